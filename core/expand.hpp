@@ -1,0 +1,62 @@
+#pragma once
+// Entry expansion: the words of an entry's glosses that have entries of their
+// own become links, and the first few are shown inline, two levels deep.
+
+#include <cstddef>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/dictionary.hpp"
+#include "core/morphology.hpp"
+#include "format/glosses.hpp"
+
+namespace orvello {
+
+struct Candidate {
+    std::optional<std::string> base;
+    Entry entry;
+};
+
+struct Expansion {
+    std::string phrase;
+    std::optional<std::string> base;
+    Entry entry;
+    std::vector<std::vector<Expansion>> nested;  // one list per section at depth 1; empty at depth 2
+    bool operator==(const Expansion&) const = default;
+};
+
+struct Link {
+    std::string target;
+    std::size_t start = 0;  // byte range [start, end) of the meaning text
+    std::size_t end = 0;
+    bool operator==(const Link&) const = default;
+};
+
+struct EntryContent {
+    std::vector<std::vector<Expansion>> expansions;  // one list per meaning
+    std::vector<std::vector<Link>> links;            // one list per meaning
+};
+
+using SeenSet = std::set<std::string, std::less<>>;
+
+// A word of a text and its byte range; words are maximal runs without White_Space.
+struct Word {
+    std::string_view text;
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+std::vector<Word> split_words(std::string_view text);
+
+EntryContent build_entry_content(const Dictionary& dictionary, const Morphology& morphology,
+                                 std::string_view headword, const Entry& entry);
+std::vector<Candidate> lookup_candidates(const Dictionary& dictionary, const Morphology& morphology,
+                                         std::string_view phrase);
+std::vector<Expansion> expand_text(const Dictionary& dictionary, const Morphology& morphology, std::string_view text,
+                                   int depth, SeenSet& seen);
+std::vector<Link> find_links(const Dictionary& dictionary, const Morphology& morphology, std::string_view text,
+                             const SeenSet& seen);
+
+}  // namespace orvello

@@ -1,0 +1,73 @@
+#pragma once
+// The whole interactive state, the closed set of actions that change it, and
+// the derivations (lists, shown entry) recomputed synchronously by `apply`.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/analysis.hpp"
+#include "core/dictionary.hpp"
+#include "core/expand.hpp"
+#include "core/legal.hpp"
+#include "core/morphology.hpp"
+
+namespace orvello {
+
+enum class Focus : std::uint8_t { Matches, Inflections };
+
+struct InsertChar { char32_t ch; };
+struct Backspace {};
+struct MoveSelection { std::int64_t step; };
+struct Scroll { std::int64_t step; };
+struct Accept {};
+struct SwitchFocus {};
+struct FocusList { Focus focus; };
+struct ToggleFullscreen {};
+struct SelectMatch { std::size_t index; };
+struct SelectInflection { std::size_t index; };
+struct SetQuery { std::string text; };
+struct ToggleLegal {};
+struct CloseLegal {};
+
+using Action = std::variant<InsertChar, Backspace, MoveSelection, Scroll, Accept, SwitchFocus, FocusList,
+                            ToggleFullscreen, SelectMatch, SelectInflection, SetQuery, ToggleLegal, CloseLegal>;
+
+struct AppState {
+    // The initial state; no search runs.
+    AppState(Dictionary dictionary, Morphology morphology, std::uint16_t left_pct, std::uint16_t matches_pct);
+
+    std::string query;
+    std::vector<std::string> matches;
+    std::vector<InflectionItem> inflections;
+    std::size_t selected_match = 0;
+    std::size_t selected_inflection = 0;
+    Focus focus = Focus::Matches;
+    bool fullscreen = false;
+    std::uint16_t entry_scroll = 0;
+    std::optional<LegalDoc> legal_doc;
+    std::uint16_t legal_scroll = 0;
+    std::uint16_t left_pct = 40;
+    std::uint16_t matches_pct = 60;
+    bool no_results = false;
+    std::uint64_t generation = 0;
+    Dictionary dictionary;
+    Morphology morphology;
+    std::optional<std::string> current_headword;
+    std::optional<Entry> current_entry;
+    std::vector<std::vector<Expansion>> current_expansions;
+    std::vector<std::vector<Link>> current_links;
+    std::optional<std::string> previous_headword;
+    std::optional<Entry> previous_entry;
+    std::vector<std::vector<Expansion>> previous_expansions;
+};
+
+void apply(AppState& state, const Action& action);
+void refresh(AppState& state);
+void update_entry(AppState& state);
+void set_focus(AppState& state, Focus focus);
+void clear_current(AppState& state);
+
+}  // namespace orvello
