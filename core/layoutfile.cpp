@@ -1,0 +1,183 @@
+#include "core/layoutfile.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+
+#include <fmt/format.h>
+
+// The layout code must not let an exception escape; toml++ then reports
+// parse errors through its result type instead.
+#define TOML_EXCEPTIONS 0
+#define TOML_ENABLE_FORMATTERS 0
+#include <toml++/toml.h>
+
+#include "format/utf8.hpp"
+
+namespace orvello {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view file_name = "orvello.toml";
+
+// A present key must be an integer of 0..65535; anything else spoils the file.
+enum class Field { Missing, Bad, Present };
+
+struct Read {
+    Field field;
+    std::uint16_t value;
+};
+
+Read read_field(const toml::table& table, std::string_view key) {
+    const toml::node* node = table.get(key);
+    if (!node) return {Field::Missing, 0};
+    const auto* integer = node->as_integer();
+    if (!integer) return {Field::Bad, 0};
+    const std::int64_t v = integer->get();
+    if (v < 0 || v > 65535) return {Field::Bad, 0};
+    return {Field::Present, static_cast<std::uint16_t>(v)};
+}
+
+bool write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::uint16_t hold_pct(std::uint16_t pct) {
+    if (pct < min_pct) return min_pct;
+    if (pct > max_pct) return max_pct;
+    return pct;
+}
+
+LayoutConfig parse_layout(std::string_view text) {
+    const LayoutConfig defaults;
+    toml::parse_result parsed = toml::parse(text);
+    if (!parsed) return defaults;
+    const toml::table& table = parsed.table();
+    const Read left = read_field(table, "left_pct");
+    const Read matches = read_field(table, "matches_pct");
+    if (left.field == Field::Bad || matches.field == Field::Bad) return defaults;
+    LayoutConfig config;
+    if (left.field == Field::Present) config.left_pct = left.value;
+    if (matches.field == Field::Present) config.matches_pct = matches.value;
+    config.left_pct = hold_pct(config.left_pct);
+    config.matches_pct = hold_pct(config.matches_pct);
+    return config;
+}
+
+std::string format_layout(std::uint16_t left_pct, std::uint16_t matches_pct) {
+    return fmt::format("# orvello layout, written automatically. Safe to delete.\nleft_pct = {}\nmatches_pct = {}\n",
+                       hold_pct(left_pct), hold_pct(matches_pct));
+}
+
+std::optional<fs::path> primary_layout_path() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || exe.empty()) return std::nullopt;
+    // The kernel marks an executable replaced while running; its directory still holds.
+    fs::path dir = exe.parent_path();
+    if (dir.empty()) return std::nullopt;
+    return dir / file_name;
+}
+
+fs::path fallback_layout_path() {
+    fs::path home = ".";
+    if (const char* value = std::getenv("HOME"); value && is_valid_utf8(value)) home = value;
+    return home / ".config" / "orvello" / file_name;
+}
+
+std::optional<std::string> read_text_file(const fs::path& path) {
+    // Non-blocking so that a FIFO of that name cannot hang start-up; it is refused below anyway.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (!is_valid_utf8(text)) return std::nullopt;
+    return text;
+}
+
+bool write_file_atomically(const fs::path& path, std::string_view text) {
+    // A symlinked file (a dotfile manager's, say) is replaced at its target, not
+    // turned into a plain file; the temporary file must also live beside the
+    // target for the rename to stay within one file system.
+    fs::path target = path;
+    std::error_code ec;
+    if (fs::is_symlink(path, ec)) {
+        fs::path resolved = fs::weakly_canonical(path, ec);
+        if (!ec) target = resolved;
+    }
+    fs::path temp = target;
+    temp.replace_filename(fmt::format(".{}.{}.tmp", target.filename().string(), ::getpid()));
+
+    int fd = -1;
+    for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // Left over from an earlier run that had our process id and died mid-write.
+        if (fd < 0 && errno == EEXIST && attempt == 0) ::unlink(temp.c_str());
+        else if (fd < 0) return false;
+    }
+    if (fd < 0) return false;
+    const bool written = write_all(fd, text) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+LayoutConfig load_layout_from(const std::optional<fs::path>& primary, const fs::path& fallback) {
+    if (primary) {
+        if (auto text = read_text_file(*primary)) return parse_layout(*text);
+    }
+    if (auto text = read_text_file(fallback)) return parse_layout(*text);
+    return LayoutConfig{};
+}
+
+void save_layout_to(const std::optional<fs::path>& primary, const fs::path& fallback, std::uint16_t left_pct,
+                    std::uint16_t matches_pct) {
+    const std::string text = format_layout(left_pct, matches_pct);
+    if (primary && write_file_atomically(*primary, text)) return;
+    std::error_code ec;
+    if (fallback.has_parent_path()) fs::create_directories(fallback.parent_path(), ec);
+    write_file_atomically(fallback, text);
+}
+
+LayoutConfig load_layout() { return load_layout_from(primary_layout_path(), fallback_layout_path()); }
+
+void save_layout(std::uint16_t left_pct, std::uint16_t matches_pct) {
+    save_layout_to(primary_layout_path(), fallback_layout_path(), left_pct, matches_pct);
+}
+
+}  // namespace orvello
