@@ -1,0 +1,21 @@
+#include "core/search.hpp"
+
+#include "format/utf8.hpp"
+
+namespace orvello {
+
+std::vector<std::string> search_matches(const Dictionary& dictionary, std::string_view query, std::size_t limit) {
+    std::vector<std::string> result;
+    if (query.empty() || limit == 0) return result;
+    result.reserve(limit);
+    FstStream stream = dictionary.headword_index.stream_prefix(query);
+    while (auto item = stream.next()) {
+        // A key that is not text cannot be shown or typed; it does not take a slot.
+        if (!is_valid_utf8(item->key)) continue;
+        result.emplace_back(item->key);
+        if (result.size() >= limit) break;
+    }
+    return result;
+}
+
+}  // namespace orvello

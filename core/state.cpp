@@ -1,0 +1,239 @@
+#include "core/state.hpp"
+
+#include <algorithm>
+#include <type_traits>
+#include <utility>
+
+#include "core/search.hpp"
+#include "format/utf8.hpp"
+
+namespace orvello {
+
+namespace {
+
+constexpr std::uint16_t pct_min = 10;
+constexpr std::uint16_t pct_max = 90;
+
+// x moved by d without wrapping, held within 0 and 65535.
+std::uint16_t moved(std::uint16_t x, std::int64_t d) {
+    if (d >= 0) {
+        const auto up = static_cast<std::uint64_t>(d);
+        return up >= std::uint64_t{65535u} - x ? std::uint16_t{65535} : static_cast<std::uint16_t>(x + up);
+    }
+    // -(d + 1) + 1 stays representable for the most negative d.
+    const std::uint64_t down = static_cast<std::uint64_t>(-(d + 1)) + 1;
+    return down >= x ? std::uint16_t{0} : static_cast<std::uint16_t>(x - down);
+}
+
+// A selection stepped by d, held within the list's rows (len > 0).
+std::size_t stepped(std::size_t selection, std::int64_t d, std::size_t len) {
+    const std::size_t last = len - 1;
+    if (d >= 0) {
+        const auto up = static_cast<std::uint64_t>(d);
+        return up >= last - std::min(selection, last) ? last : selection + up;
+    }
+    const std::uint64_t down = static_cast<std::uint64_t>(-(d + 1)) + 1;
+    return down >= selection ? 0 : std::min(selection - down, last);
+}
+
+bool is_scalar_value(char32_t c) { return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
+
+void leave_fullscreen(AppState& state) {
+    if (state.fullscreen) {
+        state.fullscreen = false;
+        state.entry_scroll = 0;
+    }
+}
+
+// The word whose entry the focus and selection ask for.
+std::optional<std::string> chosen_word(const AppState& state) {
+    if (state.focus == Focus::Inflections) {
+        if (state.selected_inflection < state.inflections.size())
+            return state.inflections[state.selected_inflection].base;
+        return std::nullopt;
+    }
+    if (state.selected_match < state.matches.size()) return state.matches[state.selected_match];
+    if (!state.matches.empty()) return std::nullopt;
+    // No headword begins with the query: fall back to what the query is a form of,
+    // preferring a base word that has an entry to show.
+    std::vector<std::string> bases = analyze(state.morphology, state.query);
+    if (bases.empty()) return std::nullopt;
+    for (std::string& base : bases)
+        if (lookup_entry(state.dictionary, base)) return std::move(base);
+    return std::move(bases.front());
+}
+
+void accept_match(AppState& state) {
+    if (state.current_entry) {
+        state.previous_headword = std::move(state.current_headword);
+        state.previous_entry = std::move(state.current_entry);
+        state.previous_expansions = std::move(state.current_expansions);
+    }
+    state.query.clear();
+    state.matches.clear();
+    clear_current(state);
+    state.selected_match = 0;
+    state.no_results = false;
+    state.entry_scroll = 0;
+    state.inflections.clear();
+    state.selected_inflection = 0;
+    state.focus = Focus::Matches;
+}
+
+void apply_legal(AppState& state, const Action& action) {
+    std::visit(
+        [&](const auto& a) {
+            using A = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<A, MoveSelection> || std::is_same_v<A, Scroll>) {
+                state.legal_scroll = moved(state.legal_scroll, a.step);
+            } else if constexpr (std::is_same_v<A, SwitchFocus>) {
+                state.legal_doc = next_document(*state.legal_doc);
+                state.legal_scroll = 0;
+            } else if constexpr (std::is_same_v<A, ToggleLegal> || std::is_same_v<A, CloseLegal>) {
+                state.legal_doc.reset();
+            }
+        },
+        action);
+}
+
+void apply_normal(AppState& state, const Action& action) {
+    std::visit(
+        [&](const auto& a) {
+            using A = std::decay_t<decltype(a)>;
+            if constexpr (std::is_same_v<A, InsertChar>) {
+                // A non-character would make the query invalid UTF-8; it is not text the user can type.
+                if (!is_scalar_value(a.ch)) return;
+                leave_fullscreen(state);
+                append_utf8(state.query, a.ch);
+                refresh(state);
+            } else if constexpr (std::is_same_v<A, Backspace>) {
+                leave_fullscreen(state);
+                if (!state.query.empty()) state.query.resize(last_char_offset(state.query));
+                refresh(state);
+            } else if constexpr (std::is_same_v<A, MoveSelection>) {
+                if (state.fullscreen) {
+                    state.entry_scroll = moved(state.entry_scroll, a.step);
+                    return;
+                }
+                const bool on_matches = state.focus == Focus::Matches;
+                const std::size_t len = on_matches ? state.matches.size() : state.inflections.size();
+                if (len == 0) return;
+                std::size_t& selection = on_matches ? state.selected_match : state.selected_inflection;
+                selection = stepped(selection, a.step, len);
+                update_entry(state);
+            } else if constexpr (std::is_same_v<A, Scroll>) {
+                state.entry_scroll = moved(state.entry_scroll, a.step);
+            } else if constexpr (std::is_same_v<A, Accept>) {
+                if (state.fullscreen) {
+                    leave_fullscreen(state);
+                } else if (state.focus == Focus::Inflections) {
+                    if (state.selected_inflection < state.inflections.size()) {
+                        state.query = state.inflections[state.selected_inflection].base;
+                        refresh(state);
+                    }
+                } else {
+                    accept_match(state);
+                }
+            } else if constexpr (std::is_same_v<A, SwitchFocus>) {
+                set_focus(state, state.focus == Focus::Inflections ? Focus::Matches : Focus::Inflections);
+            } else if constexpr (std::is_same_v<A, FocusList>) {
+                set_focus(state, a.focus);
+            } else if constexpr (std::is_same_v<A, ToggleFullscreen>) {
+                state.fullscreen = !state.fullscreen;
+                state.entry_scroll = 0;
+            } else if constexpr (std::is_same_v<A, SelectMatch>) {
+                // A row that does not exist selects nothing; taking it would leave
+                // the selection outside the list.
+                if (a.index >= state.matches.size()) return;
+                state.selected_match = a.index;
+                state.focus = Focus::Matches;
+                update_entry(state);
+            } else if constexpr (std::is_same_v<A, SelectInflection>) {
+                if (a.index >= state.inflections.size()) return;
+                state.selected_inflection = a.index;
+                state.focus = Focus::Inflections;
+                update_entry(state);
+            } else if constexpr (std::is_same_v<A, SetQuery>) {
+                state.query = a.text;
+                refresh(state);
+            } else if constexpr (std::is_same_v<A, ToggleLegal>) {
+                state.legal_doc = LegalDoc::License;
+                state.legal_scroll = 0;
+            } else if constexpr (std::is_same_v<A, CloseLegal>) {
+                // Esc outside the overlay quits; that is decided before an action is made.
+            }
+        },
+        action);
+}
+
+}  // namespace
+
+AppState::AppState(Dictionary dictionary_, Morphology morphology_, std::uint16_t left_pct_,
+                   std::uint16_t matches_pct_)
+    : left_pct(std::clamp(left_pct_, pct_min, pct_max)),
+      matches_pct(std::clamp(matches_pct_, pct_min, pct_max)),
+      dictionary(std::move(dictionary_)),
+      morphology(std::move(morphology_)) {}
+
+void apply(AppState& state, const Action& action) {
+    ++state.generation;
+    if (state.legal_doc)
+        apply_legal(state, action);
+    else
+        apply_normal(state, action);
+}
+
+void refresh(AppState& state) {
+    if (state.query.empty()) {
+        state.matches.clear();
+        state.inflections.clear();
+    } else {
+        state.matches = search_matches(state.dictionary, state.query, list_limit);
+        state.inflections = collect_inflections(state.morphology, state.query);
+    }
+    state.selected_match = 0;
+    state.selected_inflection = 0;
+    state.focus = Focus::Matches;
+    state.previous_headword.reset();
+    state.previous_entry.reset();
+    state.previous_expansions.clear();
+    state.no_results = !state.query.empty() && state.matches.empty() && state.inflections.empty();
+    update_entry(state);
+}
+
+void update_entry(AppState& state) {
+    std::optional<std::string> word = chosen_word(state);
+    if (!word) {
+        clear_current(state);
+        return;
+    }
+    const bool changed = !state.current_headword || *state.current_headword != *word;
+    std::optional<Entry> entry = lookup_entry(state.dictionary, *word);
+    if (!entry) {
+        clear_current(state);
+        state.current_headword = std::move(*word);
+    } else if (changed || !state.current_entry) {
+        EntryContent content = build_entry_content(state.dictionary, state.morphology, *word, *entry);
+        state.current_expansions = std::move(content.expansions);
+        state.current_links = std::move(content.links);
+        state.current_headword = std::move(*word);
+        state.current_entry = std::move(*entry);
+    }
+    if (changed) state.entry_scroll = 0;
+}
+
+void set_focus(AppState& state, Focus focus) {
+    if (focus == state.focus) return;
+    if (focus == Focus::Inflections && state.inflections.empty()) return;
+    state.focus = focus;
+    update_entry(state);
+}
+
+void clear_current(AppState& state) {
+    state.current_headword.reset();
+    state.current_entry.reset();
+    state.current_expansions.clear();
+    state.current_links.clear();
+}
+
+}  // namespace orvello
