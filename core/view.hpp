@@ -1,0 +1,115 @@
+#pragma once
+// Drawing a whole frame from the state: the search box, the two lists, the
+// entry pane with its cached wrapped lines, and the legal overlay. Drawing
+// records in ViewState what input handling needs afterwards.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/expand.hpp"
+#include "core/state.hpp"
+#include "format/glosses.hpp"
+#include "ui/draw.hpp"
+#include "ui/frame.hpp"
+
+namespace orvello {
+
+// A clickable run on an entry line, in columns from the inner left edge of
+// the entry pane, end exclusive.
+struct LinkSpan {
+    std::uint16_t start = 0;
+    std::uint16_t end = 0;
+    std::string target;
+    bool operator==(const LinkSpan&) const = default;
+};
+
+// The pane border held by the mouse: the one between the left column and the
+// entry pane, or the one between the two lists.
+enum class DragBorder : std::uint8_t { Columns, Lists };
+
+// Wrapped entry lines and, per line, its clickable runs. `links` may be
+// shorter than `lines`; a missing element means no links on that line.
+struct EntryLines {
+    std::vector<ui::Line> lines;
+    std::vector<std::vector<LinkSpan>> links;
+};
+
+// What the last frame drew that input handling needs, plus the drag state.
+struct ViewState {
+    bool lines_valid = false;
+    std::uint64_t lines_generation = 0;
+    std::uint16_t lines_width = 0;
+    std::vector<std::vector<LinkSpan>> line_links;
+    std::vector<ui::Line> lines;
+    ui::Rect matches_rect{};
+    ui::Rect entry_rect{};
+    ui::Rect screen_rect{};
+    std::optional<ui::Rect> inflections_rect;
+    std::optional<DragBorder> drag;
+};
+
+// The whole frame; may lower `entry_scroll` and `legal_scroll` to what fits.
+void draw_screen(AppState& state, ViewState& view, ui::Frame& frame);
+
+// Title candidates, longest first. H and F are the stored key counts of the
+// headword and form indexes.
+std::vector<std::string> search_titles(std::uint64_t headwords, std::uint64_t forms);
+std::vector<std::string> matches_titles(bool query_empty);
+std::vector<std::string> inflections_titles(bool query_empty);
+std::vector<std::string> entry_titles(bool fullscreen);
+
+// The search box: "> " and the query, all red while nothing was found.
+void draw_search_box(const AppState& state, ui::Frame& frame, const ui::Rect& rect);
+
+// A list pane. `rows` are already styled; the border is cyan with the focus.
+void draw_list_pane(ui::Frame& frame, const ui::Rect& rect, std::span<const std::string> titles,
+                    std::span<const ui::Line> rows, std::size_t selected, bool focused);
+
+// Rows of the two lists as drawn.
+std::vector<ui::Line> match_rows(const AppState& state);
+std::vector<ui::Line> inflection_rows(const AppState& state);
+
+// The entry pane in `rect`: records `entry_rect`, rebuilds the cached lines
+// when the generation or the inner width changed, lowers `entry_scroll`.
+void draw_entry_pane(AppState& state, ViewState& view, ui::Frame& frame, const ui::Rect& rect,
+                     std::span<const std::string> titles);
+
+// The pane's content at an inner width: the current entry, the kept one
+// (dimmed, no links) or a one-line hint.
+EntryLines render_entry(const AppState& state, std::uint16_t width);
+
+// An entry's lines: headword, blank line, sections with their meanings and
+// each meaning's expansions. `expansions` and `links` hold one list per
+// meaning, numbered across all sections.
+EntryLines render_entry_content(std::string_view headword, std::span<const PosSection> sections,
+                                std::span<const std::vector<Expansion>> expansions,
+                                std::span<const std::vector<Link>> links, bool kept, std::uint16_t width);
+
+// An expansion at depth 1 or 2: header line and its meanings, and at depth 1
+// the nested expansions.
+std::vector<ui::Line> render_expansion(const Expansion& expansion, int depth, bool kept, std::uint16_t width);
+
+// Greedy word wrap with a hanging indent as wide as `prefix`. Words inside a
+// link are underlined and recorded as LinkSpans; consecutive words of one
+// link form one run while they stay on one line. A word with punctuation
+// outside its link has only its in-link part underlined. The result's
+// `links` has one element per line.
+EntryLines wrap_words(std::string_view prefix, std::string_view text, std::span<const Link> links,
+                      ui::Style style, std::uint16_t width);
+std::vector<ui::Line> wrap_plain(std::string_view prefix, std::string_view text, ui::Style style,
+                                 std::uint16_t width);
+
+// The legal overlay over the whole frame; may lower `legal_scroll`.
+void draw_legal_overlay(AppState& state, ui::Frame& frame);
+std::vector<std::string> legal_titles(LegalDoc doc);
+
+// Word wrap that keeps each line's indentation and breaks words longer than
+// the room; a blank line stays one empty line.
+std::vector<std::string> wrap_document(std::string_view text, std::uint16_t width);
+
+}  // namespace orvello
