@@ -1,0 +1,107 @@
+#include "ui/draw.hpp"
+
+#include <algorithm>
+
+#include "format/utf8.hpp"
+
+namespace orvello::ui {
+
+Line line_of(std::string text, Style style) { return Line{{Span{std::move(text), style}}}; }
+
+std::string line_text(const Line& line) {
+    std::string out;
+    for (const Span& span : line.spans) out += span.text;
+    return out;
+}
+
+std::size_t line_length(const Line& line) {
+    std::size_t n = 0;
+    for (const Span& span : line.spans) n += scalar_count(span.text);
+    return n;
+}
+
+std::uint32_t draw_text(Frame& frame, const Rect& clip, std::uint32_t column, std::uint16_t row,
+                        std::string_view text, Style style) {
+    const Rect area = clip.intersect(frame.area());
+    const bool row_visible = row >= area.y && row < area.bottom();
+    std::size_t offset = 0;
+    while (offset < text.size()) {
+        const auto ch = decode_at(text, offset);
+        if (!ch) break;
+        offset += ch->length;
+        if (row_visible && column >= area.x && column < area.right()) {
+            frame.at(static_cast<std::uint16_t>(column), row) = Cell{ch->value, style};
+        } else if (row_visible && column >= area.right()) {
+            // Past the clip: only the column count matters now.
+            column += static_cast<std::uint32_t>(scalar_count(text.substr(offset))) + 1;
+            return column;
+        }
+        ++column;
+    }
+    return column;
+}
+
+std::uint32_t draw_line(Frame& frame, const Rect& clip, std::uint32_t column, std::uint16_t row, const Line& line) {
+    for (const Span& span : line.spans) column = draw_text(frame, clip, column, row, span.text, span.style);
+    return column;
+}
+
+void add_reverse(Frame& frame, const Rect& rect) {
+    const Rect area = rect.intersect(frame.area());
+    for (std::uint16_t r = area.y; r < area.bottom(); ++r)
+        for (std::uint16_t c = area.x; c < area.right(); ++c) frame.at(c, r).style.reverse = true;
+}
+
+Rect draw_box(Frame& frame, const Rect& rect, std::string_view title, Style border, Style title_style) {
+    const Rect area = rect.intersect(frame.area());
+    if (rect.empty()) return rect.inner();
+    const std::uint16_t last_col = static_cast<std::uint16_t>(rect.right() - 1);
+    const std::uint16_t last_row = static_cast<std::uint16_t>(rect.bottom() - 1);
+    for (std::uint16_t r = area.y; r < area.bottom(); ++r) {
+        for (std::uint16_t c = area.x; c < area.right(); ++c) {
+            const bool top = r == rect.y, bottom = r == last_row;
+            const bool left = c == rect.x, right = c == last_col;
+            char32_t ch = U' ';
+            if (top && left) ch = U'┌';
+            else if (top && right) ch = U'┐';
+            else if (bottom && left) ch = U'└';
+            else if (bottom && right) ch = U'┘';
+            else if (top || bottom) ch = U'─';
+            else if (left || right) ch = U'│';
+            frame.at(c, r) = Cell{ch, (top || bottom || left || right) ? border : Style{}};
+        }
+    }
+    if (rect.width > 2) {
+        const Rect title_area{static_cast<std::uint16_t>(rect.x + 1), rect.y,
+                              static_cast<std::uint16_t>(rect.width - 2), 1};
+        draw_text(frame, title_area, title_area.x, rect.y, title, title_style);
+    }
+    return rect.inner();
+}
+
+std::size_t list_first_shown(std::optional<std::size_t> selected, std::uint16_t height) {
+    if (!selected || height == 0 || *selected < height) return 0;
+    return *selected - height + 1;
+}
+
+void draw_list(Frame& frame, const Rect& area, std::span<const Line> rows, std::optional<std::size_t> selected,
+               bool highlight) {
+    if (area.empty() || rows.empty()) return;
+    if (selected && *selected >= rows.size()) selected = rows.size() - 1;
+    const std::size_t first = list_first_shown(selected, area.height);
+    const std::uint32_t indent = selected ? 2 : 0;
+    for (std::size_t i = first; i < rows.size() && i - first < area.height; ++i) {
+        const auto row = static_cast<std::uint16_t>(area.y + (i - first));
+        const bool is_selected = selected && i == *selected;
+        if (is_selected) draw_text(frame, area, area.x, row, "> ", Style{});
+        draw_line(frame, area, area.x + indent, row, rows[i]);
+        if (is_selected && highlight) add_reverse(frame, Rect{area.x, row, area.width, 1});
+    }
+}
+
+void draw_lines(Frame& frame, const Rect& area, std::span<const Line> lines, std::size_t offset) {
+    for (std::size_t i = offset; i < lines.size() && i - offset < area.height; ++i)
+        draw_line(frame, area, area.x, static_cast<std::uint16_t>(area.y + (i - offset)), lines[i]);
+}
+
+}  // namespace orvello::ui
