@@ -1,0 +1,36 @@
+#include "format/write/multiwriter.hpp"
+
+#include <limits>
+
+#include <fmt/format.h>
+
+namespace orvello {
+
+Result<std::vector<std::uint8_t>> encode_multi_table(const std::vector<MultiEntry>& entries) {
+    if (entries.size() > std::numeric_limits<std::uint32_t>::max())
+        return fail(fmt::format("the table holds at most 4294967295 entries, not {}", entries.size()));
+    std::size_t size = 9;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].size() > 255)
+            return fail(fmt::format("a multi entry holds at most 255 ids, not {} (entry {})", entries[i].size(), i));
+        size += 1 + 4 * entries[i].size();
+    }
+    // The reader keeps each entry's offset in 32 bits.
+    if (size - 9 > std::numeric_limits<std::uint32_t>::max())
+        return fail(fmt::format("the entries take {} bytes, more than 32-bit offsets can reach", size - 9));
+
+    std::vector<std::uint8_t> out;
+    out.reserve(size);
+    auto put_u32 = [&](std::uint32_t v) {
+        for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+    };
+    out.insert(out.end(), {'O', 'R', 'V', 'M', 1});
+    put_u32(static_cast<std::uint32_t>(entries.size()));
+    for (const MultiEntry& entry : entries) {
+        out.push_back(static_cast<std::uint8_t>(entry.size()));
+        for (std::uint32_t id : entry) put_u32(id);
+    }
+    return out;
+}
+
+}  // namespace orvello
