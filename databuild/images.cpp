@@ -1,12 +1,217 @@
+// orvello-databuild images: the four images and report.txt from the Debian
+// packages' files. Everything is written into a private directory beside the
+// destination first and moved into place only when all of it succeeded.
+#include <unistd.h>
+
+#include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
 
 #include "databuild/commands.hpp"
+#include "databuild/dictzip.hpp"
+#include "databuild/freedict.hpp"
+#include "databuild/glossbuild.hpp"
+#include "databuild/inflections.hpp"
+#include "databuild/report.hpp"
+#include "format/fst.hpp"
 
 namespace orvello {
 
-int run_images_command(std::span<char*>) {
-    std::fputs("orvello-databuild: the images command is not built yet\n", stderr);
-    return 1;
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Source {
+    std::string option;
+    fs::path path;
+    std::string package;
+};
+
+struct Options {
+    fs::path out;
+    Source fin_eng_index{"--fin-eng-index", "/usr/share/dictd/freedict-fin-eng.index", "dict-freedict-fin-eng"};
+    Source fin_eng_dict{"--fin-eng-dict", "/usr/share/dictd/freedict-fin-eng.dict.dz", "dict-freedict-fin-eng"};
+    Source eng_fin_index{"--eng-fin-index", "/usr/share/dictd/freedict-eng-fin.index", "dict-freedict-eng-fin"};
+    Source eng_fin_dict{"--eng-fin-dict", "/usr/share/dictd/freedict-eng-fin.dict.dz", "dict-freedict-eng-fin"};
+    Source mor_vfst{"--mor-vfst", InflectionSources{}.mor_vfst, "voikko-fi"};
+    unsigned threads = 0;
+    int zstd_level = 19;
+
+    std::vector<Source*> sources() { return {&fin_eng_index, &fin_eng_dict, &eng_fin_index, &eng_fin_dict, &mor_vfst}; }
+};
+
+constexpr const char* kUsage =
+    "usage: orvello-databuild images --out DIR [--fin-eng-index P] [--fin-eng-dict P]\n"
+    "         [--eng-fin-index P] [--eng-fin-dict P] [--mor-vfst P] [--threads N] [--zstd-level N]\n";
+
+std::optional<Options> parse_options(std::span<char*> args) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        if (i + 1 >= args.size()) return std::nullopt;
+        std::string_view value = args[++i];
+        bool matched = false;
+        for (Source* s : o.sources()) {
+            if (arg == s->option) {
+                s->path = value;
+                matched = true;
+            }
+        }
+        if (matched) continue;
+        if (arg == "--out") {
+            o.out = value;
+        } else if (arg == "--threads" || arg == "--zstd-level") {
+            int n = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
+            if (ec != std::errc{} || end != value.data() + value.size() || n < 0) return std::nullopt;
+            if (arg == "--threads") o.threads = static_cast<unsigned>(n);
+            else o.zstd_level = n;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (o.out.empty()) return std::nullopt;
+    return o;
+}
+
+void print_error(const Error& error) {
+    std::fprintf(stderr, "orvello-databuild: %s\n", error.message.c_str());
+    for (const std::string& cause : error.causes()) std::fprintf(stderr, "  caused by: %s\n", cause.c_str());
+}
+
+Result<void> write_file(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) return fail(fmt::format("cannot write {}", path.string()));
+    return {};
+}
+
+Result<DictParse> read_source(const Source& index, const Source& dict) {
+    auto index_text = read_whole_file(index.path);
+    if (!index_text) return fail(index_text.error());
+    auto dict_text = read_dictzip(dict.path);
+    if (!dict_text) return fail(dict_text.error());
+    auto parse = parse_freedict(*index_text, *dict_text);
+    if (!parse) return fail(with_context(fmt::format("parsing {}", index.path.string()), parse.error()));
+    return parse;
+}
+
+Result<std::uint64_t> fst_key_count(const fs::path& path) {
+    auto bytes = read_whole_file(path);
+    if (!bytes) return fail(bytes.error());
+    auto map = FstMap::open(as_bytes(*bytes));
+    if (!map) return fail(fmt::format("{} does not open: {}", path.string(), map.error().message));
+    return map->key_count();
+}
+
+const char* const kImageFiles[] = {"glosses.fst", "glosses.bin", "inflections.fst", "inflections-multi.bin"};
+
+Result<std::string> build_into(Options& o, const fs::path& dir) {
+    auto fin_eng = read_source(o.fin_eng_index, o.fin_eng_dict);
+    if (!fin_eng) return fail(fin_eng.error());
+    auto eng_fin = read_source(o.eng_fin_index, o.eng_fin_dict);
+    if (!eng_fin) return fail(eng_fin.error());
+
+    GlossBuild glosses = build_glosses(*fin_eng, *eng_fin);
+    auto images = encode_gloss_images(glosses, o.zstd_level);
+    if (!images) return fail(images.error());
+    if (auto r = write_file(dir / "glosses.fst", images->fst); !r) return fail(r.error());
+    if (auto r = write_file(dir / "glosses.bin", images->bin); !r) return fail(r.error());
+
+    std::vector<HeadwordInfo> headwords;
+    headwords.reserve(glosses.headwords.size());
+    for (const BuiltHeadword& hw : glosses.headwords) {
+        HeadwordInfo info{hw.text, {}};
+        for (const SectionInput& s : hw.sections) info.pos.push_back(gloss_pos_names()[s.pos_idx]);
+        headwords.push_back(std::move(info));
+    }
+    InflectionSources inflection_sources;
+    inflection_sources.mor_vfst = o.mor_vfst.path;
+    unsigned threads = o.threads ? o.threads : std::max(1u, std::thread::hardware_concurrency());
+    auto inflections = write_inflection_images(inflection_sources, headwords, dir, threads);
+    if (!inflections) return fail(with_context("building the inflection images", inflections.error()));
+
+    std::vector<ImageSummary> summaries;
+    for (const char* file : kImageFiles) {
+        std::error_code ec;
+        auto size = fs::file_size(dir / file, ec);
+        if (ec) return fail(fmt::format("{} was not written", file));
+        ImageSummary s{file, size, false, 0};
+        if (std::string_view(file).ends_with(".fst")) {
+            s.fst = true;
+            auto keys = fst_key_count(dir / file);
+            if (!keys) return fail(keys.error());
+            s.keys = *keys;
+        }
+        summaries.push_back(s);
+    }
+    std::vector<SourceSummary> sources = {
+        {"fin-eng", o.fin_eng_index.path.string(), o.fin_eng_dict.path.string(), &*fin_eng},
+        {"eng-fin", o.eng_fin_index.path.string(), o.eng_fin_dict.path.string(), &*eng_fin},
+        {"voikko-fi", o.mor_vfst.path.string(), "", nullptr},
+    };
+    std::string report = format_report(sources, glosses, *inflections, summaries);
+    if (auto r = write_file(dir / "report.txt", as_bytes(report)); !r) return fail(r.error());
+    return fmt::format("{} headwords, {} meanings, {} forms, {} multi entries", glosses.headwords.size(),
+                       glosses.meanings, inflections->forms, inflections->multi_entries);
+}
+
+}  // namespace
+
+int run_images_command(std::span<char*> args) {
+    auto options = parse_options(args);
+    if (!options) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    Options& o = *options;
+
+    bool missing = false;
+    for (const Source* s : o.sources()) {
+        std::error_code ec;
+        if (!fs::is_regular_file(s->path, ec)) {
+            std::fprintf(stderr, "orvello-databuild: missing source file %s (provided by the Debian package %s)\n",
+                         s->path.string().c_str(), s->package.c_str());
+            missing = true;
+        }
+    }
+    if (missing) return 1;
+
+    fs::path out = fs::absolute(o.out).lexically_normal();
+    if (out.filename().empty()) out = out.parent_path();
+    std::error_code ec;
+    fs::create_directories(out.parent_path(), ec);
+    fs::path work = out.parent_path() / fmt::format(".{}.partial-{}", out.filename().string(), ::getpid());
+    fs::remove_all(work, ec);
+    if (!fs::create_directory(work, ec)) {
+        std::fprintf(stderr, "orvello-databuild: cannot create %s: %s\n", work.string().c_str(), ec.message().c_str());
+        return 1;
+    }
+
+    auto built = build_into(o, work);
+    if (built) {
+        fs::create_directories(out, ec);
+        for (const char* file : {"glosses.fst", "glosses.bin", "inflections.fst", "inflections-multi.bin", "report.txt"}) {
+            if (ec) break;
+            fs::rename(work / file, out / file, ec);
+        }
+        if (ec) built = fail(fmt::format("cannot move the images into {}: {}", out.string(), ec.message()));
+    }
+    fs::remove_all(work, ec);
+    if (!built) {
+        print_error(built.error());
+        return 1;
+    }
+    std::printf("orvello-databuild: %s written to %s\n", built->c_str(), out.string().c_str());
+    return 0;
 }
 
 }  // namespace orvello

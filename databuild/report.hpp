@@ -1,0 +1,33 @@
+#pragma once
+// The build report (report.txt): what the data build made from its sources,
+// what it dropped and why, and what each cleaning rule touched.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "databuild/freedict.hpp"
+#include "databuild/glossbuild.hpp"
+#include "databuild/inflections.hpp"
+
+namespace orvello {
+
+struct SourceSummary {
+    std::string name;           // "fin-eng"
+    std::string index, dict;    // the paths read
+    const DictParse* parse = nullptr;
+};
+
+struct ImageSummary {
+    std::string file;
+    std::uint64_t bytes = 0;
+    bool fst = false;
+    std::uint64_t keys = 0;
+};
+
+// Deterministic text: nothing in it depends on the time, the machine or the
+// output directory.
+std::string format_report(const std::vector<SourceSummary>& sources, const GlossBuild& glosses,
+                          const InflectionReport& inflections, const std::vector<ImageSummary>& images);
+
+}  // namespace orvello
