@@ -1,0 +1,156 @@
+#include "core/legal.hpp"
+
+#include <algorithm>
+
+#include "core/layout.hpp"
+#include "core/view.hpp"
+#include "embedded/legal_texts.hpp"
+#include "format/utf8.hpp"
+
+namespace orvello {
+
+namespace {
+
+std::string_view as_text(std::span<const std::uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace
+
+std::string_view legal_label(LegalDoc doc) {
+    switch (doc) {
+        case LegalDoc::License: return "License";
+        case LegalDoc::Privacy: return "Privacy";
+        case LegalDoc::Sources: return "Sources";
+        case LegalDoc::Verify: return "Verify";
+    }
+    return "License";
+}
+
+std::string_view legal_title(LegalDoc doc) {
+    switch (doc) {
+        case LegalDoc::License: return "Orvello License Agreement";
+        case LegalDoc::Privacy: return "Privacy Policy";
+        case LegalDoc::Sources: return "Attribution and Data Sources";
+        case LegalDoc::Verify: return "Verifying Your Download";
+    }
+    return "Orvello License Agreement";
+}
+
+std::string_view legal_text(LegalDoc doc) {
+    switch (doc) {
+        case LegalDoc::License: return as_text(embedded::license());
+        case LegalDoc::Privacy: return as_text(embedded::privacy());
+        case LegalDoc::Sources: return as_text(embedded::sources());
+        case LegalDoc::Verify: return as_text(embedded::verify());
+    }
+    return as_text(embedded::license());
+}
+
+std::vector<std::string> legal_titles(LegalDoc doc) {
+    const std::string title(legal_title(doc));
+    return {
+        " " + title + "  ·  Tab: next document  ·  Esc: close ",
+        " " + title + "  ·  Tab  ·  Esc ",
+        " " + std::string(legal_label(doc)) + " ",
+    };
+}
+
+void draw_legal_overlay(AppState& state, ui::Frame& frame) {
+    const LegalDoc doc = state.legal_doc.value_or(LegalDoc::License);
+    const ui::Rect area = frame.area();
+    const auto titles = legal_titles(doc);
+    const ui::Rect inner = ui::draw_box(frame, area, choose_title(titles, area.width), ui::Style{}, ui::Style{});
+    const std::uint16_t width = std::max<std::uint16_t>(inner.width, 1);
+    const std::vector<std::string> lines = wrap_document(legal_text(doc), width);
+    const std::size_t fit = lines.size() > inner.height ? lines.size() - inner.height : 0;
+    if (state.legal_scroll > fit) state.legal_scroll = static_cast<std::uint16_t>(fit);
+    for (std::size_t i = state.legal_scroll; i < lines.size() && i - state.legal_scroll < inner.height; ++i) {
+        const auto row = static_cast<std::uint16_t>(inner.y + (i - state.legal_scroll));
+        ui::draw_text(frame, inner, inner.x, row, lines[i], ui::Style{});
+    }
+}
+
+std::vector<std::string> wrap_document(std::string_view text, std::uint16_t width) {
+    // Below one column nothing could ever be placed; treat it as one.
+    const std::size_t w = std::max<std::uint16_t>(width, 1);
+    std::vector<std::string> out;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t eol = text.find('\n', pos);
+        std::string_view line = text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+        pos = eol == std::string_view::npos ? text.size() : eol + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+        // Leading White_Space is the indent; the rest is cut into words.
+        std::size_t indent_bytes = 0, indent_len = 0;
+        while (auto ch = decode_at(line, indent_bytes)) {
+            if (!is_white_space(ch->value)) break;
+            indent_bytes += ch->length;
+            ++indent_len;
+        }
+        const std::string_view rest = line.substr(indent_bytes);
+        if (rest.empty()) {
+            out.emplace_back();
+            continue;
+        }
+        std::string_view indent = line.substr(0, indent_bytes);
+        if (indent_len + 1 >= w) {
+            indent = {};
+            indent_len = 0;
+        }
+        const std::size_t k = indent_len;
+
+        std::string current(indent);
+        std::size_t c = k;
+        std::vector<std::string_view> words;
+        {
+            std::size_t i = 0, start = 0;
+            bool in_word = false;
+            while (auto ch = decode_at(rest, i)) {
+                if (is_white_space(ch->value)) {
+                    if (in_word) words.push_back(rest.substr(start, i - start));
+                    in_word = false;
+                } else if (!in_word) {
+                    start = i;
+                    in_word = true;
+                }
+                i += ch->length;
+            }
+            if (in_word) words.push_back(rest.substr(start));
+        }
+        for (std::string_view word : words) {
+            std::size_t n = scalar_count(word);
+            if (c > k) {
+                if (c + 1 + n <= w) {
+                    current += ' ';
+                    current += word;
+                    c += 1 + n;
+                    continue;
+                }
+                out.push_back(std::move(current));
+                current.assign(indent);
+                c = k;
+            }
+            if (k + n <= w) {
+                current += word;
+                c = k + n;
+                continue;
+            }
+            while (k + n > w) {
+                const std::string_view piece = first_chars(word, w - k);
+                current += piece;
+                out.push_back(std::move(current));
+                current.assign(indent);
+                word.remove_prefix(piece.size());
+                n -= w - k;
+            }
+            current += word;
+            c = k + n;
+        }
+        out.push_back(std::move(current));
+    }
+    return out;
+}
+
+}  // namespace orvello

@@ -1,0 +1,363 @@
+#include "core/view.hpp"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+#include "core/layout.hpp"
+#include "format/utf8.hpp"
+
+namespace orvello {
+
+namespace {
+
+using ui::Color;
+using ui::Line;
+using ui::Span;
+using ui::Style;
+
+constexpr Style dark_grey = ui::fg(Color::DarkGrey);
+
+std::uint16_t saturate16(std::uint32_t v) { return static_cast<std::uint16_t>(std::min<std::uint32_t>(v, 0xFFFF)); }
+
+std::uint16_t length16(std::string_view text) { return saturate16(static_cast<std::uint32_t>(scalar_count(text))); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- titles
+
+std::vector<std::string> search_titles(std::uint64_t headwords, std::uint64_t forms) {
+    return {
+        fmt::format(" orvello {} · {} · ctrl+l: legal ", headwords, forms),
+        fmt::format(" orvello {} · {} ", headwords, forms),
+        fmt::format(" orv {} ", headwords),
+        " orv ",
+    };
+}
+
+std::vector<std::string> matches_titles(bool query_empty) {
+    if (query_empty) return {" matches (type to search, Tab to switch) ", " matches "};
+    return {" matches "};
+}
+
+std::vector<std::string> inflections_titles(bool query_empty) {
+    if (query_empty) return {" inflections (type to search, Tab to switch) ", " inflections ", " infl "};
+    return {" inflections ", " infl "};
+}
+
+std::vector<std::string> entry_titles(bool fullscreen) {
+    if (fullscreen)
+        return {" entry (ctrl+f, click here, enter, or type to return) ", " entry (click here to return) ",
+                " entry "};
+    return {" entry (ctrl+f or click here to fullscreen) ", " entry (click here to fullscreen) ", " entry "};
+}
+
+// ---------------------------------------------------------------- panes
+
+void draw_search_box(const AppState& state, ui::Frame& frame, const ui::Rect& rect) {
+    const Style style = state.no_results ? ui::fg(Color::Red) : Style{};
+    const auto titles = search_titles(state.dictionary.headword_index.key_count(),
+                                      state.morphology.form_index.key_count());
+    const ui::Rect inner = ui::draw_box(frame, rect, choose_title(titles, rect.width), style, style);
+    if (inner.empty()) return;
+    const std::uint32_t c = ui::draw_text(frame, inner, inner.x, inner.y, "> ", style);
+    ui::draw_text(frame, inner, c, inner.y, state.query, style);
+}
+
+void draw_list_pane(ui::Frame& frame, const ui::Rect& rect, std::span<const std::string> titles,
+                    std::span<const ui::Line> rows, std::size_t selected, bool focused) {
+    const Style border = ui::fg(focused ? Color::Cyan : Color::DarkGrey);
+    const ui::Rect inner = ui::draw_box(frame, rect, choose_title(titles, rect.width), border, Style{});
+    if (rows.empty()) return;
+    ui::draw_list(frame, inner, rows, std::min(selected, rows.size() - 1), focused);
+}
+
+std::vector<ui::Line> match_rows(const AppState& state) {
+    std::vector<ui::Line> rows;
+    rows.reserve(state.matches.size());
+    for (const std::string& m : state.matches) rows.push_back(ui::line_of(m));
+    return rows;
+}
+
+std::vector<ui::Line> inflection_rows(const AppState& state) {
+    std::vector<ui::Line> rows;
+    rows.reserve(state.inflections.size());
+    for (const InflectionItem& item : state.inflections)
+        rows.push_back(Line{{Span{item.form, Style{}}, Span{"  ~> ", dark_grey},
+                             Span{item.base, ui::fg(Color::Cyan)}}});
+    return rows;
+}
+
+void draw_screen(AppState& state, ViewState& view, ui::Frame& frame) {
+    frame.clear();
+    const ui::Rect area = frame.area();
+    view.screen_rect = area;
+    view.matches_rect = ui::Rect{};
+    view.entry_rect = ui::Rect{};
+    view.inflections_rect.reset();
+
+    if (state.legal_doc) {
+        draw_legal_overlay(state, frame);
+        return;
+    }
+
+    if (state.fullscreen) {
+        const std::uint16_t s = std::min<std::uint16_t>(area.height, 3);
+        draw_search_box(state, frame, ui::Rect{area.x, area.y, area.width, s});
+        const ui::Rect entry{area.x, static_cast<std::uint16_t>(area.y + s), area.width,
+                             static_cast<std::uint16_t>(area.height - s)};
+        draw_entry_pane(state, view, frame, entry, entry_titles(true));
+        return;
+    }
+
+    const bool with_inflections = inflections_enabled(state);
+    const auto [left, right] = split_columns(state.left_pct, area);
+    const LeftColumn column = split_left_column(state.matches_pct, left, with_inflections);
+    const bool query_empty = state.query.empty();
+
+    draw_search_box(state, frame, column.search);
+
+    const auto matches = match_rows(state);
+    draw_list_pane(frame, column.matches, matches_titles(query_empty), matches, state.selected_match,
+                   state.focus == Focus::Matches);
+    view.matches_rect = column.matches;
+
+    draw_entry_pane(state, view, frame, right, entry_titles(false));
+
+    view.inflections_rect = column.inflections;
+    if (column.inflections) {
+        const auto rows = inflection_rows(state);
+        draw_list_pane(frame, *column.inflections, inflections_titles(query_empty), rows, state.selected_inflection,
+                       state.focus == Focus::Inflections);
+    }
+}
+
+// ---------------------------------------------------------------- entry pane
+
+void draw_entry_pane(AppState& state, ViewState& view, ui::Frame& frame, const ui::Rect& rect,
+                     std::span<const std::string> titles) {
+    view.entry_rect = rect;
+    const ui::Rect inner = rect.inner();
+    if (!view.lines_valid || view.lines_generation != state.generation || view.lines_width != inner.width) {
+        EntryLines rendered = render_entry(state, inner.width);
+        view.lines = std::move(rendered.lines);
+        view.line_links = std::move(rendered.links);
+        view.lines_valid = true;
+        view.lines_generation = state.generation;
+        view.lines_width = inner.width;
+    }
+    const std::size_t fit = view.lines.size() > inner.height ? view.lines.size() - inner.height : 0;
+    if (state.entry_scroll > fit) state.entry_scroll = static_cast<std::uint16_t>(fit);
+
+    ui::draw_box(frame, rect, choose_title(titles, rect.width), Style{}, Style{});
+    ui::draw_lines(frame, inner, view.lines, state.entry_scroll);
+}
+
+EntryLines render_entry(const AppState& state, std::uint16_t width) {
+    if (state.current_entry) {
+        return render_entry_content(state.current_headword.value_or(std::string{}), state.current_entry->sections,
+                                    state.current_expansions, state.current_links, false, width);
+    }
+    if (state.previous_headword && state.previous_entry) {
+        return render_entry_content(*state.previous_headword, state.previous_entry->sections,
+                                    state.previous_expansions, {}, true, width);
+    }
+    std::string hint = state.query.empty()     ? "(type to search, Tab to switch)"
+                       : state.matches.empty() ? "(no matches)"
+                                               : "(no entry)";
+    EntryLines out;
+    out.lines.push_back(ui::line_of(std::move(hint), dark_grey));
+    return out;
+}
+
+EntryLines render_entry_content(std::string_view headword, std::span<const PosSection> sections,
+                                std::span<const std::vector<Expansion>> expansions,
+                                std::span<const std::vector<Link>> links, bool kept, std::uint16_t width) {
+    EntryLines out;
+    auto push = [&](Line line) {
+        out.lines.push_back(std::move(line));
+        out.links.emplace_back();
+    };
+    const Style headword_style = kept ? dark_grey : ui::fg(Color::Cyan).with_bold();
+    const Style pos_style = kept ? dark_grey : ui::fg(Color::Yellow);
+    const Style meaning_style = kept ? dark_grey : Style{};
+
+    push(ui::line_of(std::string(headword), headword_style));
+    push(Line{});
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const PosSection& section = sections[i];
+        if (i > 0) push(Line{});
+        if (!section.pos.empty()) push(ui::line_of(fmt::format("({})", section.pos), pos_style));
+        for (const Meaning& meaning : section.meanings) {
+            const std::span<const Link> meaning_links =
+                k < links.size() ? std::span<const Link>(links[k]) : std::span<const Link>{};
+            EntryLines wrapped = wrap_words("- ", meaning, meaning_links, meaning_style, width);
+            for (std::size_t j = 0; j < wrapped.lines.size(); ++j) {
+                out.lines.push_back(std::move(wrapped.lines[j]));
+                out.links.push_back(j < wrapped.links.size() ? std::move(wrapped.links[j])
+                                                             : std::vector<LinkSpan>{});
+            }
+            if (k < expansions.size()) {
+                for (const Expansion& e : expansions[k])
+                    for (Line& line : render_expansion(e, 1, kept, width)) push(std::move(line));
+            }
+            ++k;
+        }
+    }
+    return out;
+}
+
+std::vector<ui::Line> render_expansion(const Expansion& expansion, int depth, bool kept, std::uint16_t width) {
+    const Style style = depth == 2 && !kept ? dark_grey.with_dim() : dark_grey;
+    const std::string_view indent = depth == 2 ? "      " : "  ";
+    const std::string prefix = fmt::format("{}{}", indent, expansion.base ? " ~> " : "~> ");
+    std::string label = expansion.phrase;
+    if (expansion.base) label += fmt::format(" -> {}", *expansion.base);
+    const auto& sections = expansion.entry.sections;
+    if (!sections.empty() && !sections.front().pos.empty()) label += fmt::format(" ({})", sections.front().pos);
+
+    std::vector<Line> out = wrap_plain(prefix, label, style, width);
+    const std::string_view meaning_prefix = depth == 2 ? "          - " : "      - ";
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        for (const Meaning& meaning : sections[i].meanings) {
+            for (Line& line : wrap_plain(meaning_prefix, meaning, style, width)) out.push_back(std::move(line));
+        }
+        if (depth == 1 && i < expansion.nested.size()) {
+            for (const Expansion& nested : expansion.nested[i])
+                for (Line& line : render_expansion(nested, 2, kept, width)) out.push_back(std::move(line));
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- wrapping
+
+namespace {
+
+// The link a word belongs to: the first that holds the whole word, else the
+// first that holds part of it (a word carrying punctuation the link left out).
+const Link* link_of(std::span<const Link> links, std::size_t s, std::size_t e) {
+    for (const Link& link : links)
+        if (link.start <= s && e <= link.end) return &link;
+    for (const Link& link : links)
+        if (link.start < e && s < link.end && link.start < link.end) return &link;
+    return nullptr;
+}
+
+class Wrapper {
+public:
+    Wrapper(std::string_view prefix, Style style, std::uint16_t width)
+        : hang_(length16(prefix)), width_(width), style_(style), link_style_(style.with_underlined()) {
+        current_.line.spans.push_back(Span{std::string(prefix), style_});
+        column_ = hang_;
+    }
+
+    void word(std::string_view text, std::string_view before, std::string_view inside, std::string_view after,
+              const Link* link) {
+        const std::uint32_t n = static_cast<std::uint32_t>(scalar_count(text));
+        if (column_ > hang_ && std::min<std::uint32_t>(column_ + 1 + n, 0xFFFF) > width_) {
+            close_run();
+            finish_line();
+            current_.line.spans.push_back(Span{std::string(hang_, ' '), style_});
+            column_ = hang_;
+        } else if (column_ > hang_) {
+            if (run_open_ && link && before.empty() && run_target_ == link->target) {
+                run_text_ += ' ';
+            } else {
+                close_run();
+                plain(" ");
+            }
+            column_ = std::min<std::uint32_t>(column_ + 1, 0xFFFF);
+        }
+        if (!link) {
+            close_run();
+            plain(text);
+        } else {
+            if (!before.empty()) {
+                close_run();
+                plain(before);
+            }
+            const std::uint32_t at = column_ + static_cast<std::uint32_t>(scalar_count(before));
+            if (run_open_ && run_target_ == link->target) {
+                run_text_ += inside;
+            } else {
+                close_run();
+                run_open_ = true;
+                run_text_.assign(inside);
+                run_target_ = link->target;
+                run_start_ = saturate16(at);
+            }
+            if (!after.empty()) {
+                close_run();
+                plain(after);
+            }
+        }
+        column_ = std::min<std::uint32_t>(column_ + n, 0xFFFF);
+    }
+
+    EntryLines finish() {
+        close_run();
+        finish_line();
+        return std::move(out_);
+    }
+
+private:
+    struct Pending {
+        Line line;
+        std::vector<LinkSpan> links;
+    };
+
+    void plain(std::string_view text) { current_.line.spans.push_back(Span{std::string(text), style_}); }
+
+    void close_run() {
+        if (!run_open_) return;
+        run_open_ = false;
+        const std::uint16_t end = saturate16(std::uint32_t{run_start_} + length16(run_text_));
+        current_.links.push_back(LinkSpan{run_start_, end, run_target_});
+        current_.line.spans.push_back(Span{std::move(run_text_), link_style_});
+        run_text_.clear();
+    }
+
+    void finish_line() {
+        out_.lines.push_back(std::move(current_.line));
+        out_.links.push_back(std::move(current_.links));
+        current_ = Pending{};
+    }
+
+    std::uint32_t hang_;
+    std::uint32_t width_;
+    Style style_;
+    Style link_style_;
+    Pending current_;
+    std::uint32_t column_ = 0;
+    bool run_open_ = false;
+    std::string run_text_;
+    std::string run_target_;
+    std::uint16_t run_start_ = 0;
+    EntryLines out_;
+};
+
+}  // namespace
+
+EntryLines wrap_words(std::string_view prefix, std::string_view text, std::span<const Link> links, ui::Style style,
+                      std::uint16_t width) {
+    Wrapper wrapper(prefix, style, width);
+    for (const Word& w : split_words(text)) {
+        const Link* link = link_of(links, w.start, w.end);
+        if (!link) {
+            wrapper.word(w.text, {}, {}, {}, nullptr);
+            continue;
+        }
+        const std::size_t a = std::max(w.start, link->start) - w.start;
+        const std::size_t b = std::min(w.end, link->end) - w.start;
+        wrapper.word(w.text, w.text.substr(0, a), w.text.substr(a, b - a), w.text.substr(b), link);
+    }
+    return wrapper.finish();
+}
+
+std::vector<ui::Line> wrap_plain(std::string_view prefix, std::string_view text, ui::Style style,
+                                 std::uint16_t width) {
+    return wrap_words(prefix, text, {}, style, width).lines;
+}
+
+}  // namespace orvello
