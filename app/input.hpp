@@ -1,0 +1,20 @@
+#pragma once
+// Input handling: one terminal event becomes at most one change of the state.
+
+#include <cstdint>
+#include <functional>
+
+#include "app/event.hpp"
+#include "core/state.hpp"
+#include "core/view.hpp"
+
+namespace orvello {
+
+// Called with the percentages in effect when a border drag ends.
+using LayoutSaver = std::function<void(std::uint16_t left_pct, std::uint16_t matches_pct)>;
+
+// Saves with `save_layout`.
+EventOutcome handle_event(const Event& event, AppState& state, ViewState& view);
+EventOutcome handle_event(const Event& event, AppState& state, ViewState& view, const LayoutSaver& save);
+
+}  // namespace orvello

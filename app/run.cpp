@@ -1,0 +1,91 @@
+#include "app/run.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "app/input.hpp"
+#include "app/terminal.hpp"
+#include "core/dictionary.hpp"
+#include "core/layoutfile.hpp"
+#include "core/morphology.hpp"
+#include "core/report.hpp"
+#include "core/state.hpp"
+#include "core/view.hpp"
+#include "ui/frame.hpp"
+
+namespace orvello {
+
+namespace {
+
+constexpr std::chrono::milliseconds poll_timeout{250};
+
+int report(const Error& error) {
+    const std::string text = format_report(error);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+    return 1;
+}
+
+// Draw, wait, dispatch until Quit or an I/O error.
+Result<void> main_loop(Terminal& terminal, AppState& state, RunOptions options) {
+    ViewState view;
+    ui::Frame frame;
+    bool redraw = true;
+    for (;;) {
+        if (redraw) {
+            const TerminalSize size = terminal.size();
+            if (frame.width() != size.width || frame.height() != size.height) frame.resize(size.width, size.height);
+            else frame.clear();
+            draw_screen(state, view, frame);
+            if (auto drawn = terminal.draw(frame); !drawn) return drawn;
+            if (options.quit_after_first_frame) return {};
+        }
+        auto event = terminal.poll(poll_timeout);
+        if (!event) return fail(event.error());
+        if (!*event) {
+            redraw = false;  // a time-out changes nothing
+            continue;
+        }
+        const EventOutcome outcome = handle_event(**event, state, view);
+        if (outcome == EventOutcome::Quit) return {};
+        redraw = outcome == EventOutcome::Redraw;
+    }
+}
+
+}  // namespace
+
+int run(const Images& images, RunOptions options) {
+    // Both data sets before the terminal is touched, so that a damaged image
+    // is reported on an unchanged terminal.
+    std::optional<Dictionary> dictionary;
+    if (Result<Dictionary> loaded = load_dictionary(images.glosses_fst, images.glosses_bin)) {
+        dictionary.emplace(std::move(*loaded));
+    } else {
+        return report(loaded.error());
+    }
+    Result<Morphology> morphology =
+        load_morphology(images.inflections_fst, images.inflections_multi, dictionary->headword_index);
+    if (!morphology) {
+        dictionary.reset();
+        return report(morphology.error());
+    }
+
+    Result<std::unique_ptr<Terminal>> terminal = Terminal::open();
+    if (!terminal) return report(terminal.error());
+
+    const LayoutConfig layout = load_layout();
+    std::optional<AppState> state;
+    state.emplace(std::move(*dictionary), std::move(*morphology), layout.left_pct, layout.matches_pct);
+
+    Result<void> result = main_loop(**terminal, *state, options);
+    // The terminal goes back to normal first, so that a report lands on the main screen.
+    if (auto restored = (*terminal)->restore(); !restored) result = restored;
+    state.reset();
+    terminal->reset();
+    if (!result) return report(result.error());
+    return 0;
+}
+
+}  // namespace orvello

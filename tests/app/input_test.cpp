@@ -1,0 +1,355 @@
+#include "app/input.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "core/layout.hpp"
+#include "core/view.hpp"
+#include "tests/engine/fixture.hpp"
+#include "ui/frame.hpp"
+
+namespace orvello {
+namespace {
+
+using fixture::word;
+
+// Everything input handling may change, for comparing two states.
+auto snapshot(const AppState& s) {
+    return std::make_tuple(s.query, s.matches.size(), s.inflections.size(), s.selected_match, s.selected_inflection,
+                           s.focus, s.fullscreen, s.entry_scroll, s.legal_doc, s.legal_scroll, s.left_pct,
+                           s.matches_pct, s.generation, s.current_headword);
+}
+
+class Input : public ::testing::Test {
+protected:
+    static fixture::DataSet data() {
+        std::vector<fixture::Headword> words = {
+            word("talo", "noun", {"house", "building"}),
+            word("talon", "noun", {"genitive singular of talo"}),
+            word("taloja", "noun", {"partitive plural of talo"}),
+            word("talous", "noun", {"economy"}),
+            word("tammi", "noun", {"oak"}),
+        };
+        for (int i = 0; i < 40; ++i) words.push_back(word("tal" + std::to_string(100 + i), "noun", {"filler text"}));
+        return fixture::make_data_set(std::move(words), {{"taloissa", {"talo"}, {}},
+                                                         {"talolla", {"talo"}, {}},
+                                                         {"talouden", {"talous"}, {}}});
+    }
+
+    AppState make_state() {
+        fixture::DataSet d = data();
+        keep.push_back(d.images);
+        return AppState(std::move(d.dictionary), std::move(d.morphology), 40, 60);
+    }
+
+    // A state with the query "tal" typed and one frame drawn, as the loop would have it.
+    void SetUp() override {
+        state.emplace(make_state());
+        for (char32_t c : std::u32string_view(U"tal")) orvello::apply(*state, InsertChar{c});
+        draw();
+    }
+
+    void draw() {
+        frame.resize(80, 24);
+        draw_screen(*state, view, frame);
+    }
+
+    EventOutcome handle(const Event& e) { return handle_event(e, *state, view, saver()); }
+
+    LayoutSaver saver() {
+        return [this](std::uint16_t l, std::uint16_t m) { saved.emplace_back(l, m); };
+    }
+
+    static KeyEvent key(KeyCode code, Modifiers mods = {}, KeyKind kind = KeyKind::Press) {
+        return KeyEvent{code, 0, mods, kind};
+    }
+    static KeyEvent chr(char32_t c, Modifiers mods = {}, KeyKind kind = KeyKind::Press) {
+        return KeyEvent{KeyCode::Char, c, mods, kind};
+    }
+    static MouseEvent mouse(MouseKind kind, MouseButton button, std::uint16_t c, std::uint16_t r) {
+        return MouseEvent{kind, button, c, r, {}};
+    }
+    static MouseEvent left(MouseKind kind, std::uint16_t c, std::uint16_t r) {
+        return mouse(kind, MouseButton::Left, c, r);
+    }
+
+    std::vector<std::shared_ptr<const fixture::Images>> keep;
+    std::optional<AppState> state;
+    ViewState view;
+    ui::Frame frame;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> saved;
+};
+
+constexpr Modifiers ctrl{.ctrl = true};
+constexpr Modifiers alt{.alt = true};
+constexpr Modifiers shift{.shift = true};
+constexpr Modifiers ctrl_alt{.ctrl = true, .alt = true};
+
+TEST_F(Input, KeysApplyTheirAction) {
+    struct Case {
+        const char* name;
+        KeyEvent event;
+        Action expected;
+    };
+    const Case cases[] = {
+        {"letter", chr(U'o'), InsertChar{U'o'}},
+        {"letter with Alt", chr(U'ä', alt), InsertChar{U'ä'}},
+        {"capital", chr(U'O', shift), InsertChar{U'O'}},
+        {"space", chr(U' '), InsertChar{U' '}},
+        {"Ctrl+F", chr(U'f', ctrl), ToggleFullscreen{}},
+        {"Ctrl+Alt+F", chr(U'f', ctrl_alt), ToggleFullscreen{}},
+        {"Ctrl+L", chr(U'l', ctrl), ToggleLegal{}},
+        {"Backspace", key(KeyCode::Backspace), Backspace{}},
+        {"Ctrl+Backspace", key(KeyCode::Backspace, ctrl), Backspace{}},
+        {"Enter", key(KeyCode::Enter), Accept{}},
+        {"Alt+Enter", key(KeyCode::Enter, alt), Accept{}},
+        {"Tab", key(KeyCode::Tab), SwitchFocus{}},
+        {"Ctrl+Tab", key(KeyCode::Tab, ctrl), SwitchFocus{}},
+        {"Up", key(KeyCode::Up), MoveSelection{-1}},
+        {"Down", key(KeyCode::Down), MoveSelection{+1}},
+        {"Alt+Down", key(KeyCode::Down, alt), MoveSelection{+1}},
+        {"Ctrl+Up", key(KeyCode::Up, ctrl), Scroll{-1}},
+        {"Ctrl+Down", key(KeyCode::Down, ctrl), Scroll{+1}},
+        {"Ctrl+Alt+Down", key(KeyCode::Down, ctrl_alt), Scroll{+1}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        orvello::apply(*state, MoveSelection{+1});  // so that both directions can move
+        AppState expected = make_state();
+        for (char32_t ch : std::u32string_view(U"tal")) orvello::apply(expected, InsertChar{ch});
+        orvello::apply(expected, MoveSelection{+1});
+        orvello::apply(expected, c.expected);
+
+        EXPECT_EQ(handle(c.event), EventOutcome::Redraw) << c.name;
+        EXPECT_EQ(snapshot(*state), snapshot(expected)) << c.name;
+        EXPECT_TRUE(saved.empty());
+    }
+}
+
+TEST_F(Input, KeysWithoutBindingRepeatsAndReleasesDoNothing) {
+    const KeyEvent cases[] = {
+        key(KeyCode::Left),     key(KeyCode::Right),  key(KeyCode::Home),       key(KeyCode::End),
+        key(KeyCode::PageUp),   key(KeyCode::PageDown), key(KeyCode::Delete),   key(KeyCode::Insert),
+        key(KeyCode::BackTab, shift), key(KeyCode::Function), key(KeyCode::Other),
+        chr(U'x', ctrl),        chr(U'a', ctrl),      chr(U'C', ctrl),  // Ctrl letters are the lower-case ones
+        chr(U'a', {}, KeyKind::Repeat), chr(U'a', {}, KeyKind::Release),
+        key(KeyCode::Esc, {}, KeyKind::Release), key(KeyCode::Down, {}, KeyKind::Repeat),
+        chr(U'c', ctrl, KeyKind::Repeat), key(KeyCode::Enter, {}, KeyKind::Release),
+    };
+    const auto before = snapshot(*state);
+    for (const KeyEvent& k : cases) {
+        EXPECT_EQ(handle(k), EventOutcome::Idle) << static_cast<int>(k.code) << " " << static_cast<std::uint32_t>(k.ch);
+        EXPECT_EQ(snapshot(*state), before);
+    }
+}
+
+TEST_F(Input, EscAndCtrlCQuitOrCloseTheOverlay) {
+    for (const KeyEvent& quit : {key(KeyCode::Esc), chr(U'c', ctrl), key(KeyCode::Esc, ctrl), chr(U'c', ctrl_alt)}) {
+        SetUp();
+        const auto before = snapshot(*state);
+        EXPECT_EQ(handle(quit), EventOutcome::Quit);
+        EXPECT_EQ(snapshot(*state), before);
+
+        EXPECT_EQ(handle(chr(U'l', ctrl)), EventOutcome::Redraw);
+        EXPECT_EQ(state->legal_doc, LegalDoc::License);
+        EXPECT_EQ(handle(quit), EventOutcome::Redraw);
+        EXPECT_FALSE(state->legal_doc);
+        EXPECT_EQ(handle(quit), EventOutcome::Quit);
+    }
+    // In full-screen mode Esc quits too, rather than leaving full-screen.
+    handle(chr(U'f', ctrl));
+    ASSERT_TRUE(state->fullscreen);
+    EXPECT_EQ(handle(key(KeyCode::Esc)), EventOutcome::Quit);
+}
+
+TEST_F(Input, OtherEventsOnlyRedrawOnResize) {
+    const auto before = snapshot(*state);
+    EXPECT_EQ(handle(ResizeEvent{100, 30}), EventOutcome::Redraw);
+    EXPECT_EQ(handle(FocusEvent{true}), EventOutcome::Idle);
+    EXPECT_EQ(handle(FocusEvent{false}), EventOutcome::Idle);
+    EXPECT_EQ(handle(PasteEvent{}), EventOutcome::Idle);
+    EXPECT_EQ(snapshot(*state), before);
+}
+
+TEST_F(Input, ClicksSelectFocusAndToggle) {
+    ASSERT_GE(state->matches.size(), 3u);
+    const ui::Rect m = view.matches_rect;
+    // The third row of the matches list.
+    EXPECT_EQ(handle(left(MouseKind::Press, m.x + 3, m.y + 3)), EventOutcome::Redraw);
+    EXPECT_EQ(state->selected_match, 2u);
+    EXPECT_EQ(state->current_headword, state->matches[2]);
+
+    // A row of the inflections list selects it and moves the focus there.
+    ASSERT_TRUE(view.inflections_rect);
+    ASSERT_GE(state->inflections.size(), 2u);
+    const ui::Rect i = *view.inflections_rect;
+    EXPECT_EQ(handle(left(MouseKind::Press, i.x + 2, i.y + 2)), EventOutcome::Redraw);
+    EXPECT_EQ(state->focus, Focus::Inflections);
+    EXPECT_EQ(state->selected_inflection, 1u);
+
+    // The matches pane's border focuses that list and keeps its selection.
+    draw();
+    EXPECT_EQ(handle(left(MouseKind::Press, m.x + 5, m.y)), EventOutcome::Redraw);
+    EXPECT_EQ(state->focus, Focus::Matches);
+    EXPECT_EQ(state->selected_match, 2u);
+
+    // The entry pane's title row, twice.
+    draw();
+    const ui::Rect e = view.entry_rect;
+    EXPECT_EQ(handle(left(MouseKind::Press, e.x + e.width - 1, e.y)), EventOutcome::Redraw);
+    EXPECT_TRUE(state->fullscreen);
+    draw();
+    EXPECT_EQ(handle(left(MouseKind::Press, view.entry_rect.x + 2, view.entry_rect.y)), EventOutcome::Redraw);
+    EXPECT_FALSE(state->fullscreen);
+
+    // A press that hits nothing still redraws and changes nothing.
+    draw();
+    const auto before = snapshot(*state);
+    EXPECT_EQ(handle(left(MouseKind::Press, e.x + e.width - 2, e.y + e.height - 2)), EventOutcome::Redraw);
+    EXPECT_EQ(snapshot(*state), before);
+}
+
+TEST_F(Input, ClickOnALinkSearchesItsTarget) {
+    orvello::apply(*state, SetQuery{"talon"});
+    draw();
+    // Find a link cell in the drawn entry and press on it.
+    std::optional<std::pair<std::uint16_t, std::uint16_t>> cell;
+    std::string target;
+    for (std::size_t line = 0; line < view.line_links.size() && !cell; ++line) {
+        for (const LinkSpan& span : view.line_links[line]) {
+            cell = {static_cast<std::uint16_t>(view.entry_rect.x + 1 + span.start),
+                    static_cast<std::uint16_t>(view.entry_rect.y + 1 + line - state->entry_scroll)};
+            target = span.target;
+            break;
+        }
+    }
+    ASSERT_TRUE(cell) << "the entry of talon draws no link";
+    EXPECT_EQ(handle(left(MouseKind::Press, cell->first, cell->second)), EventOutcome::Redraw);
+    EXPECT_EQ(state->query, target);
+}
+
+TEST_F(Input, WheelScrollsOtherButtonsAndMotionDoNothing) {
+    const MouseEvent nothing[] = {
+        mouse(MouseKind::Press, MouseButton::Right, 5, 5),   mouse(MouseKind::Release, MouseButton::Right, 5, 5),
+        mouse(MouseKind::Press, MouseButton::Middle, 5, 5),  mouse(MouseKind::Drag, MouseButton::Middle, 6, 5),
+        mouse(MouseKind::Release, MouseButton::Middle, 5, 5), mouse(MouseKind::Move, MouseButton::None, 31, 5),
+        mouse(MouseKind::WheelLeft, MouseButton::None, 5, 5), mouse(MouseKind::WheelRight, MouseButton::None, 5, 5),
+        left(MouseKind::Release, 5, 5),                       left(MouseKind::Drag, 40, 5),
+    };
+    const auto before = snapshot(*state);
+    for (const MouseEvent& e : nothing) {
+        EXPECT_EQ(handle(e), EventOutcome::Idle) << static_cast<int>(e.kind);
+        EXPECT_EQ(snapshot(*state), before);
+    }
+    EXPECT_TRUE(saved.empty());
+
+    AppState expected = make_state();
+    for (char32_t ch : std::u32string_view(U"tal")) orvello::apply(expected, InsertChar{ch});
+    for (auto [kind, step] : {std::pair{MouseKind::WheelDown, 1}, std::pair{MouseKind::WheelUp, -1}}) {
+        orvello::apply(expected, Scroll{step});
+        EXPECT_EQ(handle(mouse(kind, MouseButton::None, 60, 10)), EventOutcome::Redraw);
+        EXPECT_EQ(snapshot(*state), snapshot(expected));
+    }
+}
+
+TEST_F(Input, ColumnBorderDragResizesLiveAndSavesOnceOnRelease) {
+    const auto [left_col, right_col] = split_columns(state->left_pct, view.screen_rect);
+    const std::uint16_t border = left_col.width - 1;
+    const auto before = snapshot(*state);
+
+    EXPECT_EQ(handle(left(MouseKind::Press, border, 8)), EventOutcome::Idle);
+    EXPECT_EQ(view.drag, DragBorder::Columns);
+    EXPECT_EQ(snapshot(*state), before);  // a grab is not a click
+
+    EXPECT_EQ(handle(left(MouseKind::Drag, 49, 8)), EventOutcome::Redraw);
+    EXPECT_EQ(state->left_pct, 50 * 100 / 80);
+    EXPECT_EQ(handle(left(MouseKind::Drag, 79, 8)), EventOutcome::Redraw);
+    EXPECT_EQ(state->left_pct, 90);
+    EXPECT_EQ(handle(left(MouseKind::Drag, 79, 8)), EventOutcome::Redraw);  // unchanged, still drawn
+    EXPECT_EQ(handle(left(MouseKind::Drag, 0, 8)), EventOutcome::Redraw);
+    EXPECT_EQ(state->left_pct, 10);
+    EXPECT_EQ(handle(left(MouseKind::Drag, 29, 8)), EventOutcome::Redraw);
+    EXPECT_TRUE(saved.empty());
+
+    EXPECT_EQ(handle(left(MouseKind::Release, 29, 8)), EventOutcome::Idle);
+    EXPECT_FALSE(view.drag);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0], std::make_pair(std::uint16_t(30 * 100 / 80), std::uint16_t(60)));
+
+    // The next release, with nothing held, saves nothing.
+    EXPECT_EQ(handle(left(MouseKind::Release, 29, 8)), EventOutcome::Idle);
+    EXPECT_EQ(saved.size(), 1u);
+    (void)right_col;
+}
+
+TEST_F(Input, ListsBorderPressAndReleaseWithoutMovingStillSaves) {
+    const ui::Rect m = view.matches_rect;
+    const std::uint16_t border_row = m.y + m.height - 1;
+    EXPECT_EQ(handle(left(MouseKind::Press, m.x + 4, border_row)), EventOutcome::Idle);
+    EXPECT_EQ(view.drag, DragBorder::Lists);
+    EXPECT_EQ(handle(left(MouseKind::Release, m.x + 4, border_row)), EventOutcome::Idle);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0], std::make_pair(std::uint16_t(40), std::uint16_t(60)));
+
+    // Grab, move down, release: matches_pct follows the pointer.
+    draw();
+    handle(left(MouseKind::Press, m.x + 4, border_row));
+    EXPECT_EQ(handle(left(MouseKind::Drag, m.x + 4, 20)), EventOutcome::Redraw);
+    EXPECT_GT(state->matches_pct, 60);
+    handle(left(MouseKind::Release, m.x + 4, 20));
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[1].second, state->matches_pct);
+}
+
+TEST_F(Input, GrabIsDroppedByAnotherPressFullScreenOrTheOverlay) {
+    const auto [left_col, right_col] = split_columns(state->left_pct, view.screen_rect);
+    const std::uint16_t border = left_col.width;  // the entry pane's own left border column
+    (void)right_col;
+
+    // A press elsewhere clears the grab; the release then saves nothing.
+    handle(left(MouseKind::Press, border, 8));
+    ASSERT_EQ(view.drag, DragBorder::Columns);
+    EXPECT_EQ(handle(left(MouseKind::Press, 60, 12)), EventOutcome::Redraw);
+    EXPECT_FALSE(view.drag);
+    handle(left(MouseKind::Release, 60, 12));
+
+    // Other buttons leave a grab alone.
+    draw();
+    handle(left(MouseKind::Press, border, 8));
+    EXPECT_EQ(handle(mouse(MouseKind::Press, MouseButton::Right, 60, 12)), EventOutcome::Idle);
+    EXPECT_EQ(view.drag, DragBorder::Columns);
+
+    // Full-screen mode drops the grab at the next drag and never resizes.
+    handle(chr(U'f', ctrl));
+    const auto pct = state->left_pct;
+    EXPECT_EQ(handle(left(MouseKind::Drag, 50, 8)), EventOutcome::Idle);
+    EXPECT_FALSE(view.drag);
+    EXPECT_EQ(state->left_pct, pct);
+    handle(left(MouseKind::Release, 50, 8));
+
+    // In full-screen mode the border column grabs nothing.
+    draw();
+    handle(left(MouseKind::Press, border, 8));
+    EXPECT_FALSE(view.drag);
+    handle(left(MouseKind::Release, border, 8));
+
+    // Behind the legal overlay the hidden border grabs nothing either.
+    handle(chr(U'f', ctrl));
+    handle(chr(U'l', ctrl));
+    draw();
+    EXPECT_EQ(handle(left(MouseKind::Press, border, 8)), EventOutcome::Redraw);
+    EXPECT_FALSE(view.drag);
+    handle(left(MouseKind::Drag, 60, 8));
+    handle(left(MouseKind::Release, 60, 8));
+    EXPECT_EQ(state->left_pct, pct);
+    EXPECT_TRUE(saved.empty());
+}
+
+}  // namespace
+}  // namespace orvello
