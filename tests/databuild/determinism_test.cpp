@@ -1,0 +1,39 @@
+// Runs the real data build twice, with different thread counts, and expects
+// byte-identical output. Slow: it is labelled so that quick runs can skip it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(DataBuild, TwoBuildsFromTheSameSourcesAreByteIdentical) {
+    fs::path root = fs::temp_directory_path() / "orvello-determinism-test";
+    fs::remove_all(root);
+    fs::create_directories(root);
+    const std::string tool = ORVELLO_DATABUILD_TOOL;
+    for (auto [dir, threads] : {std::pair{"a", 2}, std::pair{"b", 5}}) {
+        std::string cmd = tool + " images --out " + (root / dir).string() + " --threads " + std::to_string(threads) +
+                          " > " + (root / (std::string(dir) + ".log")).string() + " 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(root / (std::string(dir) + ".log"));
+    }
+    for (const char* file : {"glosses.fst", "glosses.bin", "inflections.fst", "inflections-multi.bin", "report.txt"}) {
+        std::string a = slurp(root / "a" / file), b = slurp(root / "b" / file);
+        EXPECT_FALSE(a.empty()) << file;
+        EXPECT_TRUE(a == b) << file << " differs between the two builds (" << a.size() << " and " << b.size()
+                            << " bytes)";
+    }
+    fs::remove_all(root);
+}
+
+}  // namespace

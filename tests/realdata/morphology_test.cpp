@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "images.hpp"
+
+namespace orvello {
+namespace {
+
+using realdata::dictionary;
+using realdata::images;
+
+// The invariants every form index must keep, whatever the morphology gave.
+TEST(RealMorphology, EveryValueNamesValidHeadwords) {
+    auto morphology = load_morphology(images().inflections_fst, images().inflections_multi,
+                                      dictionary().headword_index);
+    ASSERT_TRUE(morphology) << morphology.error().message;
+    ASSERT_EQ(morphology->base_words.size(), dictionary().headword_index.key_count());
+    std::vector<bool> multi_used(morphology->multi.offsets.size());
+    std::uint64_t forms = 0;
+    auto stream = morphology->form_index.stream_all();
+    while (auto item = stream.next()) {
+        ++forms;
+        auto value = static_cast<std::uint32_t>(item->value);
+        if (value & multi_value_flag) {
+            std::uint32_t index = value & ~multi_value_flag;
+            auto ids = multi_entry(morphology->multi, index);
+            ASSERT_TRUE(ids) << item->key;
+            ASSERT_GE(ids->size(), 2u) << item->key;
+            for (std::size_t i = 1; i < ids->size(); ++i) ASSERT_LT((*ids)[i - 1], (*ids)[i]) << item->key;
+            ASSERT_LT(ids->back(), morphology->base_words.size()) << item->key;
+            ASSERT_FALSE(multi_used[index]) << item->key << " shares a multi entry";
+            multi_used[index] = true;
+        } else {
+            ASSERT_LT(value, morphology->base_words.size()) << item->key;
+        }
+    }
+    EXPECT_EQ(forms, morphology->form_index.key_count());
+    for (std::size_t i = 0; i < multi_used.size(); ++i) EXPECT_TRUE(multi_used[i]) << "multi entry " << i << " unused";
+}
+
+}  // namespace
+}  // namespace orvello
