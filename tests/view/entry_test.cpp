@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include "core/view.hpp"
+#include "tests/view/support.hpp"
+
+namespace orvello {
+namespace {
+
+using ui::Color;
+using ui::Line;
+using ui::Span;
+using ui::Style;
+using viewtest::text_at;
+using viewtest::trimmed;
+
+constexpr Style grey = ui::fg(Color::DarkGrey);
+constexpr Style underlined = Style{}.with_underlined();
+
+std::vector<std::string> texts(const std::vector<Line>& lines) {
+    std::vector<std::string> out;
+    for (const Line& l : lines) out.push_back(ui::line_text(l));
+    return out;
+}
+
+TEST(WrapWords, HangingIndentAndTheLinkOnTheSecondLine) {
+    const std::string text = "genitive singular of talo";
+    const std::vector<Link> links{{"talo", 21, 25}};
+    const EntryLines out = wrap_words("- ", text, links, Style{}, 20);
+    ASSERT_EQ(texts(out.lines), (std::vector<std::string>{"- genitive singular", "  of talo"}));
+    EXPECT_EQ(out.lines[1].spans,
+              (std::vector<Span>{{"  ", Style{}}, {"of", Style{}}, {" ", Style{}}, {"talo", underlined}}));
+    ASSERT_EQ(out.links.size(), 2u);
+    EXPECT_TRUE(out.links[0].empty());
+    EXPECT_EQ(out.links[1], (std::vector<LinkSpan>{{5, 9, "talo"}}));
+}
+
+TEST(WrapWords, LinkRuns) {
+    // One link over two words: one run with the space inside it.
+    {
+        const std::string text = "see olla hyvä now";
+        const EntryLines out = wrap_words("- ", text, std::vector<Link>{{"olla hyvä", 4, 14}}, Style{}, 80);
+        EXPECT_EQ(out.lines[0].spans, (std::vector<Span>{{"- ", Style{}},
+                                                          {"see", Style{}},
+                                                          {" ", Style{}},
+                                                          {"olla hyvä", underlined},
+                                                          {" ", Style{}},
+                                                          {"now", Style{}}}));
+        EXPECT_EQ(out.links[0], (std::vector<LinkSpan>{{6, 15, "olla hyvä"}}));  // columns, not bytes
+    }
+    // The same link wrapped over two lines: two runs with the same target.
+    {
+        const std::string text = "aaaa bbbb kissa koira";
+        const EntryLines out = wrap_words("- ", text, std::vector<Link>{{"kissa koira", 10, 21}}, Style{}, 17);
+        ASSERT_EQ(texts(out.lines), (std::vector<std::string>{"- aaaa bbbb kissa", "  koira"}));
+        EXPECT_EQ(out.links[0], (std::vector<LinkSpan>{{12, 17, "kissa koira"}}));
+        EXPECT_EQ(out.links[1], (std::vector<LinkSpan>{{2, 7, "kissa koira"}}));
+        EXPECT_EQ(out.lines[0].spans.back(), (Span{"kissa", underlined}));
+    }
+    // Adjacent words with different targets: two runs and an unstyled space.
+    {
+        const std::string text = "talo kissa";
+        const EntryLines out =
+            wrap_words("- ", text, std::vector<Link>{{"talo", 0, 4}, {"kissa", 5, 10}}, Style{}, 80);
+        EXPECT_EQ(out.lines[0].spans, (std::vector<Span>{{"- ", Style{}},
+                                                          {"talo", underlined},
+                                                          {" ", Style{}},
+                                                          {"kissa", underlined}}));
+        EXPECT_EQ(out.links[0], (std::vector<LinkSpan>{{2, 6, "talo"}, {7, 12, "kissa"}}));
+    }
+}
+
+TEST(WrapWords, PunctuationOutsideTheLinkStaysPlain) {
+    // Link ranges leave out trimmed punctuation; only the part inside is a link.
+    const std::string text = "(talo), olla hyvä.";
+    const std::vector<Link> links{{"talo", 1, 5}, {"olla hyvä", 8, 18}};
+    const EntryLines out = wrap_words("- ", text, links, grey, 80);
+    const Style link = grey.with_underlined();
+    EXPECT_EQ(out.lines[0].spans, (std::vector<Span>{{"- ", grey},
+                                                      {"(", grey},
+                                                      {"talo", link},
+                                                      {"),", grey},
+                                                      {" ", grey},
+                                                      {"olla hyvä", link},
+                                                      {".", grey}}));
+    EXPECT_EQ(out.links[0], (std::vector<LinkSpan>{{3, 7, "talo"}, {10, 19, "olla hyvä"}}));
+
+    // Only the outer ends of a link are trimmed: the inner quote stays in the run.
+    const std::string quoted = "a \"b\"";
+    const EntryLines q = wrap_words("", quoted, std::vector<Link>{{"a b", 0, 4}}, Style{}, 80);
+    EXPECT_EQ(q.lines[0].spans, (std::vector<Span>{{"", Style{}}, {"a \"b", underlined}, {"\"", Style{}}}));
+    EXPECT_EQ(q.links[0], (std::vector<LinkSpan>{{0, 4, "a b"}}));
+}
+
+TEST(WrapWords, DegenerateWidthsAndTexts) {
+    // A word never breaks; one longer than the room stands alone.
+    EXPECT_EQ(texts(wrap_plain("- ", "a verylongwordindeed b", Style{}, 8)),
+              (std::vector<std::string>{"- a", "  verylongwordindeed", "  b"}));
+    EXPECT_EQ(texts(wrap_plain("- ", "one two", Style{}, 0)), (std::vector<std::string>{"- one", "  two"}));
+    EXPECT_EQ(texts(wrap_plain("- ", "", Style{}, 10)), (std::vector<std::string>{"- "}));
+    EXPECT_EQ(texts(wrap_plain("- ", "  \t ", Style{}, 10)), (std::vector<std::string>{"- "}));
+    // Line feeds and runs of white space separate words like one space.
+    EXPECT_EQ(texts(wrap_plain("- ", "one\ntwo  \u00a0three\r\nfour", Style{}, 12)),
+              (std::vector<std::string>{"- one two", "  three four"}));
+}
+
+// An entry with two sections; the first meaning expands "talo" with a nested
+// expansion of "rakennus", the second meaning expands a phrase without a base.
+struct EntryFixture {
+    std::vector<PosSection> sections{
+        PosSection{"noun", {"house, talo", "home"}},
+        PosSection{"", {"at home"}},
+    };
+    std::vector<std::vector<Expansion>> expansions;
+    std::vector<std::vector<Link>> links;
+
+    EntryFixture() {
+        Expansion nested{"rakennus", std::nullopt, Entry{{PosSection{"noun", {"building"}}}}, {}};
+        Expansion talo{"talo", std::string("talo"), Entry{{PosSection{"noun", {"house"}}}}, {{nested}}};
+        Expansion koti{"koti", std::nullopt, Entry{{PosSection{"", {"home"}}}}, {}};
+        expansions = {{talo}, {koti}};
+        links = {{Link{"talo", 7, 11}}};
+    }
+};
+
+TEST(RenderEntryContent, SectionsMeaningsAndExpansionsAtBothDepths) {
+    const EntryFixture fx;
+    const EntryLines out = render_entry_content("koti", fx.sections, fx.expansions, fx.links, false, 40);
+    EXPECT_EQ(texts(out.lines), (std::vector<std::string>{
+                                    "koti",
+                                    "",
+                                    "(noun)",
+                                    "- house, talo",
+                                    "   ~> talo -> talo (noun)",
+                                    "      - house",
+                                    "      ~> rakennus (noun)",
+                                    "          - building",
+                                    "- home",
+                                    "  ~> koti",
+                                    "      - home",
+                                    "",
+                                    "- at home",  // no part-of-speech line for an empty name
+                                }));
+    const Style cyan_bold = ui::fg(Color::Cyan).with_bold();
+    EXPECT_EQ(out.lines[0].spans, (std::vector<Span>{{"koti", cyan_bold}}));
+    EXPECT_EQ(out.lines[2].spans, (std::vector<Span>{{"(noun)", ui::fg(Color::Yellow)}}));
+    EXPECT_EQ(out.lines[3].spans.back(), (Span{"talo", underlined}));
+    for (std::size_t i : {4, 5, 9, 10})
+        for (const Span& s : out.lines[i].spans) EXPECT_EQ(s.style, grey) << i;
+    for (std::size_t i : {6, 7})
+        for (const Span& s : out.lines[i].spans) EXPECT_EQ(s.style, grey.with_dim()) << i;
+    ASSERT_GE(out.links.size(), 4u);
+    EXPECT_EQ(out.links[3], (std::vector<LinkSpan>{{9, 13, "talo"}}));
+    for (std::size_t i = 0; i < out.links.size(); ++i)
+        if (i != 3) EXPECT_TRUE(out.links[i].empty()) << i;
+}
+
+TEST(RenderEntryContent, KeptEntryIsDarkGreyWithoutLinks) {
+    const EntryFixture fx;
+    const EntryLines out = render_entry_content("koti", fx.sections, fx.expansions, {}, true, 40);
+    ASSERT_EQ(out.lines.size(), 13u);
+    for (const Line& line : out.lines)
+        for (const Span& s : line.spans) EXPECT_EQ(s.style, grey) << ui::line_text(line);  // no dim at depth 2 either
+    for (const auto& l : out.links) EXPECT_TRUE(l.empty());
+}
+
+TEST(RenderExpansion, ContinuationLinesIndentUnderTheHeaderPrefix) {
+    const Expansion plain{"aaaa bbbb cccc", std::nullopt, Entry{}, {}};
+    EXPECT_EQ(texts(render_expansion(plain, 1, false, 14)),
+              (std::vector<std::string>{"  ~> aaaa bbbb", "     cccc"}));
+    const Expansion based{"aaaa bbbb", std::string("cccc"), Entry{}, {}};
+    EXPECT_EQ(texts(render_expansion(based, 1, false, 15)),
+              (std::vector<std::string>{"   ~> aaaa bbbb", "      -> cccc"}));
+    // Nested lists beyond the sections are ignored; depth 2 never nests further.
+    Expansion deep{"x", std::nullopt, Entry{{PosSection{"", {"y"}}}}, {{}, {plain}}};
+    EXPECT_EQ(texts(render_expansion(deep, 1, false, 40)), (std::vector<std::string>{"  ~> x", "      - y"}));
+    Expansion two{"x", std::nullopt, Entry{{PosSection{"", {"y"}}}}, {{plain}}};
+    EXPECT_EQ(texts(render_expansion(two, 2, false, 40)), (std::vector<std::string>{"      ~> x", "          - y"}));
+}
+
+class EntryPane : public ::testing::Test {
+protected:
+    viewtest::StateHolder holder = viewtest::make_state(1, 0);
+    AppState& state = *holder.state;
+    ViewState view;
+};
+
+TEST_F(EntryPane, PlaceholderTexts) {
+    struct Case {
+        std::string query;
+        std::vector<std::string> matches;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"", {}, "(type to search, Tab to switch)"},
+        {"xyz", {}, "(no matches)"},
+        {"sa", {"sana0"}, "(no entry)"},
+    };
+    for (const Case& c : cases) {
+        state.query = c.query;
+        state.matches = c.matches;
+        const EntryLines out = render_entry(state, 40);
+        ASSERT_EQ(out.lines.size(), 1u);
+        EXPECT_EQ(out.lines[0].spans, (std::vector<Span>{{c.expected, grey}}));
+        EXPECT_TRUE(out.links.empty());
+    }
+    // The current entry wins over a kept one; a kept one needs both fields.
+    state.previous_headword = "kept";
+    EXPECT_EQ(ui::line_text(render_entry(state, 40).lines[0]), "(no entry)");
+    state.previous_entry = Entry{{PosSection{"", {"old"}}}};
+    EXPECT_EQ(render_entry(state, 40).lines[0].spans, (std::vector<Span>{{"kept", grey}}));
+    state.current_entry = Entry{{PosSection{"", {"new"}}}};
+    EXPECT_EQ(render_entry(state, 40).lines[0].spans, (std::vector<Span>{{"", ui::fg(Color::Cyan).with_bold()}}));
+}
+
+TEST_F(EntryPane, ScrollIsClampedAndTheCacheFollowsGenerationAndWidth) {
+    std::vector<std::string> meanings;
+    for (int i = 0; i < 48; ++i) meanings.push_back("meaning " + std::to_string(i));
+    state.current_headword = "sana";
+    state.current_entry = Entry{{PosSection{"", meanings}}};  // 50 lines: headword, blank, 48 meanings
+    state.entry_scroll = 100;
+    ui::Frame frame(40, 22);  // inner height 20
+    draw_entry_pane(state, view, frame, frame.area(), entry_titles(false));
+    EXPECT_EQ(view.entry_rect, frame.area());
+    EXPECT_EQ(view.lines.size(), 50u);
+    EXPECT_EQ(state.entry_scroll, 30);
+    EXPECT_EQ(trimmed(text_at(frame, 1, 1, 39)), "- meaning 28");  // line 30
+    EXPECT_EQ(trimmed(text_at(frame, 20, 1, 39)), "- meaning 47");  // line 49 on the last inner row
+    EXPECT_EQ(text_at(frame, 21, 0, 1), "└");
+    EXPECT_EQ(text_at(frame, 0, 0, 10), "┌ entry (c");
+
+    // Same generation and width: the cached lines are drawn, not re-rendered.
+    state.current_entry = Entry{{PosSection{"", {"changed"}}}};
+    draw_entry_pane(state, view, frame, frame.area(), entry_titles(false));
+    EXPECT_EQ(view.lines.size(), 50u);
+    // A new width re-wraps; the lowered scroll position stays lowered.
+    ui::Frame narrow(30, 22);
+    draw_entry_pane(state, view, narrow, narrow.area(), entry_titles(false));
+    EXPECT_EQ(view.lines.size(), 3u);
+    EXPECT_EQ(view.lines_width, 28);
+    EXPECT_EQ(state.entry_scroll, 0);
+    EXPECT_EQ(trimmed(text_at(narrow, 3, 1, 29)), "- changed");
+
+    // A new generation re-renders at the same width.
+    state.current_entry = Entry{{PosSection{"", {"again"}}}};
+    ++state.generation;
+    draw_entry_pane(state, view, narrow, narrow.area(), entry_titles(false));
+    EXPECT_EQ(view.lines_generation, state.generation);
+    EXPECT_EQ(ui::line_text(view.lines[2]), "- again");
+}
+
+TEST_F(EntryPane, LinesAreCutAtTheInnerRightEdge) {
+    state.current_headword = std::string(60, 'x');
+    state.current_entry = Entry{{PosSection{"", {"short"}}}};
+    ui::Frame frame(20, 6);
+    draw_entry_pane(state, view, frame, frame.area(), entry_titles(false));
+    EXPECT_EQ(text_at(frame, 1, 1, 19), std::string(18, 'x'));
+    EXPECT_EQ(text_at(frame, 1, 19, 20), "│");
+}
+
+}  // namespace
+}  // namespace orvello

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include "core/layout.hpp"
+#include "core/view.hpp"
+#include "tests/view/support.hpp"
+
+namespace orvello {
+namespace {
+
+using ui::Color;
+using ui::Rect;
+using ui::Style;
+using viewtest::row_text;
+using viewtest::text_at;
+using viewtest::trimmed;
+
+constexpr Style cyan = ui::fg(Color::Cyan);
+constexpr Style grey = ui::fg(Color::DarkGrey);
+constexpr Style red = ui::fg(Color::Red);
+
+class Screen : public ::testing::Test {
+protected:
+    viewtest::StateHolder holder = viewtest::make_state(3, 2);
+    AppState& state = *holder.state;
+    ViewState view;
+
+    ui::Frame draw(std::uint16_t width, std::uint16_t height) {
+        ui::Frame frame(width, height);
+        draw_screen(state, view, frame);
+        return frame;
+    }
+};
+
+TEST_F(Screen, DefaultSplitAt80By24) {
+    const ui::Frame f = draw(80, 24);
+    EXPECT_EQ(view.screen_rect, (Rect{0, 0, 80, 24}));
+    EXPECT_EQ(view.matches_rect, (Rect{0, 3, 32, 12}));
+    EXPECT_EQ(view.inflections_rect, (Rect{0, 15, 32, 9}));
+    EXPECT_EQ(view.entry_rect, (Rect{32, 0, 48, 24}));
+
+    // Search box: the long title does not fit 32 columns, the count-only one does.
+    std::string top = "┌ orvello 3 · 2 ";
+    for (int i = 0; i < 15; ++i) top += "─";
+    EXPECT_EQ(text_at(f, 0, 0, 32), top + "┐");
+    EXPECT_EQ(trimmed(text_at(f, 1, 0, 31)), "│>");
+    EXPECT_EQ(text_at(f, 2, 0, 1), "└");
+    // Lists: the hint titles are too long for 32 columns.
+    EXPECT_EQ(text_at(f, 3, 0, 11), "┌ matches ─");
+    EXPECT_EQ(f.at(0, 3).style, cyan);     // focused
+    EXPECT_EQ(f.at(1, 3).style, Style{});  // the title is in default colours
+    EXPECT_EQ(text_at(f, 15, 0, 15), "┌ inflections ─");
+    EXPECT_EQ(f.at(0, 15).style, grey);
+    EXPECT_EQ(text_at(f, 23, 0, 1), "└");
+    EXPECT_EQ(text_at(f, 23, 31, 32), "┘");
+    // Entry pane with its placeholder.
+    EXPECT_EQ(text_at(f, 0, 32, 80), "┌ entry (ctrl+f or click here to fullscreen) ──┐");
+    EXPECT_EQ(trimmed(text_at(f, 1, 33, 79)), "(type to search, Tab to switch)");
+    EXPECT_EQ(f.at(33, 1).style, grey);
+    EXPECT_EQ(f.at(32, 0).style, Style{});
+
+    // With room, the search box advertises the legal documents.
+    const ui::Frame wide = draw(100, 24);
+    EXPECT_EQ(text_at(wide, 0, 0, 34), "┌ orvello 3 · 2 · ctrl+l: legal ──");
+}
+
+TEST_F(Screen, NarrowScreensAndNoInflectionIndex) {
+    draw(39, 8);
+    EXPECT_EQ(view.matches_rect, (Rect{0, 3, 19, 2}));
+    EXPECT_EQ(view.inflections_rect, (Rect{0, 5, 19, 3}));
+    EXPECT_EQ(view.entry_rect, (Rect{19, 0, 20, 8}));
+
+    auto plain = viewtest::make_state(3, 0);
+    ViewState v;
+    ui::Frame f(80, 24);
+    draw_screen(*plain.state, v, f);
+    EXPECT_EQ(v.matches_rect, (Rect{0, 3, 32, 21}));
+    EXPECT_FALSE(v.inflections_rect);
+    EXPECT_EQ(text_at(f, 23, 0, 1), "└");
+
+    // Every size draws without touching cells outside the frame.
+    for (std::uint16_t w : {0, 1, 2, 3, 5}) {
+        for (std::uint16_t hgt : {0, 1, 2, 3, 4}) {
+            ui::Frame tiny(w, hgt);
+            draw_screen(state, view, tiny);
+        }
+    }
+}
+
+TEST_F(Screen, SearchBoxTurnsRedWhenNothingIsFound) {
+    state.query = "xyzzy";
+    state.no_results = true;
+    ui::Frame f = draw(80, 24);
+    EXPECT_EQ(trimmed(text_at(f, 1, 1, 31)), "> xyzzy");
+    for (std::uint16_t c : {0, 1, 5, 31}) EXPECT_EQ(f.at(c, 0).style, red) << c;  // border and title
+    EXPECT_EQ(f.at(0, 1).style, red);
+    EXPECT_EQ(f.at(1, 1).style, red);
+    EXPECT_EQ(f.at(3, 1).style, red);
+    EXPECT_EQ(f.at(3, 2).style, red);
+    EXPECT_EQ(trimmed(text_at(f, 1, 33, 79)), "(no matches)");
+
+    state.no_results = false;
+    state.matches = {"sana0"};
+    ++state.generation;  // as every applied action does; the entry lines are cached per generation
+    f = draw(80, 24);
+    EXPECT_EQ(f.at(0, 0).style, Style{});
+    EXPECT_EQ(f.at(3, 1).style, Style{});
+    EXPECT_EQ(trimmed(text_at(f, 1, 33, 79)), "(no entry)");
+
+    // The query is cut at the box's right border.
+    state.query = std::string(40, 'a');
+    f = draw(80, 24);
+    EXPECT_EQ(text_at(f, 1, 31, 32), "│");
+}
+
+TEST_F(Screen, ListsShowSelectionFocusAndStyledInflectionRows) {
+    state.query = "s";
+    state.matches = {"sana", "sanoa", "satama"};
+    state.selected_match = 1;
+    state.inflections = {{"sanan", "sana"}, {"sanat", "sana"}};
+    state.selected_inflection = 0;
+    ui::Frame f = draw(80, 24);
+
+    EXPECT_EQ(trimmed(text_at(f, 4, 1, 31)), "  sana");
+    EXPECT_EQ(trimmed(text_at(f, 5, 1, 31)), "> sanoa");
+    for (std::uint16_t c = 1; c < 31; ++c) EXPECT_TRUE(f.at(c, 5).style.reverse) << c;  // whole row
+    EXPECT_FALSE(f.at(3, 4).style.reverse);
+
+    // Unfocused: the marker stays, the highlight goes.
+    EXPECT_EQ(trimmed(text_at(f, 16, 1, 31)), "> sanan  ~> sana");
+    EXPECT_FALSE(f.at(1, 16).style.reverse);
+    EXPECT_EQ(f.at(3, 16).style, Style{});  // form
+    EXPECT_EQ(f.at(8, 16).style, grey);     // "  ~> "
+    EXPECT_EQ(f.at(13, 16).style, cyan);    // base word
+    EXPECT_EQ(trimmed(text_at(f, 17, 1, 31)), "  sanat  ~> sana");
+
+    state.focus = Focus::Inflections;
+    f = draw(80, 24);
+    EXPECT_EQ(f.at(0, 15).style, cyan);
+    EXPECT_EQ(f.at(0, 3).style, grey);
+    EXPECT_EQ(f.at(13, 16).style, cyan.with_reverse());
+    EXPECT_TRUE(f.at(30, 16).style.reverse);
+    EXPECT_FALSE(f.at(3, 5).style.reverse);
+    EXPECT_EQ(trimmed(text_at(f, 5, 1, 31)), "> sanoa");
+
+    // An empty list draws nothing inside its box.
+    state.inflections.clear();
+    state.focus = Focus::Matches;
+    f = draw(80, 24);
+    EXPECT_EQ(trimmed(text_at(f, 16, 1, 31)), "");
+}
+
+TEST_F(Screen, ListWindowFollowsASelectionBelowTheFirstScreenful) {
+    state.query = "i";
+    for (int i = 0; i < 30; ++i) state.matches.push_back("item" + std::to_string(i));
+    state.selected_match = 25;
+    // 16 list rows at 90% give 14, held at 13: a matches pane with 11 inner rows.
+    state.matches_pct = 90;
+    ui::Frame f = draw(80, 19);
+    const std::uint16_t inner_rows = static_cast<std::uint16_t>(view.matches_rect.height - 2);
+    const std::size_t first = 25 - inner_rows + 1;
+    EXPECT_EQ(trimmed(text_at(f, 4, 1, 31)), "  item" + std::to_string(first));
+    EXPECT_EQ(trimmed(text_at(f, static_cast<std::uint16_t>(3 + inner_rows), 1, 31)), "> item25");
+
+    // A click on a row selects the item drawn there, not the inner row's index.
+    EXPECT_EQ(viewtest::describe(click_action(view, state, 5, 4)), "SelectMatch " + std::to_string(first));
+}
+
+TEST(ListWindow, ThirtyItemsTenRowsSelectionTwentyFive) {
+    std::vector<ui::Line> rows;
+    for (int i = 0; i < 30; ++i) rows.push_back(ui::line_of(std::to_string(i)));
+    ui::Frame f(10, 10);
+    ui::draw_list(f, Rect{0, 0, 10, 10}, rows, 25, true);
+    EXPECT_EQ(trimmed(row_text(f, 0)), "  16");
+    EXPECT_EQ(trimmed(row_text(f, 9)), "> 25");
+    EXPECT_EQ(ui::list_first_shown(9, 10), 0u);
+    EXPECT_EQ(ui::list_first_shown(10, 10), 1u);
+}
+
+TEST_F(Screen, FullscreenEntryUnderTheSearchBox) {
+    state.fullscreen = true;
+    ui::Frame f = draw(80, 24);
+    EXPECT_EQ(view.entry_rect, (Rect{0, 3, 80, 21}));
+    EXPECT_EQ(view.matches_rect, Rect{});
+    EXPECT_FALSE(view.inflections_rect);
+    EXPECT_EQ(text_at(f, 3, 0, 56), "┌ entry (ctrl+f, click here, enter, or type to return) ─");
+    // No list pane can be hit and no border grabbed; the title row toggles back.
+    EXPECT_EQ(viewtest::describe(click_action(view, state, 5, 5)), "none");
+    EXPECT_EQ(viewtest::describe(click_action(view, state, 40, 3)), "ToggleFullscreen");
+    EXPECT_FALSE(begin_drag(view, state, 31, 10));
+}
+
+TEST_F(Screen, ClickActionsFromTheLastFrame) {
+    state.query = "sa";
+    state.matches = {"sana0", "sana1"};
+    state.inflections = {{"sanan0", "sana0"}};
+    state.current_headword = "sana0";
+    state.current_entry = Entry{{PosSection{"noun", {"word of talo"}}}};
+    state.current_expansions = {{}};
+    state.current_links = {{Link{"talo", 8, 12}}};
+    draw(80, 24);
+    // Entry lines: "sana0", "", "(noun)", "- word of talo": the link spans columns 10..13.
+    struct Case {
+        std::uint16_t c, r;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {5, 4, "SelectMatch 0"},
+        {5, 5, "SelectMatch 1"},
+        {5, 6, "FocusList Matches"},  // empty row
+        {0, 3, "FocusList Matches"},  // border
+        {5, 16, "SelectInflection 0"},
+        {5, 17, "FocusList Inflections"},
+        {43, 4, "SetQuery talo"},  // first column of the link
+        {46, 4, "SetQuery talo"},  // last column
+        {47, 4, "none"},           // just after it
+        {42, 4, "none"},           // the space before it
+        {33, 1, "none"},           // the headword line
+        {32, 0, "ToggleFullscreen"},  // corner of the entry title row
+        {79, 0, "ToggleFullscreen"},
+        {20, 0, "none"},  // the search box
+        {80, 4, "none"},  // off screen
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(viewtest::describe(click_action(view, state, c.c, c.r)), c.expected) << c.c << "," << c.r;
+
+    // Links follow the scroll position.
+    state.entry_scroll = 3;
+    EXPECT_EQ(viewtest::describe(click_action(view, state, 43, 1)), "SetQuery talo");
+}
+
+TEST_F(Screen, LegalOverlayHidesEverythingElse) {
+    state.legal_doc = LegalDoc::Privacy;
+    state.query = "sana";
+    const ui::Frame f = draw(80, 24);
+    EXPECT_EQ(view.matches_rect, Rect{});
+    EXPECT_EQ(view.entry_rect, Rect{});
+    EXPECT_FALSE(view.inflections_rect);
+    EXPECT_EQ(text_at(f, 0, 0, 21), "┌ Privacy Policy  ·  ");
+    EXPECT_EQ(trimmed(text_at(f, 1, 1, 79)), "Privacy Policy");
+    EXPECT_EQ(trimmed(text_at(f, 2, 1, 79)), "==============");
+    EXPECT_EQ(viewtest::describe(click_action(view, state, 5, 5)), "none");
+}
+
+}  // namespace
+}  // namespace orvello
