@@ -88,27 +88,27 @@ const std::vector<std::string> pos = {"noun", "verb"};
 TEST(GlossesRecord, Failures) {
     struct Case {
         std::string name;
-        std::string record;
+        ByteVec record;
         std::vector<std::string> table;
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"empty", "", pos, "empty buffer"},
-        {"no section header", "\x01", pos, "truncated record"},
-        {"half a section header", "\x01\x00", pos, "truncated record"},
-        {"second section missing", std::string("\x02\x00\x00", 3), pos, "truncated record"},
-        {"pos out of range", std::string("\x01\x02\x00", 3), pos, "pos_idx 2 out of range"},
-        {"pos 255", std::string("\x01\xff\x00", 3), pos, "pos_idx 255 out of range"},
-        {"empty table", std::string("\x01\x00\x00", 3), {}, "pos_idx 0 out of range"},
-        {"no meaning length", std::string("\x01\x00\x01", 3), pos, "truncated meaning length"},
-        {"half a meaning length", std::string("\x01\x00\x01\x03", 4), pos, "truncated meaning length"},
-        {"no meaning bytes", std::string("\x01\x00\x01\x03\x00", 5), pos, "truncated meaning bytes"},
-        {"meaning cut", std::string("\x01\x00\x01\x03\x00ab", 7), pos, "truncated meaning bytes"},
-        {"second meaning cut", std::string("\x01\x00\x02\x01\x00" "a\x05\x00" "ab", 10), pos,
-         "truncated meaning bytes"},
+        {"empty", {}, pos, "empty buffer"},
+        {"no section header", {1}, pos, "truncated record"},
+        {"half a section header", {1, 0}, pos, "truncated record"},
+        {"second section missing", {2, 0, 0}, pos, "truncated record"},
+        {"pos out of range", {1, 2, 0}, pos, "pos_idx 2 out of range"},
+        {"pos 255", {1, 255, 0}, pos, "pos_idx 255 out of range"},
+        {"empty table", {1, 0, 0}, {}, "pos_idx 0 out of range"},
+        {"no meaning length", {1, 0, 1}, pos, "truncated meaning length"},
+        {"half a meaning length", {1, 0, 1, 3}, pos, "truncated meaning length"},
+        {"no meaning bytes", {1, 0, 1, 3, 0}, pos, "truncated meaning bytes"},
+        {"meaning cut", {1, 0, 1, 3, 0, 'a', 'b'}, pos, "truncated meaning bytes"},
+        {"second meaning cut", {1, 0, 2, 1, 0, 'a', 5, 0, 'a', 'b'}, pos, "truncated meaning bytes"},
+        {"long length", {1, 0, 1, 0xFF, 0xFF, 'a'}, pos, "truncated meaning bytes"},
     };
     for (const Case& c : cases) {
-        auto r = decode_entry(as_bytes(c.record), c.table);
+        auto r = decode_entry(c.record, c.table);
         ASSERT_FALSE(r) << c.name;
         EXPECT_EQ(r.error().message, c.message) << c.name;
     }
