@@ -36,15 +36,15 @@ TEST(GlossesHeader, FailuresInReadOrder) {
         {"three bytes", bytes_of("ORV"), "truncated header"},
         {"magic only", bytes_of("ORVB"), "truncated header"},
         {"last magic byte", bytes_of("ORVC\x01"), "bad magic"},
-        {"first magic byte", bytes_of("XRVB\x01\x00"), "bad magic"},
+        {"first magic byte", {'X', 'R', 'V', 'B', 1, 0}, "bad magic"},
         {"lower case", bytes_of("orvb"), "bad magic"},
-        {"version 2", bytes_of("ORVB\x02\x00"), "unsupported version 2"},
+        {"version 2", {'O', 'R', 'V', 'B', 2, 0}, "unsupported version 2"},
         {"version 0", bytes_of(std::string("ORVB\0\0", 6)), "unsupported version 0"},
         {"version 255", bytes_of("ORVB\xff"), "unsupported version 255"},
         {"no name count", bytes_of("ORVB\x01"), "truncated header"},
         {"name cut", bytes_of("ORVB\x01\x01\x04nou"), "truncated header"},
         {"name length missing", bytes_of("ORVB\x01\x02\x04noun"), "truncated header"},
-        {"sizes cut", bytes_of("ORVB\x01\x00\x01\x00\x00\x00\x02\x00"), "truncated header"},
+        {"sizes cut", {'O', 'R', 'V', 'B', 1, 0, 1, 0, 0, 0, 2, 0}, "truncated header"},
         {"payload past the end", header_with(std::string("\0", 1), 3, 4, "abc"), "truncated header"},
     };
     // Cutting a valid header anywhere must fail as truncated, never read further.
