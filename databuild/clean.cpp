@@ -374,6 +374,54 @@ std::string remove_footnotes(std::string_view text, CleanStats& stats) {
     return trim_edge_punctuation(collapse_whitespace(out, quiet, ""), quiet);
 }
 
+std::string superscript(std::string_view digits) {
+    static constexpr std::string_view kSup[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
+    std::string out;
+    for (char c : digits) out += c == '-' ? std::string_view("⁻") : kSup[c - '0'];
+    return out;
+}
+
+bool all_digits(std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The converter flattened powers: "10-18 joulea, tunnus aJ" was 10⁻¹⁸ and
+// "230 bytes" was 2³⁰. Only the unit definitions, recognisable by their unit
+// symbol or byte count, are rewritten; other numbers stay as they are.
+std::string restore_exponents(std::string_view text, CleanStats& stats) {
+    std::string out(text);
+    std::size_t space = out.find(' ');
+    if (space == std::string::npos) return out;
+    std::string_view number = std::string_view(out).substr(0, space);
+    bool unit = out.find(", tunnus ") != std::string::npos;
+    bool bytes = out.ends_with(" bytes");
+    std::string_view exponent;
+    std::string_view base;
+    if (unit && number.starts_with("10")) {
+        base = "10";
+        exponent = number.substr(2);
+    } else if (bytes && number.starts_with("2") && number.size() == 3 && number.back() == '0') {  // kibi = 2¹⁰ …
+        base = "2";
+        exponent = number.substr(1);
+    } else {
+        return out;
+    }
+    std::string_view magnitude = exponent.starts_with('-') ? exponent.substr(1) : exponent;
+    if (!all_digits(magnitude) || magnitude.size() > 2 || magnitude.starts_with('0')) return out;
+    out = std::string(base) + superscript(exponent) + out.substr(space);
+    if (bytes) {
+        // "260 or 1018 bytes"
+        std::size_t pos = out.find(" or 10");
+        if (pos != std::string::npos) {
+            std::size_t end = out.find(' ', pos + 4);
+            std::string_view e = std::string_view(out).substr(pos + 6, end - pos - 6);
+            if (all_digits(e) && e.size() <= 2) out = out.substr(0, pos + 6) + superscript(e) + out.substr(end);
+        }
+    }
+    stats.count("lost exponent restored");
+    return out;
+}
+
 }  // namespace
 
 std::vector<std::string> split_items(std::string_view line) {
@@ -459,6 +507,7 @@ std::optional<std::string> clean_definition(std::string_view text, CleanStats& s
         stats.count("translation-table note dropped");
     }
     std::string t = remove_footnotes(*s, stats);
+    t = restore_exponents(t, stats);
     t = remove_lost_genus(t, stats);
     t = remove_empty_parentheses(t, stats);
     t = trim_edge_punctuation(t, stats);

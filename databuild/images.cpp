@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -120,11 +121,10 @@ Result<std::string> build_into(Options& o, const fs::path& dir) {
     auto eng_fin = read_source(o.eng_fin_index, o.eng_fin_dict);
     if (!eng_fin) return fail(eng_fin.error());
 
-    GlossBuild glosses = build_glosses(*fin_eng, *eng_fin);
-    auto images = encode_gloss_images(glosses, o.zstd_level);
-    if (!images) return fail(images.error());
-    if (auto r = write_file(dir / "glosses.fst", images->fst); !r) return fail(r.error());
-    if (auto r = write_file(dir / "glosses.bin", images->bin); !r) return fail(r.error());
+    const GlossBuild glosses = build_glosses(*fin_eng, *eng_fin);
+    // The inflection half needs only the headword list, so the slow zstd pass
+    // over the glosses runs beside it.
+    auto encoding = std::async(std::launch::async, [&] { return encode_gloss_images(glosses, o.zstd_level); });
 
     std::vector<HeadwordInfo> headwords;
     headwords.reserve(glosses.headwords.size());
@@ -137,14 +137,19 @@ Result<std::string> build_into(Options& o, const fs::path& dir) {
     inflection_sources.mor_vfst = o.mor_vfst.path;
     unsigned threads = o.threads ? o.threads : std::max(1u, std::thread::hardware_concurrency());
     auto inflections = write_inflection_images(inflection_sources, headwords, dir, threads);
+    auto images = encoding.get();
+    if (!images) return fail(images.error());
     if (!inflections) return fail(with_context("building the inflection images", inflections.error()));
+    if (auto r = write_file(dir / "glosses.fst", images->fst); !r) return fail(r.error());
+    if (auto r = write_file(dir / "glosses.bin", images->bin); !r) return fail(r.error());
 
     std::vector<ImageSummary> summaries;
     for (const char* file : kImageFiles) {
         std::error_code ec;
         auto size = fs::file_size(dir / file, ec);
         if (ec) return fail(fmt::format("{} was not written", file));
-        ImageSummary s{file, size, false, 0};
+        ImageSummary s{file, size, false, 0, 0};
+        if (std::string_view(file) == "glosses.bin") s.plain = images->plain_size;
         if (std::string_view(file).ends_with(".fst")) {
             s.fst = true;
             auto keys = fst_key_count(dir / file);

@@ -70,6 +70,7 @@ std::string format_report(const std::vector<SourceSummary>& sources, const Gloss
         if (img.fst)
             out += fmt::format(", {} keys, {:.2f} bytes per key", img.keys,
                                img.keys ? static_cast<double>(img.bytes) / static_cast<double>(img.keys) : 0.0);
+        if (img.plain) out += fmt::format(", records {} bytes decompressed", img.plain);
         out += '\n';
     }
     return out;

@@ -23,6 +23,7 @@ struct ImageSummary {
     std::uint64_t bytes = 0;
     bool fst = false;
     std::uint64_t keys = 0;
+    std::uint64_t plain = 0;  // glosses.bin: the size of the decompressed records
 };
 
 // Deterministic text: nothing in it depends on the time, the machine or the

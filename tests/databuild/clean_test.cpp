@@ -65,6 +65,13 @@ TEST(CleanDefinition, RemovesDebrisAndKeepsTheProse) {
         {"ethnic group - Note: These are translations for the plural.", "ethnic group"},
         {"  ", std::nullopt},
         {"(tähtitiede) tähdistö", "(tähtitiede) tähdistö"},
+        {"10-18 joulea, tunnus aJ", "10⁻¹⁸ joulea, tunnus aJ"},
+        {"1021 joulea, tunnus ZJ", "10²¹ joulea, tunnus ZJ"},
+        {"230 bytes", "2³⁰ bytes"},
+        {"260 or 1018 bytes", "2⁶⁰ or 10¹⁸ bytes"},
+        {"10-12 vuotiaat lapset", "10-12 vuotiaat lapset"},
+        {"1024 bytes", "1024 bytes"},
+        {"256 bytes", "256 bytes"},
     };
     for (const auto& [text, expected] : cases) {
         CleanStats stats;
