@@ -283,6 +283,8 @@ std::string remove_lost_genus(std::string_view text, CleanStats& stats) {
 std::string trim_edge_punctuation(std::string_view text, CleanStats& stats) {
     std::string out(text);
     for (std::size_t pos; (pos = out.find(", ,")) != std::string::npos;) out.erase(pos, 2);
+    for (std::string_view stray : {" ,", " ;"})
+        for (std::size_t pos; (pos = out.find(stray)) != std::string::npos;) out.erase(pos, 1);
     while (!out.empty() && (out.front() == ',' || out.front() == ';' || out.front() == ' ')) out.erase(0, 1);
     while (!out.empty() && (out.back() == ',' || out.back() == ';' || out.back() == ':' || out.back() == ' '))
         out.pop_back();

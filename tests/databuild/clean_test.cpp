@@ -45,6 +45,7 @@ TEST(CleanDefinition, RemovesDebrisAndKeepsTheProse) {
         {"; kala", "kala"},
         {"liitetään perään:", "liitetään perään"},
         {"hedelmäananas, , trooppinen", "hedelmäananas, trooppinen"},
+        {"osa todellisuudesta , pitää ; tai", "osa todellisuudesta, pitää; tai"},
         {"ti\u00adla", "tila"},
         {"kidetieteen\ttutkija,\u00a0\u00a0tiede", "kidetieteen tutkija, tiede"},
         {"k=fi}} asiaa tai esinettä", "asiaa tai esinettä"},
