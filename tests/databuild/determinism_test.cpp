@@ -1,6 +1,7 @@
 // Runs the real data build twice, with different thread counts, and expects
 // byte-identical output. Slow: it is labelled so that quick runs can skip it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +19,7 @@ std::string slurp(const fs::path& p) {
 }
 
 TEST(DataBuild, TwoBuildsFromTheSameSourcesAreByteIdentical) {
-    fs::path root = fs::temp_directory_path() / "orvello-determinism-test";
+    fs::path root = fs::temp_directory_path() / ("orvello-determinism-test-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root);
     const std::string tool = ORVELLO_DATABUILD_TOOL;
