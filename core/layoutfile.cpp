@@ -56,6 +56,27 @@ bool write_all(int fd, std::string_view text) {
     return true;
 }
 
+// toml++ 3.3 reaches __builtin_unreachable (undefined behaviour) when it asks
+// whether one of these characters is whitespace, as it does between tokens
+// ("ä = 1"): its generated table misses them.
+bool trips_toml_whitespace_test(char32_t c) {
+    return (c >= 0xA1 && c <= 0x499) || (c >= 0x2C5E && c <= 0x3057 && c != 0x3000) || (c >= 0xFB26 && c <= 0xFEFE);
+}
+
+// No such character can be part of the two integers read here, and U+FFFD is
+// accepted or refused wherever they are (in comments, strings, bare keys), so
+// replacing them changes no outcome and keeps the parser on defined paths.
+std::optional<std::string> without_toml_traps(std::string_view text) {
+    std::optional<std::string> out;
+    for (Utf8Char c : Utf8Chars(text)) {
+        if (!out && !trips_toml_whitespace_test(c.value)) continue;
+        if (!out) out.emplace(text.substr(0, c.offset));
+        if (trips_toml_whitespace_test(c.value)) append_utf8(*out, U'\uFFFD');
+        else out->append(text.substr(c.offset, c.length));
+    }
+    return out;
+}
+
 }  // namespace
 
 std::uint16_t hold_pct(std::uint16_t pct) {
@@ -66,7 +87,9 @@ std::uint16_t hold_pct(std::uint16_t pct) {
 
 LayoutConfig parse_layout(std::string_view text) {
     const LayoutConfig defaults;
-    toml::parse_result parsed = toml::parse(text);
+    if (!is_valid_utf8(text)) return defaults;  // TOML is UTF-8 by definition
+    const std::optional<std::string> safe = without_toml_traps(text);
+    toml::parse_result parsed = toml::parse(safe ? std::string_view(*safe) : text);
     if (!parsed) return defaults;
     const toml::table& table = parsed.table();
     const Read left = read_field(table, "left_pct");

@@ -1,0 +1,257 @@
+#include "fuzz/checks.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "core/layoutfile.hpp"
+#include "core/morphology.hpp"
+#include "format/fst.hpp"
+#include "format/glosses.hpp"
+#include "format/multi.hpp"
+#include "format/utf8.hpp"
+#include "format/write/glosseswriter.hpp"
+#include "format/write/multiwriter.hpp"
+
+namespace orvello::fuzz {
+
+namespace {
+
+// A detected malformed image is a clean outcome: the reader noticed. The
+// handler must not return, so it unwinds back into the check.
+struct FstFault {
+    const char* message;
+};
+[[noreturn]] void throwing_fault(const char* message) { throw FstFault{message}; }
+
+class FaultGuard {
+public:
+    FaultGuard() : previous_(set_fst_fault_handler(&throwing_fault)) {}
+    ~FaultGuard() { set_fst_fault_handler(previous_); }
+    FaultGuard(const FaultGuard&) = delete;
+    FaultGuard& operator=(const FaultGuard&) = delete;
+
+private:
+    FstFaultHandler previous_;
+};
+
+// A malformed image may describe far more keys than it has bytes (shared
+// subtrees); callers stop after a limit of their own, and so do we.
+constexpr int stream_limit = 2000;
+
+bool within(std::string_view inner, Bytes outer) {
+    const auto* b = reinterpret_cast<const char*>(outer.data());
+    return inner.data() >= b && inner.data() + inner.size() <= b + outer.size();
+}
+bool within(Bytes inner, Bytes outer) { return within(as_chars(inner), outer); }
+
+Finding check_stream(FstStream stream, std::string_view prefix, const char* what) {
+    for (int i = 0; i < stream_limit; ++i) {
+        auto item = stream.next();
+        if (!item) return std::nullopt;
+        if (!item->key.starts_with(prefix))
+            return fmt::format("{} returned a key outside the prefix (key length {})", what, item->key.size());
+    }
+    return std::nullopt;
+}
+
+const std::vector<std::string>& fixed_pos_names() {
+    static const std::vector<std::string> names = {
+        "noun", "verb",    "adj",   "name", "adv",    "pron",     "phrase",   "num",
+        "intj", "proverb", "suffix", "postp", "prefix", "conj",   "character", "contraction",
+        "prep", "det",     "particle", "interfix", "symbol", "punct", "abbrev", "devlog"};
+    return names;
+}
+
+bool unique(const std::vector<std::string>& names) {
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
+}
+
+// Decodes records back to back; each must consume what it claims and, when
+// the names identify their index, encode back to exactly the bytes read.
+Finding check_records(Bytes data, const std::vector<std::string>& names) {
+    const bool round_trip = unique(names);
+    std::size_t offset = 0;
+    while (offset < data.size()) {
+        auto decoded = decode_entry(data.subspan(offset), names);
+        if (!decoded) return std::nullopt;
+        const std::size_t consumed = decoded->consumed;
+        if (consumed == 0 || consumed > data.size() - offset)
+            return fmt::format("decode_entry consumed {} of {} bytes", consumed, data.size() - offset);
+        std::vector<SectionInput> sections;
+        for (const PosSection& s : decoded->entry.sections) {
+            auto it = std::find(names.begin(), names.end(), s.pos);
+            if (it == names.end()) return fmt::format("decode_entry gave a part of speech not in the table");
+            for (const Meaning& m : s.meanings)
+                if (!is_valid_utf8(m)) return fmt::format("decode_entry gave a meaning that is not UTF-8");
+            sections.push_back(SectionInput{static_cast<std::uint8_t>(it - names.begin()), s.meanings});
+        }
+        if (round_trip) {
+            auto encoded = encode_record(sections);
+            if (!encoded) return fmt::format("a decoded record does not encode: {}", encoded.error().message);
+            Bytes original = data.subspan(offset, consumed);
+            if (!std::equal(encoded->begin(), encoded->end(), original.begin(), original.end()))
+                return fmt::format("record at {} does not encode back to its bytes", offset);
+        }
+        offset += consumed;
+    }
+    return std::nullopt;
+}
+
+const std::vector<std::string>& fixed_base_words() {
+    static const std::vector<std::string> words = [] {
+        std::vector<std::string> w;
+        for (int i = 0; i < 40; ++i) w.push_back(fmt::format("sana{:02}", i));
+        return w;
+    }();
+    return words;
+}
+
+}  // namespace
+
+Finding check_fst(Bytes input) {
+    if (input.empty()) return std::nullopt;
+    const std::size_t n = std::min<std::size_t>(input[0] % 32, input.size() - 1);
+    const std::string prefix(as_chars(input.subspan(1, n)));
+    // The image in a buffer of its own, so that a read on either side of it
+    // is a read outside an allocation and the sanitizer sees it.
+    const std::vector<std::uint8_t> image(input.begin() + 1 + static_cast<std::ptrdiff_t>(n), input.end());
+    Bytes bytes(image.data(), image.size());
+
+    auto map = FstMap::open(bytes);
+    // Open checks the header and footer and nothing else; anything that
+    // passes those must open, anything that fails them must not.
+    bool should_open = false;
+    if (bytes.size() >= 36) {
+        const std::uint64_t version = *read_u64(bytes, 0);
+        const std::size_t footer_end = bytes.size() - (version == 3 ? 4 : 0);
+        const std::uint64_t root = *read_u64(bytes, footer_end - 8);
+        should_open = version >= 1 && version <= 3 && (root != 0 || (version == 3 && bytes.size() == 36));
+    }
+    if (map.has_value() != should_open)
+        return fmt::format("open {} an image it should {}", map ? "accepted" : "refused", map ? "refuse" : "accept");
+    if (!map) {
+        if (map.error().message != "FST error") return fmt::format("open failed with \"{}\"", map.error().message);
+        return std::nullopt;
+    }
+
+    FaultGuard guard;
+    try {
+        (void)map->get(prefix);
+        (void)map->get("");
+        if (auto f = check_stream(map->stream_prefix(prefix), prefix, "stream_prefix")) return f;
+    } catch (const FstFault&) {
+    }
+    try {
+        if (auto f = check_stream(map->stream_all(), "", "stream_all")) return f;
+    } catch (const FstFault&) {
+    }
+    return std::nullopt;
+}
+
+Finding check_glosses(Bytes input) {
+    auto header = decode_glosses_header(input);
+    std::vector<std::string> names = fixed_pos_names();
+    if (header) {
+        if (!within(header->payload, input)) return "the payload view leaves the file";
+        for (std::string_view name : header->pos_names) {
+            if (!within(name, input)) return "a part-of-speech name leaves the file";
+            if (!is_valid_utf8(name)) return "a part-of-speech name is not UTF-8";
+        }
+        // The payload ends the header: its length is the u32 just before it.
+        const auto at = static_cast<std::size_t>(reinterpret_cast<const std::uint8_t*>(header->payload.data()) -
+                                                 input.data());
+        if (at < 14 || *read_u32(input, at - 4) != header->payload.size())
+            return "the payload length is not the one stored before it";
+        names.assign(header->pos_names.begin(), header->pos_names.end());
+        if (auto f = check_records(input, names)) return f;
+    }
+    return check_records(input, fixed_pos_names());
+}
+
+Finding check_multi(Bytes input) {
+    auto table = decode_multi_table(input);
+    if (!table) return std::nullopt;
+    const std::size_t count = table->offsets.size();
+    if (count != *read_u32(input, 5)) return "the table holds another number of entries than its header";
+    if (!within(table->body, input)) return "the body view leaves the file";
+
+    std::vector<MultiEntry> entries;
+    entries.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        auto ids = multi_entry(*table, static_cast<std::uint32_t>(i));
+        if (!ids) return fmt::format("entry {} of a decoded table fails: {}", i, ids.error().message);
+        entries.push_back(std::move(*ids));
+    }
+    if (multi_entry(*table, static_cast<std::uint32_t>(count)))
+        return "an entry past the end was found";
+    // Everything read must re-encode to the bytes it came from.
+    auto encoded = encode_multi_table(entries);
+    if (!encoded) return fmt::format("decoded entries do not encode: {}", encoded.error().message);
+    if (encoded->size() > input.size() || !std::equal(encoded->begin(), encoded->end(), input.begin()))
+        return "the decoded table does not encode back to its bytes";
+
+    Morphology morphology;
+    morphology.multi = std::move(*table);
+    morphology.base_words = fixed_base_words();
+    const auto& words = morphology.base_words;
+    const std::uint32_t w = static_cast<std::uint32_t>(words.size());
+    const std::uint32_t e = static_cast<std::uint32_t>(count);
+    std::vector<std::uint64_t> values = {0,
+                                         w - 1,
+                                         w,
+                                         0x7fff'ffffu,
+                                         multi_value_flag,
+                                         multi_value_flag | (e > 0 ? e - 1 : 0),
+                                         multi_value_flag | e,
+                                         0xffff'ffffu,
+                                         0xffff'ffff'0000'0001u};
+    for (std::size_t at = 9; at + 8 <= input.size() && values.size() < 64; at += 8) values.push_back(*read_u64(input, at));
+    for (std::uint64_t v : values) {
+        auto resolved = resolve_value(morphology, v);
+        const auto low = static_cast<std::uint32_t>(v);
+        if (!resolved) {
+            if ((low & multi_value_flag) == 0 && low < w) return fmt::format("a valid single value {} failed", low);
+            continue;
+        }
+        for (std::string_view word : *resolved) {
+            const bool known = std::any_of(words.begin(), words.end(),
+                                           [&](const std::string& s) { return s.data() == word.data() && s == word; });
+            if (!known) return "a resolved headword is not a view into the base-word table";
+        }
+        if ((low & multi_value_flag) == 0 && resolved->size() != 1) return "a single value resolved to several words";
+        if ((low & multi_value_flag) != 0) {
+            const std::uint32_t index = low & ~multi_value_flag;
+            if (index >= e || resolved->size() != entries[index].size())
+                return "a multiple value resolved to another number of words than its entry holds";
+        }
+    }
+    return std::nullopt;
+}
+
+Finding check_layout(Bytes input) {
+    const std::string_view text = as_chars(input);
+    const LayoutConfig parsed = parse_layout(text);
+    auto held = [](const LayoutConfig& c) {
+        return c.left_pct >= min_pct && c.left_pct <= max_pct && c.matches_pct >= min_pct && c.matches_pct <= max_pct;
+    };
+    if (!held(parsed)) return fmt::format("parse gave {} and {}", parsed.left_pct, parsed.matches_pct);
+    // What the program writes it must read back as written.
+    if (parse_layout(format_layout(parsed.left_pct, parsed.matches_pct)) != parsed)
+        return "a written layout does not read back";
+    if (input.size() >= 4) {
+        const auto l = *read_u16(input, 0);
+        const auto m = *read_u16(input, 2);
+        const LayoutConfig want{hold_pct(l), hold_pct(m)};
+        if (parse_layout(format_layout(l, m)) != want)
+            return fmt::format("layout {} and {} does not read back", l, m);
+    }
+    return std::nullopt;
+}
+
+}  // namespace orvello::fuzz

@@ -1,0 +1,26 @@
+#pragma once
+// One entry point per decoder, shared by the libFuzzer targets and the
+// regression tests, so a crashing input found by a fuzzer is replayed through
+// exactly the code that found it. Each returns nothing when the input was
+// handled soundly (decoded, or refused with an error), else what went wrong.
+// Memory errors and undefined behaviour are left to the sanitizers.
+
+#include <optional>
+#include <string>
+
+#include "format/bytes.hpp"
+
+namespace orvello::fuzz {
+
+using Finding = std::optional<std::string>;
+
+// Input: byte 0 = prefix length n (mod 32), then n prefix bytes, then the image.
+Finding check_fst(Bytes input);
+// The whole input as glosses.bin, and also as a run of records.
+Finding check_glosses(Bytes input);
+// The whole input as inflections-multi.bin; trailing u64 values are resolved.
+Finding check_multi(Bytes input);
+// The whole input as layout-file text.
+Finding check_layout(Bytes input);
+
+}  // namespace orvello::fuzz

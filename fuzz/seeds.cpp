@@ -1,0 +1,163 @@
+// Writes the seed corpora of the fuzz targets: small, valid inputs made by the
+// image writers, so that fuzzing starts from deep inside each format rather
+// than from its magic bytes. Usage: orvello-fuzz-seeds <directory>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "core/layoutfile.hpp"
+#include "format/write/fstwriter.hpp"
+#include "format/write/glosseswriter.hpp"
+#include "format/write/multiwriter.hpp"
+
+namespace fs = std::filesystem;
+using namespace orvello;
+
+namespace {
+
+using Bytes8 = std::vector<std::uint8_t>;
+using Items = std::vector<std::pair<std::string, std::uint64_t>>;
+
+void write(const fs::path& dir, int& n, const Bytes8& bytes) {
+    std::ofstream out(dir / fmt::format("seed{:02}", n++), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes8 fst_input(std::string_view prefix, const Bytes8& image) {
+    Bytes8 out{static_cast<std::uint8_t>(prefix.size())};
+    out.insert(out.end(), prefix.begin(), prefix.end());
+    out.insert(out.end(), image.begin(), image.end());
+    return out;
+}
+
+// The same nodes under the 16-byte footer of versions 1 and 2.
+Bytes8 as_version(Bytes8 image, std::uint8_t version) {
+    image.resize(image.size() - 4);
+    image[0] = version;
+    return image;
+}
+
+bool fst_seeds(const fs::path& dir) {
+    int n = 0;
+    const std::vector<Items> sets = {
+        {{"a", 1}, {"ab", 2}, {"abc", 3}, {"b", 0}, {"talo", 5}, {"taloa", 6}, {"talossa", 7}},
+        {{"'", 0}, {"'auhelawa", 417}, {"kissa", 0xffff'ffff'ffffull}, {"koira", 1ull << 40}, {"ä", 9}, {"öljy", 10},
+         {"”", 11}},
+        {{"", 4}, {"x", 5}, {"x y", 6}, {"xyz", 7}},
+    };
+    for (const Items& items : sets) {
+        auto image = build_fst(items);
+        if (!image) return false;
+        for (std::string_view prefix : {"", "a", "ta", "x"}) write(dir, n, fst_input(prefix, *image));
+        write(dir, n, fst_input("a", as_version(*image, 1)));
+        write(dir, n, fst_input("t", as_version(*image, 2)));
+    }
+    // A root with more than 32 transitions is searched through an input index.
+    Items wide;
+    for (int c = 0x21; c < 0x21 + 40; ++c) wide.emplace_back(std::string(1, static_cast<char>(c)) + "end", c);
+    if (auto image = build_fst(wide)) {
+        write(dir, n, fst_input("", *image));
+        write(dir, n, fst_input("5e", *image));
+        write(dir, n, fst_input("(", as_version(*image, 2)));
+    } else {
+        return false;
+    }
+    if (auto empty = build_fst({})) write(dir, n, fst_input("", *empty));
+    return true;
+}
+
+bool glosses_seeds(const fs::path& dir) {
+    int n = 0;
+    const std::vector<std::string> names = {"noun", "verb", "adj", "symbol", "devlog"};
+    const std::vector<std::vector<SectionInput>> records = {
+        {{0, {"house", "building"}}},
+        {{1, {"to live"}}, {0, {"life", ""}}},
+        {},
+        {{4, {"line one\nline two [bracketed]"}}, {3, {"ä ö ”"}}},
+    };
+    Bytes8 payload;
+    for (const auto& r : records) {
+        auto bytes = encode_record(r);
+        if (!bytes) return false;
+        write(dir, n, *bytes);
+        payload.insert(payload.end(), bytes->begin(), bytes->end());
+    }
+    write(dir, n, payload);
+    for (int level : {1, 19}) {
+        auto file = encode_glosses(names, payload, level);
+        if (!file) return false;
+        write(dir, n, *file);
+    }
+    auto no_names = encode_glosses({}, payload, 1);
+    if (!no_names) return false;
+    write(dir, n, *no_names);
+    return true;
+}
+
+bool multi_seeds(const fs::path& dir) {
+    int n = 0;
+    const std::vector<std::vector<MultiEntry>> tables = {
+        {{1, 2}, {3, 4, 5}, {0, 39}},
+        {},
+        {{7}, {}, {38, 39, 40, 4000000000u}},
+    };
+    for (const auto& t : tables) {
+        auto bytes = encode_multi_table(t);
+        if (!bytes) return false;
+        write(dir, n, *bytes);
+        // Trailing bytes are ignored by the reader; the check resolves them as values.
+        for (std::uint8_t b : {0x05, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00}) bytes->push_back(b);
+        write(dir, n, *bytes);
+    }
+    return true;
+}
+
+bool layout_seeds(const fs::path& dir) {
+    int n = 0;
+    const std::vector<std::string> texts = {
+        format_layout(40, 60),
+        format_layout(10, 90),
+        "left_pct = 55\n",
+        "matches_pct = 0x20\nleft_pct = 0o70 # octal\n",
+        "left_pct = 70000\nmatches_pct = 50\n",
+        "left_pct = 50.5\n",
+        "left_pct = \"50\"\n",
+        "[table]\nleft_pct = 20\n",
+        "version = 2\nleft_pct = 1_0\n[x.y]\nz = [1, 2, {a = 3}]\n",
+        "left_pct = 40\nleft_pct = 41\n",
+        "t = 1979-05-27T07:32:00Z\nmatches_pct = -3\n",
+    };
+    for (const auto& t : texts) write(dir, n, Bytes8(t.begin(), t.end()));
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <directory>\n", argv[0]);
+        return 2;
+    }
+    const fs::path root = argv[1];
+    const std::pair<const char*, bool (*)(const fs::path&)> targets[] = {
+        {"fst_open_get_stream", fst_seeds},
+        {"glosses_header_entry", glosses_seeds},
+        {"multi_table_resolve", multi_seeds},
+        {"parse_layout", layout_seeds},
+    };
+    for (const auto& [name, make] : targets) {
+        const fs::path dir = root / name;
+        fs::create_directories(dir);
+        if (!make(dir)) {
+            std::fprintf(stderr, "cannot make the seeds of %s\n", name);
+            return 1;
+        }
+    }
+    return 0;
+}

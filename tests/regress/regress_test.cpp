@@ -1,0 +1,68 @@
+// Every file under cases/<target>/ is an input a fuzz target once failed on;
+// each must now be handled soundly by the same check that found it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/layoutfile.hpp"
+#include "fuzz/checks.hpp"
+
+namespace orvello {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Target {
+    const char* name;
+    fuzz::Finding (*check)(Bytes);
+};
+
+class Regress : public testing::TestWithParam<Target> {};
+
+TEST_P(Regress, EveryKeptInputIsHandledSoundly) {
+    ASSERT_TRUE(fs::is_directory(ORVELLO_REGRESS_CASES));
+    const fs::path dir = fs::path(ORVELLO_REGRESS_CASES) / GetParam().name;
+    if (!fs::is_directory(dir)) GTEST_SKIP() << "no kept inputs";
+    for (const auto& file : fs::directory_iterator(dir)) {
+        const std::vector<std::uint8_t> bytes = read_file(file.path());
+        const fuzz::Finding finding = GetParam().check(Bytes(bytes.data(), bytes.size()));
+        EXPECT_FALSE(finding.has_value()) << file.path().filename() << ": " << finding.value_or("");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, Regress,
+                         testing::Values(Target{"fst_open_get_stream", fuzz::check_fst},
+                                         Target{"glosses_header_entry", fuzz::check_glosses},
+                                         Target{"multi_table_resolve", fuzz::check_multi},
+                                         Target{"parse_layout", fuzz::check_layout}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The layout parser steers toml++ around characters its whitespace test
+// cannot handle; files that hold them where TOML allows them must still read.
+TEST(LayoutText, NonAsciiCharactersKeepTheirMeaning) {
+    struct Case {
+        const char* text;
+        LayoutConfig want;
+    };
+    const Case cases[] = {
+        {"left_pct = 55 # pää ﻘ\n", {55, 60}},
+        {"\"pää\" = 1\nleft_pct = 55\n", {55, 60}},
+        {"title = \"ä ö ﻘ\"\nmatches_pct = 70\n", {40, 70}},
+        {"ä = 1\nleft_pct = 55\n", {40, 60}},     // not a bare key in TOML 1.0
+        {"left_pct = 55ä\n", {40, 60}},           // junk after a value
+        {"left_pct = 55\xc3\n", {40, 60}},        // not UTF-8
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse_layout(c.text), c.want) << c.text;
+}
+
+}  // namespace
+}  // namespace orvello
