@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/analysis.hpp"
+#include "core/morphology.hpp"
 #include "format/utf8.hpp"
 
 namespace orvello {
@@ -37,12 +37,6 @@ std::size_t white_space_at(std::string_view text, std::size_t i) {
     return 0;
 }
 
-struct Window {
-    std::string phrase;
-    std::size_t start = 0;  // byte range of the phrase in the text, without the trimmed punctuation
-    std::size_t end = 0;
-};
-
 std::size_t leading_trim(std::string_view s) {
     std::size_t n = 0;
     while (n < s.size() && is_trimmed(s[n])) ++n;
@@ -54,55 +48,106 @@ std::size_t trailing_trim(std::string_view s) {
     return n;
 }
 
-// Only the outer ends of a window are trimmed: punctuation inside it (a comma
-// after its first word) stays, so "talo, auto" never passes for "talo auto".
-Window window_at(const std::vector<Word>& words, std::size_t c, std::size_t w) {
+bool shorter_than_two_chars(std::string_view s) {
+    if (s.empty()) return true;
+    std::size_t i = 1;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+    return i == s.size();
+}
+
+// The windows at one position. Only the outer ends of a window are trimmed:
+// punctuation inside it (a comma after its first word) stays, so "talo, auto"
+// never passes for "talo auto". Trimming only ever shortens the last word, so
+// every shorter window's phrase is a prefix of the longest one's; one walk
+// down each index along the longest phrase answers all of them.
+struct Windows {
+    std::string text;                       // phrase of the longest window
+    std::size_t count = 0;                  // windows 1..count
+    std::size_t length[max_window + 1]{};   // phrase length of window w in `text`
+    std::size_t start = 0;                  // byte range in the meaning, same start for all
+    std::size_t end[max_window + 1]{};
+
+    std::string_view phrase(std::size_t w) const { return std::string_view(text).substr(0, length[w]); }
+};
+
+Windows windows_at(const std::vector<Word>& words, std::size_t c) {
+    Windows out;
+    out.count = std::min(max_window, words.size() - c);
     const Word& first = words[c];
-    const Word& last = words[c + w - 1];
-    Window out;
     const std::size_t lead = leading_trim(first.text);
-    if (w == 1) {
-        std::string_view rest = first.text.substr(lead);
-        const std::size_t trail = trailing_trim(rest);
-        out.phrase.assign(rest.substr(0, rest.size() - trail));
-        out.start = first.start + lead;
-        out.end = first.end - trail;
-        return out;
-    }
-    const std::size_t trail = trailing_trim(last.text);
-    out.phrase.assign(first.text.substr(lead));
-    for (std::size_t k = c + 1; k + 1 < c + w; ++k) {
-        out.phrase.push_back(' ');
-        out.phrase.append(words[k].text);
-    }
-    out.phrase.push_back(' ');
-    out.phrase.append(last.text.substr(0, last.text.size() - trail));
     out.start = first.start + lead;
-    out.end = last.end - trail;
+    out.text.assign(first.text.substr(lead));
+    {
+        const std::size_t trail = trailing_trim(first.text.substr(lead));
+        out.length[1] = out.text.size() - trail;
+        out.end[1] = first.end - trail;
+    }
+    for (std::size_t w = 2; w <= out.count; ++w) {
+        const Word& last = words[c + w - 1];
+        out.text.push_back(' ');
+        out.text.append(last.text);
+        const std::size_t trail = trailing_trim(last.text);
+        out.length[w] = out.text.size() - trail;
+        out.end[w] = last.end - trail;
+    }
     return out;
+}
+
+// For every prefix length of `text` that is a key of `map`, its value
+// (nothing at the other lengths); lengths past `limit` are not needed.
+struct PrefixKeys {
+    std::optional<std::uint64_t> value[max_window + 1];
+};
+
+void mark_prefix_keys(const FstMap& map, const Windows& windows, PrefixKeys& keys) {
+    if (map.root_offset == 0) return;
+    const std::string_view text = windows.text;
+    const std::size_t limit = windows.length[windows.count];
+    FstNode node = map.node_at(map.root_offset);
+    std::uint64_t sum = 0;
+    std::size_t w = 1;
+    while (w <= windows.count && windows.length[w] == 0) ++w;
+    for (std::size_t depth = 0; depth < limit && w <= windows.count; ++depth) {
+        auto i = map.transition_for(node, static_cast<std::uint8_t>(text[depth]));
+        if (!i) return;
+        const FstTransition t = map.transition(node, *i);
+        sum += t.output;
+        node = map.node_at(t.target);
+        while (w <= windows.count && windows.length[w] == depth + 1) {
+            if (node.is_final) keys.value[w] = sum + node.final_output;
+            ++w;
+        }
+    }
 }
 
 // The candidates of a phrase one at a time, so that callers needing only the
 // first usable one do not decode every record an ambiguous form points at.
+// Whether the phrase is a key of either index is known beforehand.
 class CandidateWalk {
 public:
-    CandidateWalk(const Dictionary& dictionary, const Morphology& morphology, std::string_view phrase)
-        : dictionary_(dictionary), morphology_(morphology), phrase_(phrase) {}
+    CandidateWalk(const Dictionary& dictionary, const Morphology& morphology, std::string_view phrase,
+                  bool is_headword, std::optional<std::uint64_t> form_value)
+        : dictionary_(dictionary),
+          morphology_(morphology),
+          phrase_(phrase),
+          own_pending_(is_headword),
+          form_value_(form_value) {}
 
     std::optional<Candidate> next() {
-        if (!own_tried_) {
-            own_tried_ = true;
+        if (own_pending_) {
+            own_pending_ = false;
             if (auto entry = lookup_entry(dictionary_, phrase_)) return Candidate{std::nullopt, std::move(*entry)};
-            // fall through to the base words
         }
-        if (!bases_loaded_) {
-            bases_loaded_ = true;
-            bases_ = analyze(morphology_, phrase_);
+        if (form_value_) {
+            // A value that does not resolve counts as a form without base words.
+            if (auto bases = resolve_value(morphology_, *form_value_)) bases_ = std::move(*bases);
+            form_value_.reset();
         }
         while (next_base_ < bases_.size()) {
-            std::string& base = bases_[next_base_++];
+            const std::string_view base = bases_[next_base_++];
             if (base == phrase_) continue;
-            if (auto entry = lookup_entry(dictionary_, base)) return Candidate{std::move(base), std::move(*entry)};
+            if (auto entry = lookup_entry(dictionary_, base))
+                return Candidate{std::string(base), std::move(*entry)};
         }
         return std::nullopt;
     }
@@ -111,9 +156,9 @@ private:
     const Dictionary& dictionary_;
     const Morphology& morphology_;
     std::string_view phrase_;
-    bool own_tried_ = false;
-    bool bases_loaded_ = false;
-    std::vector<std::string> bases_;
+    bool own_pending_;
+    std::optional<std::uint64_t> form_value_;
+    std::vector<std::string_view> bases_;
     std::size_t next_base_ = 0;
 };
 
@@ -123,6 +168,22 @@ std::optional<Candidate> first_with_sections(CandidateWalk& walk) {
     while (auto candidate = walk.next())
         if (has_sections(*candidate)) return candidate;
     return std::nullopt;
+}
+
+struct PositionKeys {
+    PrefixKeys headwords;
+    PrefixKeys forms;
+    CandidateWalk walk(const Dictionary& d, const Morphology& m, const Windows& windows, std::size_t w) const {
+        return CandidateWalk(d, m, windows.phrase(w), headwords.value[w].has_value(), forms.value[w]);
+    }
+    bool any(std::size_t w) const { return headwords.value[w] || forms.value[w]; }
+};
+
+PositionKeys keys_at(const Dictionary& dictionary, const Morphology& morphology, const Windows& windows) {
+    PositionKeys keys;
+    mark_prefix_keys(dictionary.headword_index, windows, keys.headwords);
+    mark_prefix_keys(morphology.form_index, windows, keys.forms);
+    return keys;
 }
 
 }  // namespace
@@ -151,7 +212,8 @@ std::vector<Word> split_words(std::string_view text) {
 std::vector<Candidate> lookup_candidates(const Dictionary& dictionary, const Morphology& morphology,
                                          std::string_view phrase) {
     std::vector<Candidate> result;
-    CandidateWalk walk(dictionary, morphology, phrase);
+    CandidateWalk walk(dictionary, morphology, phrase, dictionary.headword_index.get(phrase).has_value(),
+                       morphology.form_index.get(phrase));
     while (auto candidate = walk.next()) result.push_back(std::move(*candidate));
     return result;
 }
@@ -163,48 +225,52 @@ std::vector<Expansion> expand_text(const Dictionary& dictionary, const Morpholog
     const std::size_t n = words.size();
     std::size_t c = 0;
     while (c < n && result.size() < max_expansions) {
+        const Windows windows = windows_at(words, c);
+        std::optional<PositionKeys> keys;
         bool used = false;
-        for (std::size_t w = std::min(max_window, n - c); w >= 1 && !used; --w) {
-            Window window = window_at(words, c, w);
-            if (scalar_count(window.phrase) < 2) continue;
-            if (seen.contains(window.phrase)) {
+        for (std::size_t w = windows.count; w >= 1 && !used; --w) {
+            const std::string_view phrase = windows.phrase(w);
+            if (shorter_than_two_chars(phrase)) continue;
+            if (seen.contains(phrase)) {
                 c += w;
                 used = true;
                 break;
             }
+            if (!keys) keys = keys_at(dictionary, morphology, windows);
+            if (!keys->any(w)) continue;
             // Only the first two candidates are shown, but the window counts as
             // found when any later candidate has glosses.
-            CandidateWalk walk(dictionary, morphology, window.phrase);
+            CandidateWalk walk = keys->walk(dictionary, morphology, windows, w);
             std::vector<Candidate> firsts;
-            bool any = false;
+            bool found = false;
             while (firsts.size() < 2) {
                 auto candidate = walk.next();
                 if (!candidate) break;
-                any = any || has_sections(*candidate);
+                found = found || has_sections(*candidate);
                 firsts.push_back(std::move(*candidate));
             }
-            if (!any && !first_with_sections(walk)) continue;
+            if (!found && !first_with_sections(walk)) continue;
 
             for (Candidate& candidate : firsts) {
                 if (!has_sections(candidate) || result.size() >= max_expansions) continue;
-                const std::string key = candidate.base ? *candidate.base : window.phrase;
+                std::string key = candidate.base ? *candidate.base : std::string(phrase);
                 if (seen.contains(key)) continue;
-                seen.insert(window.phrase);
-                seen.insert(key);
+                seen.emplace(phrase);
+                seen.insert(std::move(key));
                 std::vector<std::vector<Expansion>> nested;
                 if (depth == 1) {
                     nested.reserve(candidate.entry.sections.size());
                     for (const PosSection& section : candidate.entry.sections) {
                         std::vector<Expansion> list;
                         for (const Meaning& meaning : section.meanings) {
-                            auto found = expand_text(dictionary, morphology, meaning, 2, seen);
-                            std::move(found.begin(), found.end(), std::back_inserter(list));
+                            auto more = expand_text(dictionary, morphology, meaning, 2, seen);
+                            std::move(more.begin(), more.end(), std::back_inserter(list));
                         }
                         nested.push_back(std::move(list));
                     }
                 }
-                result.push_back(
-                    {window.phrase, std::move(candidate.base), std::move(candidate.entry), std::move(nested)});
+                result.push_back({std::string(phrase), std::move(candidate.base), std::move(candidate.entry),
+                                  std::move(nested)});
             }
             c += w;
             used = true;
@@ -221,17 +287,21 @@ std::vector<Link> find_links(const Dictionary& dictionary, const Morphology& mor
     const std::size_t n = words.size();
     std::size_t c = 0;
     while (c < n) {
+        const Windows windows = windows_at(words, c);
+        std::optional<PositionKeys> keys;
         bool linked = false;
-        for (std::size_t w = std::min(max_window, n - c); w >= 1; --w) {
-            Window window = window_at(words, c, w);
+        for (std::size_t w = windows.count; w >= 1; --w) {
+            const std::string_view phrase = windows.phrase(w);
             // Unlike expansion, a seen phrase leaves the shorter windows here open.
-            if (scalar_count(window.phrase) < 2 || seen.contains(window.phrase)) continue;
-            CandidateWalk walk(dictionary, morphology, window.phrase);
+            if (shorter_than_two_chars(phrase) || seen.contains(phrase)) continue;
+            if (!keys) keys = keys_at(dictionary, morphology, windows);
+            if (!keys->any(w)) continue;
+            CandidateWalk walk = keys->walk(dictionary, morphology, windows, w);
             auto candidate = first_with_sections(walk);
             if (!candidate) continue;
-            if (window.end <= window.start) continue;
-            links.push_back({candidate->base ? std::move(*candidate->base) : std::move(window.phrase), window.start,
-                             window.end});
+            if (windows.end[w] <= windows.start) continue;
+            links.push_back({candidate->base ? std::move(*candidate->base) : std::string(phrase), windows.start,
+                             windows.end[w]});
             c += w;
             linked = true;
             break;

@@ -1,0 +1,253 @@
+// Cost of one keystroke on the real images: apply(InsertChar) with its refresh,
+// both searches and the entry build, for every prefix (1 to 10 characters) of
+// the words in keystroke-words.txt; and build_entry_content for the largest
+// entries. Prints the distribution and the slowest cases, then runs the
+// Google Benchmark cases.
+//
+// Images: $ORVELLO_IMAGE_DIR, else <build>/data beside this program's folder.
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/expand.hpp"
+#include "core/state.hpp"
+#include "format/utf8.hpp"
+
+namespace orvello {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+struct Images {
+    std::vector<std::uint8_t> glosses_fst, glosses_bin, inflections_fst, inflections_multi;
+};
+
+std::vector<std::uint8_t> read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        fmt::print(stderr, "cannot read {}\n", path.string());
+        std::exit(1);
+    }
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+fs::path image_dir() {
+    if (const char* env = std::getenv("ORVELLO_IMAGE_DIR"); env && *env) return env;
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "data";
+}
+
+struct Loaded {
+    Images images;  // the indexes borrow these; never moved after loading
+    std::optional<AppState> state;
+};
+
+Loaded& loaded() {
+    static Loaded l = [] {
+        Loaded out;
+        const fs::path dir = image_dir();
+        out.images.glosses_fst = read_file(dir / "glosses.fst");
+        out.images.glosses_bin = read_file(dir / "glosses.bin");
+        out.images.inflections_fst = read_file(dir / "inflections.fst");
+        out.images.inflections_multi = read_file(dir / "inflections-multi.bin");
+        return out;
+    }();
+    if (!l.state) {
+        auto dictionary = load_dictionary(l.images.glosses_fst, l.images.glosses_bin);
+        if (!dictionary) {
+            fmt::print(stderr, "load_dictionary: {}\n", dictionary.error().message);
+            std::exit(1);
+        }
+        auto morphology =
+            load_morphology(l.images.inflections_fst, l.images.inflections_multi, dictionary->headword_index);
+        if (!morphology) {
+            fmt::print(stderr, "load_morphology: {}\n", morphology.error().message);
+            std::exit(1);
+        }
+        l.state.emplace(std::move(*dictionary), std::move(*morphology), 40, 60);
+    }
+    return l;
+}
+
+std::vector<std::string> bench_words() {
+    const fs::path path = fs::path(__FILE__).parent_path() / "keystroke-words.txt";
+    std::ifstream in(path);
+    if (!in) {
+        fmt::print(stderr, "cannot read {}\n", path.string());
+        std::exit(1);
+    }
+    std::vector<std::string> words;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line.front() == '#') continue;
+        words.push_back(line);
+    }
+    return words;
+}
+
+// The characters typed for a word: at most its first 10.
+std::vector<char32_t> keystrokes(std::string_view word) {
+    std::vector<char32_t> out;
+    for (Utf8Char c : Utf8Chars(word)) {
+        if (out.size() == 10) break;
+        out.push_back(c.value);
+    }
+    return out;
+}
+
+double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+struct Sample {
+    std::string query;
+    double us = 0;
+};
+
+void print_distribution(const char* title, std::vector<Sample> samples, std::size_t show) {
+    std::vector<double> times;
+    for (const Sample& s : samples) times.push_back(s.us);
+    std::sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.us > b.us; });
+    std::sort(times.begin(), times.end());
+    const auto pct = [&](double p) { return times[std::min(times.size() - 1, std::size_t(p * times.size()))]; };
+    fmt::print("{}: {} cases, median {:.1f} us, p90 {:.1f} us, p99 {:.1f} us, slowest {:.1f} us\n", title,
+               times.size(), median(times), pct(0.90), pct(0.99), times.back());
+    fmt::print("  slowest:\n");
+    for (std::size_t i = 0; i < std::min(show, samples.size()); ++i)
+        fmt::print("    {:9.1f} us  {}\n", samples[i].us, samples[i].query);
+}
+
+// Every keystroke timed `rounds` times; a case's figure is its median over the
+// rounds, which keeps one scheduler hiccup from posing as a slow query.
+void report_keystrokes(int rounds) {
+    AppState& state = *loaded().state;
+    const std::vector<std::string> words = bench_words();
+    std::vector<std::vector<double>> per_case;
+    std::vector<std::string> names;
+    for (int round = 0; round < rounds; ++round) {
+        std::size_t k = 0;
+        for (const std::string& word : words) {
+            apply(state, SetQuery{""});
+            std::string typed;
+            for (char32_t c : keystrokes(word)) {
+                append_utf8(typed, c);
+                const auto t0 = Clock::now();
+                apply(state, InsertChar{c});
+                const auto t1 = Clock::now();
+                benchmark::DoNotOptimize(state.current_links.size());
+                if (round == 0) {
+                    per_case.emplace_back();
+                    names.push_back(typed);
+                }
+                per_case[k++].push_back(micros(t1 - t0));
+            }
+        }
+    }
+    std::vector<Sample> samples;
+    for (std::size_t i = 0; i < per_case.size(); ++i) samples.push_back({names[i], median(per_case[i])});
+    fmt::print("words: {}\n", words.size());
+    print_distribution("keystroke (apply InsertChar: refresh + entry)", std::move(samples), 15);
+}
+
+// The entries with the most record bytes: records lie back to back in key
+// order, so a record's size is the gap to the next headword's offset.
+std::vector<std::string> largest_entries(const Dictionary& dictionary, std::size_t count) {
+    std::vector<std::pair<std::string, std::uint64_t>> keys;
+    FstStream stream = dictionary.headword_index.stream_all();
+    while (auto item = stream.next()) keys.emplace_back(std::string(item->key), item->value);
+    std::vector<std::pair<std::uint64_t, std::string>> sized;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::uint64_t end = i + 1 < keys.size() ? keys[i + 1].second : dictionary.payload.size();
+        sized.emplace_back(end > keys[i].second ? end - keys[i].second : 0, keys[i].first);
+    }
+    count = std::min(count, sized.size());
+    std::partial_sort(sized.begin(), sized.begin() + static_cast<std::ptrdiff_t>(count), sized.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < count; ++i) out.push_back(sized[i].second);
+    return out;
+}
+
+void report_entries(int rounds) {
+    const AppState& state = *loaded().state;
+    const std::vector<std::string> heads = largest_entries(state.dictionary, 1000);
+    std::vector<Sample> samples;
+    for (const std::string& head : heads) {
+        const auto entry = lookup_entry(state.dictionary, head);
+        if (!entry) continue;
+        std::vector<double> times;
+        for (int round = 0; round < rounds; ++round) {
+            const auto t0 = Clock::now();
+            EntryContent content = build_entry_content(state.dictionary, state.morphology, head, *entry);
+            const auto t1 = Clock::now();
+            benchmark::DoNotOptimize(content.links.size());
+            times.push_back(micros(t1 - t0));
+        }
+        samples.push_back({head, median(times)});
+    }
+    print_distribution("build_entry_content, 1000 largest entries", std::move(samples), 10);
+}
+
+void BM_Keystroke(benchmark::State& bm) {
+    AppState& state = *loaded().state;
+    std::vector<std::vector<char32_t>> typed;
+    for (const std::string& w : bench_words()) typed.push_back(keystrokes(w));
+    std::size_t word = 0, pos = 0;
+    for (auto _ : bm) {
+        if (pos == typed[word].size()) {
+            bm.PauseTiming();
+            word = (word + 1) % typed.size();
+            pos = 0;
+            apply(state, SetQuery{""});
+            bm.ResumeTiming();
+        }
+        apply(state, InsertChar{typed[word][pos++]});
+        benchmark::DoNotOptimize(state.matches.data());
+    }
+}
+BENCHMARK(BM_Keystroke)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildLargestEntries(benchmark::State& bm) {
+    const AppState& state = *loaded().state;
+    std::vector<std::pair<std::string, Entry>> entries;
+    for (const std::string& head : largest_entries(state.dictionary, 1000))
+        if (auto e = lookup_entry(state.dictionary, head)) entries.emplace_back(head, std::move(*e));
+    std::size_t i = 0;
+    for (auto _ : bm) {
+        const auto& [head, entry] = entries[i++ % entries.size()];
+        EntryContent content = build_entry_content(state.dictionary, state.morphology, head, entry);
+        benchmark::DoNotOptimize(content.links.data());
+    }
+}
+BENCHMARK(BM_BuildLargestEntries)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace orvello
+
+int main(int argc, char** argv) {
+    const auto t0 = orvello::Clock::now();
+    orvello::loaded();
+    fmt::print("loading the images: {:.1f} ms\n", orvello::micros(orvello::Clock::now() - t0) / 1000);
+    orvello::report_keystrokes(5);
+    orvello::report_entries(5);
+    std::fflush(stdout);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,150 @@
+// The engine on the images the data build produced from FreeDict and Voikko.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/search.hpp"
+#include "core/state.hpp"
+#include "format/utf8.hpp"
+
+namespace orvello {
+namespace {
+
+namespace fs = std::filesystem;
+using Words = std::vector<std::string>;
+
+struct Images {
+    std::vector<std::uint8_t> glosses_fst, glosses_bin, inflections_fst, inflections_multi;
+};
+
+std::vector<std::uint8_t> read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class RealData : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        const fs::path dir = ORVELLO_IMAGE_DIR;
+        images = new Images{read_file(dir / "glosses.fst"), read_file(dir / "glosses.bin"),
+                            read_file(dir / "inflections.fst"), read_file(dir / "inflections-multi.bin")};
+        auto dictionary = load_dictionary(images->glosses_fst, images->glosses_bin);
+        ASSERT_TRUE(dictionary) << dictionary.error().message;
+        auto morphology =
+            load_morphology(images->inflections_fst, images->inflections_multi, dictionary->headword_index);
+        ASSERT_TRUE(morphology) << morphology.error().message;
+        loaded = new AppState(std::move(*dictionary), std::move(*morphology), 40, 60);
+    }
+    static void TearDownTestSuite() {
+        delete loaded;
+        delete images;
+    }
+    void SetUp() override {
+        ASSERT_NE(loaded, nullptr);
+        apply(*loaded, SetQuery{""});
+    }
+
+    AppState& state() { return *loaded; }
+    void type(std::string_view text) {
+        for (Utf8Char c : Utf8Chars(text)) apply(*loaded, InsertChar{c.value});
+    }
+    bool has_inflections() const { return loaded->morphology.form_index.key_count() > 0; }
+
+    // Every link must be a clickable run of one meaning that leads to a shown entry.
+    void check_content(const std::string& headword, const Entry& entry, const EntryContent& content) {
+        std::vector<const Meaning*> meanings;
+        for (const PosSection& s : entry.sections)
+            for (const Meaning& m : s.meanings) meanings.push_back(&m);
+        ASSERT_EQ(content.links.size(), meanings.size());
+        ASSERT_EQ(content.expansions.size(), meanings.size());
+        for (std::size_t k = 0; k < meanings.size(); ++k) {
+            const std::string& text = *meanings[k];
+            std::size_t last_end = 0;
+            for (const Link& link : content.links[k]) {
+                ASSERT_LT(link.start, link.end);
+                ASSERT_LE(link.end, text.size());
+                EXPECT_GE(link.start, last_end) << text;
+                last_end = link.end;
+                EXPECT_TRUE(is_valid_utf8(text.substr(link.start, link.end - link.start))) << text;
+                EXPECT_NE(link.target, headword);
+                auto target = lookup_entry(state().dictionary, link.target);
+                ASSERT_TRUE(target) << link.target;
+                EXPECT_FALSE(target->sections.empty()) << link.target;
+            }
+            EXPECT_LE(content.expansions[k].size(), 3u);
+        }
+    }
+
+    static Images* images;
+    static AppState* loaded;
+};
+Images* RealData::images = nullptr;
+AppState* RealData::loaded = nullptr;
+
+TEST_F(RealData, CommonNoun) {
+    type("talo");
+    ASSERT_FALSE(state().matches.empty());
+    EXPECT_EQ(state().matches.front(), "talo");
+    EXPECT_EQ(state().current_headword, "talo");
+    ASSERT_TRUE(state().current_entry);
+    const Entry& entry = *state().current_entry;
+    ASSERT_EQ(entry.sections.size(), 1u);
+    EXPECT_EQ(entry.sections[0].pos, "noun");
+    ASSERT_FALSE(entry.sections[0].meanings.empty());
+    EXPECT_TRUE(entry.sections[0].meanings[0].starts_with("house")) << entry.sections[0].meanings[0];
+    check_content("talo", entry, {state().current_expansions, state().current_links});
+    // every match really begins with the query, in byte order
+    EXPECT_TRUE(std::is_sorted(state().matches.begin(), state().matches.end()));
+    for (const std::string& m : state().matches) EXPECT_TRUE(m.starts_with("talo")) << m;
+}
+
+TEST_F(RealData, VerbWithAMultiWordLink) {
+    type("olla");
+    ASSERT_TRUE(state().current_entry);
+    const Entry& entry = *state().current_entry;
+    ASSERT_FALSE(entry.sections.empty());
+    EXPECT_EQ(entry.sections[0].pos, "verb");
+    EXPECT_GE(entry.sections[0].meanings.size(), 5u);
+    EXPECT_EQ(state().matches.size(), list_limit);  // "olla" starts more than 100 headwords
+    check_content("olla", entry, {state().current_expansions, state().current_links});
+    // "pitää hallussaan" is one headword: linked as a whole, not word by word
+    bool found = false;
+    for (const auto& links : state().current_links)
+        for (const Link& l : links) found = found || l.target == "pitää hallussaan";
+    EXPECT_TRUE(found);
+}
+
+TEST_F(RealData, MultiWordHeadword) {
+    type("hyvää ");
+    ASSERT_FALSE(state().matches.empty());
+    for (const std::string& m : state().matches) EXPECT_TRUE(m.starts_with("hyvää ")) << m;
+    EXPECT_NE(std::find(state().matches.begin(), state().matches.end(), "hyvää päivää"), state().matches.end());
+    apply(state(), SetQuery{"hyvää päivää"});
+    EXPECT_EQ(state().matches.front(), "hyvää päivää");
+    ASSERT_TRUE(state().current_entry);
+    EXPECT_EQ(state().current_entry->sections[0].pos, "phrase");
+}
+
+TEST_F(RealData, SampledEntriesHaveConsistentLinks) {
+    // a sample spread over the whole index
+    FstStream stream = state().dictionary.headword_index.stream_all();
+    std::size_t i = 0;
+    while (auto item = stream.next()) {
+        if (i++ % 997 != 0) continue;
+        const std::string headword(item->key);
+        auto entry = lookup_entry(state().dictionary, headword);
+        ASSERT_TRUE(entry) << headword;
+        check_content(headword, *entry,
+                      build_entry_content(state().dictionary, state().morphology, headword, *entry));
+    }
+}
+
+}  // namespace
+}  // namespace orvello
