@@ -1,0 +1,301 @@
+// Headword analysis: decides for each headword how its forms are found.
+#include "databuild/inflectplan.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "databuild/voikkotext.hpp"
+#include "databuild/voikkowalk.hpp"
+#include "format/utf8.hpp"
+
+namespace orvello {
+
+namespace {
+
+std::u32string to_u32(std::string_view s) {
+    std::u32string out;
+    for (Utf8Char c : Utf8Chars(s)) out.push_back(c.value);
+    return out;
+}
+
+char tag_letter(const Vfst& v, std::uint16_t sym) {
+    const std::string& s = v.symbols[sym];
+    return s.size() >= 3 && s[0] == '[' ? s[1] : 0;
+}
+
+struct Candidate {
+    std::vector<std::uint16_t> out;
+    std::vector<std::uint32_t> in_before;
+    std::u32string text;
+    std::u32string baseform;
+    std::size_t boundaries = 0;
+};
+
+// First [Xp] group text and the [Xj] texts after it, within out[from..].
+void lemma_and_chain(const Vfst& v, const std::vector<std::uint16_t>& out, std::size_t from, std::u32string& lemma,
+                     std::vector<std::u32string>& chain) {
+    bool in_xp = false, in_xj = false, seen_xp = false;
+    for (std::size_t i = from; i < out.size(); ++i) {
+        SymbolKind k = v.kind[out[i]];
+        if (k == SymbolKind::Xp && !seen_xp) {
+            in_xp = seen_xp = true;
+        } else if (k == SymbolKind::Xj && seen_xp) {
+            in_xj = true;
+            chain.emplace_back();
+        } else if (k == SymbolKind::XEnd) {
+            in_xp = in_xj = false;
+        } else if (k == SymbolKind::Char) {
+            if (in_xp) lemma.push_back(out[i]);
+            else if (in_xj) chain.back().push_back(out[i]);
+        } else if (in_xp || in_xj) {
+            in_xp = in_xj = false;
+        }
+    }
+}
+
+std::u32string join_chain(const std::vector<std::u32string>& chain, std::size_t n) {
+    std::u32string s;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i) s.push_back(U'\x01');
+        s += chain[i];
+    }
+    return s;
+}
+
+struct HeadResult {
+    enum Kind { None, Simple, Compound, Own } kind = None;
+    std::string reason;
+    std::vector<Candidate> candidates;
+};
+
+HeadResult analyse_head(const Vfst& v, const HeadwordInfo& h) {
+    HeadResult r;
+    if (h.text.find(' ') != std::string::npos) {
+        r.reason = "multi-word expression";
+        return r;
+    }
+    std::u32string word = to_u32(h.text);
+    auto syms = word_symbols(v, word);
+    if (syms.empty() || word.size() > 255) {
+        r.reason = "characters the morphology does not have";
+        return r;
+    }
+    std::u32string lower = fi_lower(word);
+    std::vector<Candidate> all;
+    for (Analysis& a : analyse_symbols(v, syms)) {
+        Candidate c;
+        c.text = output_text(v, a.out);
+        if (!valid_analysis(c.text)) continue;
+        auto b = baseform_of(c.text, structure_of(c.text, word.size()));
+        if (!b) continue;
+        c.baseform = *b;
+        for (std::uint16_t s : a.out) c.boundaries += v.kind[s] == SymbolKind::Bc;
+        c.out = std::move(a.out);
+        c.in_before = std::move(a.in_before);
+        all.push_back(std::move(c));
+    }
+    if (all.empty()) {
+        r.reason = "not recognised by the morphology";
+        return r;
+    }
+    auto pick = [&](bool compound, bool exact) {
+        std::vector<Candidate> out;
+        for (const Candidate& c : all) {
+            if ((c.boundaries > 0) != compound) continue;
+            if (exact ? c.baseform == word : fi_lower(c.baseform) == lower) out.push_back(c);
+        }
+        return out;
+    };
+    for (bool compound : {false, true}) {
+        auto exact = pick(compound, true);
+        if (exact.empty()) exact = pick(compound, false);
+        if (!exact.empty()) {
+            r.kind = compound ? HeadResult::Compound : HeadResult::Simple;
+            r.candidates = std::move(exact);
+            return r;
+        }
+    }
+    for (const Candidate& c : all)
+        if (c.boundaries == 0) r.candidates.push_back(c);
+    if (r.candidates.empty()) {
+        r.reason = "known only as a form of a compound of another word";
+        return r;
+    }
+    r.kind = HeadResult::Own;
+    return r;
+}
+
+Paradigm own_paradigm_of(const Vfst& v, const std::vector<std::uint16_t>& out) {
+    bool tn4 = false, sti = false, sn = false, nm = false;
+    for (std::uint16_t s : out) {
+        const std::string& t = v.symbols[s];
+        tn4 |= t == "[Tn4]";
+        sti |= t == "[Ssti]";
+        sn |= t == "[Sn]";
+        nm |= t == "[Nm]";
+    }
+    if (tn4) return Paradigm::CaseNumberPossessive;
+    if (sti) return Paradigm::Comparison;
+    if (sn && nm) return Paradigm::CasePossessive;
+    return Paradigm::Possessive;
+}
+
+}  // namespace
+
+std::u32string paradigm_signature(const Vfst& v, const std::vector<std::uint16_t>& out, Paradigm p) {
+    std::u32string sig;
+    bool in_group = false;
+    for (std::uint16_t s : out) {
+        SymbolKind k = v.kind[s];
+        if (k == SymbolKind::Char) {
+            if (in_group) sig.push_back(s);
+            continue;
+        }
+        if (k == SymbolKind::Xp || k == SymbolKind::Xj || k == SymbolKind::Xr || k == SymbolKind::Xs) in_group = true;
+        if (k == SymbolKind::XEnd) in_group = false;
+        char l = tag_letter(v, s);
+        bool vary = l == 'O' || l == 'E';
+        if (p == Paradigm::CaseNumberPossessive) vary |= l == 'S' || l == 'N';
+        if (p == Paradigm::CasePossessive) vary |= l == 'S';
+        if (p == Paradigm::Comparison) vary |= l == 'C';
+        if (!vary) sig.push_back(s);
+    }
+    return sig;
+}
+
+InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& headwords, unsigned threads) {
+    std::vector<HeadResult> results(headwords.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (;;) {
+            std::size_t begin = next.fetch_add(256);
+            if (begin >= headwords.size()) return;
+            std::size_t end = std::min(headwords.size(), begin + 256);
+            for (std::size_t i = begin; i < end; ++i) results[i] = analyse_head(v, headwords[i]);
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < std::max(1u, threads); ++t) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+
+    InflectionPlan plan;
+    std::map<std::string, std::uint64_t> reasons;
+    std::map<std::u32string, std::size_t> lemma_index;
+    auto lemma_of = [&](const std::u32string& text) -> PlannedLemma& {
+        auto [it, added] = lemma_index.try_emplace(text, plan.lemmas.size());
+        if (added) {
+            plan.lemmas.push_back({text, {}, 0, {}, {}});
+            std::uint32_t node = 0;
+            for (char32_t c : text) {
+                auto step = trie_step(plan, node, static_cast<std::uint16_t>(c));
+                if (step < 0) {
+                    auto& kids = plan.trie[node].kids;
+                    std::uint32_t fresh = static_cast<std::uint32_t>(plan.trie.size());
+                    kids.insert(std::lower_bound(kids.begin(), kids.end(), std::pair<std::uint16_t, std::uint32_t>{static_cast<std::uint16_t>(c), 0}),
+                                {static_cast<std::uint16_t>(c), fresh});
+                    plan.trie.emplace_back();
+                    node = fresh;
+                } else {
+                    node = static_cast<std::uint32_t>(step);
+                }
+            }
+            plan.trie[node].lemma = static_cast<std::int32_t>(it->second);
+        }
+        return plan.lemmas[it->second];
+    };
+    auto need_chain = [](PlannedLemma& l, const std::vector<std::u32string>& chain) {
+        for (std::size_t n = 1; n <= chain.size(); ++n) {
+            std::u32string key = join_chain(chain, n);
+            if (std::find(l.chains.begin(), l.chains.end(), key) == l.chains.end()) l.chains.push_back(key);
+        }
+        l.max_depth = std::max(l.max_depth, chain.size());
+    };
+    auto add_unique = [](std::vector<std::uint32_t>& ids, std::uint32_t id) {
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    };
+
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        HeadResult& r = results[i];
+        std::uint32_t id = static_cast<std::uint32_t>(i);
+        switch (r.kind) {
+            case HeadResult::None: ++reasons[r.reason]; break;
+            case HeadResult::Simple:
+                ++plan.simple;
+                for (const Candidate& c : r.candidates) {
+                    add_unique(plan.by_baseform[c.baseform], id);
+                    std::u32string lemma;
+                    std::vector<std::u32string> chain;
+                    lemma_and_chain(v, c.out, 0, lemma, chain);
+                    PlannedLemma& l = lemma_of(lemma);
+                    need_chain(l, chain);
+                    if (chain.empty() && !c.out.empty() && v.symbols[c.out[0]] == "[Lt]") add_unique(l.participle_heads, id);
+                }
+                break;
+            case HeadResult::Compound: {
+                ++plan.compound;
+                // The longest last part: the fewest letters before it.
+                std::size_t best = SIZE_MAX;
+                std::vector<std::pair<std::size_t, const Candidate*>> with_cut;
+                for (const Candidate& c : r.candidates) {
+                    std::size_t last_bc = 0;
+                    for (std::size_t k = 0; k < c.out.size(); ++k)
+                        if (v.kind[c.out[k]] == SymbolKind::Bc) last_bc = k;
+                    std::size_t cut = c.in_before[last_bc];
+                    with_cut.emplace_back(cut, &c);
+                    best = std::min(best, cut);
+                }
+                std::set<std::tuple<std::size_t, std::size_t, std::u32string, std::size_t>> done;
+                auto syms = word_symbols(v, to_u32(headwords[i].text));
+                for (const auto& [cut, c] : with_cut) {
+                    std::size_t last_bc = 0;
+                    for (std::size_t k = 0; k < c->out.size(); ++k)
+                        if (v.kind[c->out[k]] == SymbolKind::Bc) last_bc = k;
+                    std::u32string lemma;
+                    std::vector<std::u32string> chain;
+                    lemma_and_chain(v, c->out, last_bc, lemma, chain);
+                    auto key = std::make_tuple(cut, c->boundaries, lemma, chain.size());
+                    if (cut != best) continue;
+                    if (!done.insert(key).second) {
+                        for (CompoundPlan& cp : plan.compounds)
+                            if (cp.id == id && std::find(cp.baseforms.begin(), cp.baseforms.end(), c->baseform) == cp.baseforms.end())
+                                cp.baseforms.push_back(c->baseform);
+                        continue;
+                    }
+                    CompoundPlan cp;
+                    cp.required.assign(syms.begin(), syms.begin() + static_cast<std::ptrdiff_t>(std::min(cut, syms.size())));
+                    cp.boundaries = static_cast<std::uint8_t>(std::min<std::size_t>(c->boundaries, 255));
+                    cp.last_lemma = lemma;
+                    cp.last_depth = static_cast<std::uint8_t>(std::min<std::size_t>(chain.size(), 255));
+                    cp.baseforms.push_back(c->baseform);
+                    cp.id = id;
+                    plan.compounds.push_back(std::move(cp));
+                }
+                break;
+            }
+            case HeadResult::Own: {
+                ++plan.own_paradigm;
+                for (const Candidate& c : r.candidates) {
+                    std::u32string lemma;
+                    std::vector<std::u32string> chain;
+                    lemma_and_chain(v, c.out, 0, lemma, chain);
+                    PlannedLemma& l = lemma_of(lemma);
+                    need_chain(l, chain);
+                    Paradigm p = own_paradigm_of(v, c.out);
+                    OwnParadigm op{p, paradigm_signature(v, c.out, p), id};
+                    bool dup = false;
+                    for (const OwnParadigm& o : l.own) dup |= o.id == id && o.paradigm == p && o.signature == op.signature;
+                    if (!dup) l.own.push_back(std::move(op));
+                }
+                break;
+            }
+        }
+    }
+    for (auto& [reason, n] : reasons) plan.unplanned_by_reason.emplace_back(reason, n);
+    return plan;
+}
+
+}  // namespace orvello

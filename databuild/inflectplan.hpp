@@ -1,0 +1,77 @@
+#pragma once
+// What the enumeration has to find for the headwords: each headword is
+// analysed once, and the analyses decide which lemmas the walk visits, which
+// base forms and participles map to which headwords, and which compounds are
+// walked through their last part.
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "databuild/inflections.hpp"
+#include "databuild/voikkofile.hpp"
+
+namespace orvello {
+
+// Which inflection tags may differ from the headword's own analysis for a
+// path to count as a form of that headword's own paradigm.
+enum class Paradigm : std::uint8_t {
+    Possessive,         // a lexicalised case form: only possessive variants
+    CaseNumberPossessive,  // a -minen noun: declined in case and number
+    CasePossessive,     // a plural-only noun: declined in case, number fixed
+    Comparison,         // a -sti adverb: comparison variants
+};
+
+struct OwnParadigm {
+    Paradigm paradigm;
+    std::u32string signature;  // tag symbols as code points (see paradigm_signature)
+    std::uint32_t id;
+};
+
+struct PlannedLemma {
+    std::u32string text;                         // first [Xp] group, as symbols
+    std::vector<std::u32string> chains;          // needed derivation chains: [Xj] texts joined by U'\x01'
+    std::size_t max_depth = 0;
+    std::vector<std::uint32_t> participle_heads; // verb headwords that list the participles
+    std::vector<OwnParadigm> own;                // headwords known only as a form of this lemma
+};
+
+struct CompoundPlan {
+    std::vector<std::uint16_t> required;  // input that precedes the last part
+    std::uint8_t boundaries = 0;          // [Bc] count
+    std::u32string last_lemma;            // first [Xp] of the last part, as symbols
+    std::uint8_t last_depth = 0;          // [Xj] groups in the last part
+    std::vector<std::u32string> baseforms;
+    std::uint32_t id = 0;
+};
+
+struct LemmaTrieNode {
+    std::vector<std::pair<std::uint16_t, std::uint32_t>> kids;  // sorted by symbol
+    std::int32_t lemma = -1;
+};
+
+struct InflectionPlan {
+    std::vector<LemmaTrieNode> trie{1};
+    std::vector<PlannedLemma> lemmas;
+    std::unordered_map<std::u32string, std::vector<std::uint32_t>> by_baseform;  // exact BASEFORM -> ids
+    std::vector<CompoundPlan> compounds;
+    std::vector<std::pair<std::string, std::uint64_t>> unplanned_by_reason;
+    std::uint64_t simple = 0, compound = 0, own_paradigm = 0;
+};
+
+InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& headwords, unsigned threads);
+
+// The tag skeleton of an output string: tags and [X?] group contents, as
+// symbol numbers, without the surface letters and without the tags the
+// paradigm lets vary.
+std::u32string paradigm_signature(const Vfst& v, const std::vector<std::uint16_t>& out, Paradigm p);
+
+// The trie node after `sym`, or -1.
+inline std::int64_t trie_step(const InflectionPlan& plan, std::uint32_t node, std::uint16_t sym) {
+    for (const auto& [s, n] : plan.trie[node].kids)
+        if (s == sym) return n;
+    return -1;
+}
+
+}  // namespace orvello

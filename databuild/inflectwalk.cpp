@@ -1,0 +1,287 @@
+#include "databuild/inflectwalk.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "databuild/voikkotext.hpp"
+#include "databuild/voikkowalk.hpp"
+#include "format/utf8.hpp"
+
+namespace orvello {
+
+void FormPairs::add(std::string_view form, std::uint32_t id) {
+    pairs.push_back({static_cast<std::uint32_t>(arena.size()), id, static_cast<std::uint16_t>(form.size())});
+    arena += form;
+}
+
+void FormPairs::finish() {
+    std::sort(pairs.begin(), pairs.end(), [&](const Pair& a, const Pair& b) {
+        auto fa = form(a), fb = form(b);
+        if (fa != fb) return fa < fb;
+        return a.id < b.id;
+    });
+    pairs.erase(std::unique(pairs.begin(), pairs.end(),
+                            [&](const Pair& a, const Pair& b) { return a.id == b.id && form(a) == form(b); }),
+                pairs.end());
+}
+
+namespace {
+
+bool is_digit_symbol(const Vfst& v, std::uint16_t sym) {
+    const std::u32string& t = v.text[sym];
+    return t.size() == 1 && t[0] >= U'0' && t[0] <= U'9';
+}
+
+// Rule for the untagged focus particles, on symbols so most dropped paths
+// cost no string building.
+bool focus_tail(const Vfst& v, const std::vector<std::uint16_t>& out) {
+    if (out.empty() || v.kind[out.back()] != SymbolKind::Ef) return false;
+    std::u32string tail;
+    for (std::size_t i = out.size() - 1; i-- > 0 && tail.size() < 3;) {
+        if (v.kind[out[i]] != SymbolKind::Char) break;
+        tail.insert(tail.begin(), v.text[out[i]][0]);
+    }
+    for (std::u32string_view p : {U"pa", U"pä", U"han", U"hän", U"pas", U"päs"})
+        if (std::u32string_view(tail).ends_with(p)) return true;
+    return false;
+}
+
+// What a finished path turns into: the cased surface and its base form.
+struct Finished {
+    std::u32string text, structure, surface;
+    std::optional<std::u32string> baseform;
+    std::string form;
+};
+
+bool finish_path(const Vfst& v, const WalkPath& p, Finished& f, WalkCounts& counts) {
+    ++counts.paths;
+    if (focus_tail(v, p.out)) {
+        ++counts.focus_dropped;
+        return false;
+    }
+    f.text.clear();
+    for (std::uint16_t s : p.out) f.text += v.text[s];
+    if (!valid_analysis(f.text)) {
+        ++counts.invalid;
+        return false;
+    }
+    f.structure = structure_of(f.text, p.in.size());
+    f.baseform = baseform_of(f.text, f.structure);
+    f.surface.clear();
+    for (std::uint16_t s : p.in) f.surface.push_back(v.text[s][0]);
+    f.form.clear();
+    for (char32_t c : cased_surface(f.surface, f.structure)) append_utf8(f.form, c);
+    return true;
+}
+
+// The walk over simple (non-compound) words, restricted to the planned lemmas.
+struct LemmaPolicy {
+    struct State {
+        std::uint32_t node = 0;      // lemma trie node while inside the first [Xp]
+        std::int32_t lemma = -1;
+        std::uint8_t phase = 0;      // 0 before the first [Xp], 1 inside it, 2 after
+        std::uint8_t depth = 0;      // [Xj] groups opened
+        bool in_xj = false;
+        bool verb = false;           // the first class tag is [Lt]
+        bool participle = false;     // an [R..] tag was seen
+        bool classed = false;
+    };
+    const Vfst& v;
+    const InflectionPlan& plan;
+    FormPairs& sink;
+    WalkCounts& counts;
+    Finished f;
+    std::u32string chain;
+
+    bool accept_input(const State&, std::uint16_t in, std::uint16_t, std::size_t) { return !is_digit_symbol(v, in); }
+
+    bool push_output(State& s, std::uint16_t sym, const WalkPath& p) {
+        switch (v.kind[sym]) {
+            case SymbolKind::Bc:
+            case SymbolKind::FocusTag: return false;
+            case SymbolKind::Xp:
+                if (s.phase == 0) s.phase = 1;
+                return true;
+            case SymbolKind::Xj: {
+                if (s.phase != 2) return false;
+                const PlannedLemma& l = plan.lemmas[static_cast<std::size_t>(s.lemma)];
+                ++s.depth;
+                s.in_xj = true;
+                std::size_t allowed = l.max_depth;
+                if (s.verb && s.participle && !l.participle_heads.empty()) allowed = std::max<std::size_t>(allowed, 1);
+                return s.depth <= allowed;
+            }
+            case SymbolKind::XEnd:
+                if (s.phase == 1) {
+                    std::int32_t lemma = plan.trie[s.node].lemma;
+                    if (lemma < 0) return false;
+                    s.lemma = lemma;
+                    s.phase = 2;
+                } else if (s.in_xj) {
+                    s.in_xj = false;
+                    const PlannedLemma& l = plan.lemmas[static_cast<std::size_t>(s.lemma)];
+                    if (s.depth == 1 && s.verb && s.participle && !l.participle_heads.empty()) return true;
+                    return chain_allowed(l, p);
+                }
+                return true;
+            case SymbolKind::Char:
+                if (s.phase == 1) {
+                    auto next = trie_step(plan, s.node, sym);
+                    if (next < 0) return false;
+                    s.node = static_cast<std::uint32_t>(next);
+                }
+                return true;
+            case SymbolKind::Participle: s.participle = true; return true;
+            case SymbolKind::ClassTag:
+                if (!s.classed) {
+                    s.classed = true;
+                    s.verb = v.symbols[sym] == "[Lt]";
+                }
+                return true;
+            default: return true;
+        }
+    }
+
+    bool chain_allowed(const PlannedLemma& l, const WalkPath& p) {
+        chain.clear();
+        bool in = false, first = true;
+        for (std::uint16_t sym : p.out) {
+            SymbolKind k = v.kind[sym];
+            if (k == SymbolKind::Xj) {
+                if (!first) chain.push_back(U'\x01');
+                first = false;
+                in = true;
+            } else if (k == SymbolKind::XEnd) {
+                in = false;
+            } else if (in && k == SymbolKind::Char) {
+                chain.push_back(sym);
+            }
+        }
+        return std::find(l.chains.begin(), l.chains.end(), chain) != l.chains.end();
+    }
+
+    void complete(const State& s, const WalkPath& p) {
+        if (s.phase != 2 || s.in_xj) return;
+        if (!finish_path(v, p, f, counts)) return;
+        const PlannedLemma& l = plan.lemmas[static_cast<std::size_t>(s.lemma)];
+        if (f.baseform) {
+            if (auto it = plan.by_baseform.find(*f.baseform); it != plan.by_baseform.end())
+                for (std::uint32_t id : it->second) sink.add(f.form, id);
+        }
+        if (s.verb && s.participle && s.depth == 1)
+            for (std::uint32_t id : l.participle_heads) sink.add(f.form, id);
+        if (!l.own.empty()) {
+            std::u32string sig[4];
+            bool have[4] = {};
+            for (const OwnParadigm& o : l.own) {
+                auto k = static_cast<std::size_t>(o.paradigm);
+                if (!have[k]) {
+                    sig[k] = paradigm_signature(v, p.out, o.paradigm);
+                    have[k] = true;
+                }
+                if (sig[k] == o.signature) sink.add(f.form, o.id);
+            }
+        }
+    }
+};
+
+// A compound headword: its first parts fixed as input, its last part walked
+// through every form, so the transducer's own compound rules apply.
+struct CompoundPolicy {
+    struct State {
+        std::uint8_t boundaries = 0;
+        std::uint8_t phase = 0;  // in the last part: 0 before its [Xp], 1 inside, 2 after
+        std::uint8_t depth = 0;
+        std::uint16_t matched = 0;
+    };
+    const Vfst& v;
+    const CompoundPlan& c;
+    FormPairs& sink;
+    WalkCounts& counts;
+    Finished f;
+
+    bool accept_input(const State& s, std::uint16_t in, std::uint16_t out, std::size_t pos) {
+        unsigned after = s.boundaries + (out < v.kind.size() && v.kind[out] == SymbolKind::Bc ? 1 : 0);
+        if (pos < c.required.size()) return in == c.required[pos];
+        return after == c.boundaries && !is_digit_symbol(v, in);
+    }
+
+    bool push_output(State& s, std::uint16_t sym, const WalkPath&) {
+        SymbolKind k = v.kind[sym];
+        if (k == SymbolKind::FocusTag) return false;
+        if (k == SymbolKind::Bc) return ++s.boundaries <= c.boundaries;
+        if (s.boundaries < c.boundaries) return true;
+        switch (k) {
+            case SymbolKind::Xp:
+                if (s.phase == 0) s.phase = 1;
+                return true;
+            case SymbolKind::XEnd:
+                if (s.phase == 1) {
+                    if (s.matched != c.last_lemma.size()) return false;
+                    s.phase = 2;
+                }
+                return true;
+            case SymbolKind::Char:
+                if (s.phase == 1) {
+                    if (s.matched >= c.last_lemma.size() || c.last_lemma[s.matched] != sym) return false;
+                    ++s.matched;
+                }
+                return true;
+            case SymbolKind::Xj: return s.phase == 2 && ++s.depth <= c.last_depth;
+            default: return true;
+        }
+    }
+
+    void complete(const State& s, const WalkPath& p) {
+        if (s.boundaries != c.boundaries || s.phase != 2 || s.depth != c.last_depth) return;
+        if (!finish_path(v, p, f, counts)) return;
+        if (f.baseform && std::find(c.baseforms.begin(), c.baseforms.end(), *f.baseform) != c.baseforms.end())
+            sink.add(f.form, c.id);
+    }
+};
+
+}  // namespace
+
+std::vector<FormPairs> enumerate_forms(const Vfst& v, const InflectionPlan& plan, unsigned threads, WalkCounts& counts) {
+    auto start = v.transitions(0);
+    std::size_t start_count = 1 + (start.rest_end - start.rest_begin);
+    constexpr std::size_t kCompoundChunk = 64;
+    std::size_t compound_tasks = (plan.compounds.size() + kCompoundChunk - 1) / kCompoundChunk;
+    std::size_t tasks = start_count + compound_tasks;
+    std::vector<FormPairs> out(tasks);
+    std::vector<WalkCounts> task_counts(tasks);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (;;) {
+            std::size_t t = next.fetch_add(1);
+            if (t >= tasks) return;
+            if (t < start_count) {
+                LemmaPolicy policy{v, plan, out[t], task_counts[t], {}, {}};
+                Walker<LemmaPolicy> w(v, policy);
+                w.run_start_transition(t, {});
+            } else {
+                std::size_t begin = (t - start_count) * kCompoundChunk;
+                std::size_t end = std::min(plan.compounds.size(), begin + kCompoundChunk);
+                for (std::size_t i = begin; i < end; ++i) {
+                    CompoundPolicy policy{v, plan.compounds[i], out[t], task_counts[t], {}};
+                    Walker<CompoundPolicy> w(v, policy);
+                    w.run({});
+                }
+            }
+            out[t].finish();
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned i = 1; i < std::max(1u, threads); ++i) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+    for (const WalkCounts& c : task_counts) {
+        counts.paths += c.paths;
+        counts.focus_dropped += c.focus_dropped;
+        counts.invalid += c.invalid;
+    }
+    return out;
+}
+
+}  // namespace orvello

@@ -1,0 +1,139 @@
+// write_inflection_images: plan, enumerate, merge the per-task pairs in key
+// order and stream them into the two images.
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <queue>
+
+#include <fmt/format.h>
+
+#include "databuild/inflections.hpp"
+#include "databuild/inflectplan.hpp"
+#include "databuild/inflectwalk.hpp"
+#include "databuild/voikkofile.hpp"
+#include "format/multi.hpp"
+#include "format/write/fstwriter.hpp"
+#include "format/write/multiwriter.hpp"
+
+namespace orvello {
+
+namespace {
+
+Result<void> write_bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) return fail(fmt::format("cannot write {}", path.string()));
+    return {};
+}
+
+double seconds_since(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+}  // namespace
+
+Result<InflectionReport> write_inflection_images(const InflectionSources& sources,
+                                                 const std::vector<HeadwordInfo>& headwords,
+                                                 const std::filesystem::path& out_dir, unsigned threads) {
+    auto t0 = std::chrono::steady_clock::now();
+    auto vfst = load_vfst(sources.mor_vfst);
+    if (!vfst) return fail(vfst.error());
+    for (std::size_t i = 1; i < headwords.size(); ++i)
+        if (!(headwords[i - 1].text < headwords[i].text))
+            return fail(fmt::format("headwords are not in ascending order at {}", i));
+    if (headwords.size() >= multi_value_flag) return fail("too many headwords for 31-bit base ids");
+
+    InflectionPlan plan = plan_inflections(*vfst, headwords, threads);
+    double plan_s = seconds_since(t0);
+    WalkCounts counts;
+    std::vector<FormPairs> parts = enumerate_forms(*vfst, plan, threads, counts);
+    double walk_s = seconds_since(t0) - plan_s;
+
+    // Every headword that got forms is also a form of itself.
+    std::vector<bool> has_forms(headwords.size(), false);
+    for (const FormPairs& part : parts)
+        for (const FormPairs::Pair& p : part.pairs) has_forms[p.id] = true;
+    FormPairs self;
+    for (std::size_t i = 0; i < headwords.size(); ++i)
+        if (has_forms[i]) self.add(headwords[i].text, static_cast<std::uint32_t>(i));
+    self.finish();
+    parts.push_back(std::move(self));
+
+    struct Cursor {
+        std::size_t part, pos;
+    };
+    auto key = [&](const Cursor& c) {
+        const FormPairs& fp = parts[c.part];
+        return std::pair(fp.form(fp.pairs[c.pos]), fp.pairs[c.pos].id);
+    };
+    auto later = [&](const Cursor& a, const Cursor& b) { return key(b) < key(a); };
+    std::priority_queue<Cursor, std::vector<Cursor>, decltype(later)> heap(later);
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        if (!parts[i].pairs.empty()) heap.push({i, 0});
+
+    FstWriter writer;
+    std::vector<MultiEntry> multi;
+    InflectionReport report;
+    std::string current;
+    std::vector<std::uint32_t> ids;
+    std::uint64_t capped = 0;
+    auto flush = [&]() -> Result<void> {
+        if (ids.empty()) return {};
+        std::uint64_t value;
+        if (ids.size() == 1) {
+            value = ids[0];
+        } else {
+            if (ids.size() > 255) {
+                ids.resize(255);
+                ++capped;
+            }
+            value = multi_value_flag | static_cast<std::uint32_t>(multi.size());
+            multi.push_back(ids);
+        }
+        if (auto r = writer.add(current, value); !r) return fail(with_context(fmt::format("adding the form \"{}\"", current), r.error()));
+        ++report.forms;
+        ids.clear();
+        return {};
+    };
+    while (!heap.empty()) {
+        Cursor c = heap.top();
+        heap.pop();
+        auto [form, id] = key(c);
+        if (form != current) {
+            if (auto r = flush(); !r) return fail(r.error());
+            current.assign(form);
+        }
+        if (ids.empty() || ids.back() != id) ids.push_back(id);
+        if (++c.pos < parts[c.part].pairs.size()) heap.push(c);
+    }
+    if (auto r = flush(); !r) return fail(r.error());
+    parts.clear();
+
+    auto multi_bytes = encode_multi_table(multi);
+    if (!multi_bytes) return fail(with_context("encoding inflections-multi.bin", multi_bytes.error()));
+    if (auto r = write_bytes(out_dir / "inflections.fst", writer.finish()); !r) return fail(r.error());
+    if (auto r = write_bytes(out_dir / "inflections-multi.bin", *multi_bytes); !r) return fail(r.error());
+
+    report.multi_entries = multi.size();
+    std::uint64_t planned_without = 0;
+    for (std::size_t i = 0; i < headwords.size(); ++i) report.headwords_with_forms += has_forms[i];
+    std::uint64_t unplanned = 0;
+    for (const auto& [reason, n] : plan.unplanned_by_reason) unplanned += n;
+    planned_without = headwords.size() - report.headwords_with_forms - unplanned;
+    report.without_forms_by_reason = plan.unplanned_by_reason;
+    if (planned_without)
+        report.without_forms_by_reason.emplace_back("analysed, but the enumeration found no forms", planned_without);
+    report.notes.push_back(fmt::format("headwords analysed as simple lemmas: {}; compounds walked through the last part: {}; "
+                                       "known only as a form of another word (own paradigm): {}",
+                                       plan.simple, plan.compound, plan.own_paradigm));
+    report.notes.push_back(fmt::format("transducer paths completed: {}; dropped for an untagged focus particle: {}; "
+                                       "rejected by the validity filter: {}",
+                                       counts.paths, counts.focus_dropped, counts.invalid));
+    if (capped) report.notes.push_back(fmt::format("forms whose headword list was cut to 255: {}", capped));
+    report.notes.push_back(fmt::format("inflections: analysis {:.1f} s, walk {:.1f} s, merge and write {:.1f} s, {} threads",
+                                       plan_s, walk_s, seconds_since(t0) - plan_s - walk_s, threads));
+    return report;
+}
+
+}  // namespace orvello

@@ -1,0 +1,86 @@
+#pragma once
+// The Voikko morphology transducer (mor.vfst), decoded into native arrays so
+// the enumeration can walk it without re-reading bytes.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "format/error.hpp"
+
+namespace orvello {
+
+struct VfstCell {
+    std::uint16_t in = 0;
+    std::uint16_t out = 0;
+    std::uint32_t target = 0;  // cell index where the target state starts
+};
+
+// What the enumeration needs to know about a symbol without comparing text.
+enum class SymbolKind : std::uint8_t {
+    Epsilon,
+    Flag,
+    Char,
+    Tag,  // any bracketed tag not singled out below
+    Bc, Bh, Xp, Xj, Xr, Xs, XEnd, Ef,
+    FocusTag,     // [Fkin] [Fkaan] [Fko]
+    Possessive,   // [O..]
+    Participle,   // [R..]
+    ClassTag,     // [L..]
+};
+
+enum class FlagOp : std::uint8_t { Set, Clear, Unify, Require, Disallow };
+
+struct FlagDiacritic {
+    FlagOp op = FlagOp::Disallow;
+    std::uint8_t feature = 0;
+    std::uint16_t value = 0;  // 0 neutral, 1 "any" (no value given), 2.. named values
+};
+
+inline constexpr std::uint16_t kFinalMarker = 0xFFFF;
+
+struct Vfst {
+    std::vector<std::string> symbols;     // UTF-8 text by symbol number
+    std::vector<std::u32string> text;     // the same as code points
+    std::vector<SymbolKind> kind;
+    std::vector<FlagDiacritic> flags;     // by symbol number, meaningful for Flag symbols
+    std::size_t feature_count = 0;
+    std::uint16_t first_normal = 0;       // F
+    std::uint16_t first_multichar = 0;    // M
+    std::vector<VfstCell> cells;
+    std::vector<std::uint8_t> more;       // more-count of each cell
+
+    // Transitions of the state starting at `state`: cell `state` and then a
+    // contiguous run (which skips the overflow cell of a state with > 255).
+    struct Range {
+        std::uint32_t first;
+        std::uint32_t rest_begin;
+        std::uint32_t rest_end;
+    };
+    Range transitions(std::uint32_t state) const {
+        std::uint32_t c = more[state];
+        if (c == 255) {
+            std::uint32_t x = overflow_count(state);
+            return {state, state + 2, state + 2 + x};
+        }
+        return {state, state + 1, state + 1 + c};
+    }
+    std::uint32_t overflow_count(std::uint32_t state) const;
+
+    std::vector<std::uint32_t> overflow;  // X of each overflow cell, by cell index (0 elsewhere)
+
+    // The symbol of an input character, or 0 when the morphology has none.
+    std::uint16_t char_symbol(char32_t c) const;
+    std::vector<std::pair<char32_t, std::uint16_t>> char_map;  // sorted by code point
+
+    std::uint16_t tag(std::string_view name) const;  // 0 when absent
+};
+
+// Parses and checks a whole VFST image; an image this build does not
+// understand fails with a message naming what differs.
+Result<Vfst> parse_vfst(std::span<const std::uint8_t> image);
+Result<Vfst> load_vfst(const std::filesystem::path& path);
+
+}  // namespace orvello
