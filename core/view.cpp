@@ -88,7 +88,7 @@ std::vector<ui::Line> inflection_rows(const AppState& state) {
 }
 
 void draw_screen(AppState& state, ViewState& view, ui::Frame& frame) {
-    frame.clear();
+    // No clearing: the panes' boxes cover every cell of the frame.
     const ui::Rect area = frame.area();
     view.screen_rect = area;
     view.matches_rect = ui::Rect{};
@@ -169,70 +169,38 @@ EntryLines render_entry(const AppState& state, std::uint16_t width) {
     return out;
 }
 
-EntryLines render_entry_content(std::string_view headword, std::span<const PosSection> sections,
-                                std::span<const std::vector<Expansion>> expansions,
-                                std::span<const std::vector<Link>> links, bool kept, std::uint16_t width) {
-    EntryLines out;
-    auto push = [&](Line line) {
-        out.lines.push_back(std::move(line));
-        out.links.emplace_back();
-    };
-    const Style headword_style = kept ? dark_grey : ui::fg(Color::Cyan).with_bold();
-    const Style pos_style = kept ? dark_grey : ui::fg(Color::Yellow);
-    const Style meaning_style = kept ? dark_grey : Style{};
-
-    push(ui::line_of(std::string(headword), headword_style));
-    push(Line{});
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < sections.size(); ++i) {
-        const PosSection& section = sections[i];
-        if (i > 0) push(Line{});
-        if (!section.pos.empty()) push(ui::line_of(fmt::format("({})", section.pos), pos_style));
-        for (const Meaning& meaning : section.meanings) {
-            const std::span<const Link> meaning_links =
-                k < links.size() ? std::span<const Link>(links[k]) : std::span<const Link>{};
-            EntryLines wrapped = wrap_words("- ", meaning, meaning_links, meaning_style, width);
-            for (std::size_t j = 0; j < wrapped.lines.size(); ++j) {
-                out.lines.push_back(std::move(wrapped.lines[j]));
-                out.links.push_back(j < wrapped.links.size() ? std::move(wrapped.links[j])
-                                                             : std::vector<LinkSpan>{});
-            }
-            if (k < expansions.size()) {
-                for (const Expansion& e : expansions[k])
-                    for (Line& line : render_expansion(e, 1, kept, width)) push(std::move(line));
-            }
-            ++k;
-        }
-    }
-    return out;
-}
-
-std::vector<ui::Line> render_expansion(const Expansion& expansion, int depth, bool kept, std::uint16_t width) {
-    const Style style = depth == 2 && !kept ? dark_grey.with_dim() : dark_grey;
-    const std::string_view indent = depth == 2 ? "      " : "  ";
-    const std::string prefix = fmt::format("{}{}", indent, expansion.base ? " ~> " : "~> ");
-    std::string label = expansion.phrase;
-    if (expansion.base) label += fmt::format(" -> {}", *expansion.base);
-    const auto& sections = expansion.entry.sections;
-    if (!sections.empty() && !sections.front().pos.empty()) label += fmt::format(" ({})", sections.front().pos);
-
-    std::vector<Line> out = wrap_plain(prefix, label, style, width);
-    const std::string_view meaning_prefix = depth == 2 ? "          - " : "      - ";
-    for (std::size_t i = 0; i < sections.size(); ++i) {
-        for (const Meaning& meaning : sections[i].meanings) {
-            for (Line& line : wrap_plain(meaning_prefix, meaning, style, width)) out.push_back(std::move(line));
-        }
-        if (depth == 1 && i < expansion.nested.size()) {
-            for (const Expansion& nested : expansion.nested[i])
-                for (Line& line : render_expansion(nested, 2, kept, width)) out.push_back(std::move(line));
-        }
-    }
-    return out;
-}
-
 // ---------------------------------------------------------------- wrapping
 
 namespace {
+
+// The same words as split_words (maximal runs without White_Space), without
+// building a list: wrapping runs over every meaning of an entry.
+template <class F>
+void for_each_word(std::string_view text, F&& fn) {
+    std::size_t i = 0, start = 0;
+    bool in_word = false;
+    while (i < text.size()) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        std::size_t len = 1;
+        bool space = false;
+        if (b < 0x80) {
+            space = (b >= 0x09 && b <= 0x0D) || b == 0x20;
+        } else {
+            const auto ch = decode_at(text, i);
+            len = ch->length;
+            space = is_white_space(ch->value);
+        }
+        if (space) {
+            if (in_word) fn(Word{text.substr(start, i - start), start, i});
+            in_word = false;
+        } else if (!in_word) {
+            start = i;
+            in_word = true;
+        }
+        i += len;
+    }
+    if (in_word) fn(Word{text.substr(start), start, text.size()});
+}
 
 // The link a word belongs to: the first that holds the whole word, else the
 // first that holds part of it (a word carrying punctuation the link left out).
@@ -246,10 +214,9 @@ const Link* link_of(std::span<const Link> links, std::size_t s, std::size_t e) {
 
 class Wrapper {
 public:
-    Wrapper(std::string_view prefix, Style style, std::uint16_t width)
-        : hang_(length16(prefix)), width_(width), style_(style), link_style_(style.with_underlined()) {
-        current_.line.spans.push_back(Span{std::string(prefix), style_});
-        column_ = hang_;
+    Wrapper(EntryLines& out, std::string_view prefix, Style style, std::uint16_t width)
+        : hang_(length16(prefix)), width_(width), style_(style), link_style_(style.with_underlined()), out_(out) {
+        start_line(prefix);
     }
 
     void word(std::string_view text, std::string_view before, std::string_view inside, std::string_view after,
@@ -258,8 +225,7 @@ public:
         if (column_ > hang_ && std::min<std::uint32_t>(column_ + 1 + n, 0xFFFF) > width_) {
             close_run();
             finish_line();
-            current_.line.spans.push_back(Span{std::string(hang_, ' '), style_});
-            column_ = hang_;
+            start_line(std::string(hang_, ' '));
         } else if (column_ > hang_) {
             if (run_open_ && link && before.empty() && run_target_ == link->target) {
                 run_text_ += ' ';
@@ -295,10 +261,9 @@ public:
         column_ = std::min<std::uint32_t>(column_ + n, 0xFFFF);
     }
 
-    EntryLines finish() {
+    void finish() {
         close_run();
         finish_line();
-        return std::move(out_);
     }
 
 private:
@@ -307,7 +272,16 @@ private:
         std::vector<LinkSpan> links;
     };
 
-    void plain(std::string_view text) { current_.line.spans.push_back(Span{std::string(text), style_}); }
+    // Plain text joins the previous plain span: long entries would otherwise
+    // hold one allocation per word and per space.
+    void plain(std::string_view text) {
+        if (last_plain_) {
+            current_.line.spans.back().text += text;
+        } else {
+            current_.line.spans.push_back(Span{std::string(text), style_});
+            last_plain_ = true;
+        }
+    }
 
     void close_run() {
         if (!run_open_) return;
@@ -316,6 +290,19 @@ private:
         current_.links.push_back(LinkSpan{run_start_, end, run_target_});
         current_.line.spans.push_back(Span{std::move(run_text_), link_style_});
         run_text_.clear();
+        last_plain_ = false;
+    }
+
+    // A line's text rarely outgrows the pane width, so one allocation
+    // usually holds it.
+    void start_line(std::string_view indent) {
+        current_.line.spans.reserve(2);
+        Span first{std::string{}, style_};
+        first.text.reserve(std::max<std::size_t>(indent.size(), std::min<std::size_t>(width_ + 8, 512)));
+        first.text += indent;
+        current_.line.spans.push_back(std::move(first));
+        last_plain_ = true;
+        column_ = hang_;
     }
 
     void finish_line() {
@@ -330,34 +317,101 @@ private:
     Style link_style_;
     Pending current_;
     std::uint32_t column_ = 0;
+    bool last_plain_ = false;
     bool run_open_ = false;
     std::string run_text_;
     std::string run_target_;
     std::uint16_t run_start_ = 0;
-    EntryLines out_;
+    EntryLines& out_;
 };
+
+void append_wrapped(EntryLines& out, std::string_view prefix, std::string_view text, std::span<const Link> links,
+                    Style style, std::uint16_t width) {
+    Wrapper wrapper(out, prefix, style, width);
+    for_each_word(text, [&](const Word& w) {
+        const Link* link = link_of(links, w.start, w.end);
+        if (!link) {
+            wrapper.word(w.text, {}, {}, {}, nullptr);
+            return;
+        }
+        const std::size_t a = std::max(w.start, link->start) - w.start;
+        const std::size_t b = std::min(w.end, link->end) - w.start;
+        wrapper.word(w.text, w.text.substr(0, a), w.text.substr(a, b - a), w.text.substr(b), link);
+    });
+    wrapper.finish();
+}
+
+void append_line(EntryLines& out, Line line) {
+    out.lines.push_back(std::move(line));
+    out.links.emplace_back();
+}
+
+void append_expansion(EntryLines& out, const Expansion& expansion, int depth, bool kept, std::uint16_t width) {
+    const Style style = depth == 2 && !kept ? dark_grey.with_dim() : dark_grey;
+    const std::string_view indent = depth == 2 ? "      " : "  ";
+    const std::string prefix = fmt::format("{}{}", indent, expansion.base ? " ~> " : "~> ");
+    std::string label = expansion.phrase;
+    if (expansion.base) label += fmt::format(" -> {}", *expansion.base);
+    const auto& sections = expansion.entry.sections;
+    if (!sections.empty() && !sections.front().pos.empty()) label += fmt::format(" ({})", sections.front().pos);
+
+    append_wrapped(out, prefix, label, {}, style, width);
+    const std::string_view meaning_prefix = depth == 2 ? "          - " : "      - ";
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        for (const Meaning& meaning : sections[i].meanings)
+            append_wrapped(out, meaning_prefix, meaning, {}, style, width);
+        if (depth == 1 && i < expansion.nested.size()) {
+            for (const Expansion& nested : expansion.nested[i]) append_expansion(out, nested, 2, kept, width);
+        }
+    }
+}
 
 }  // namespace
 
 EntryLines wrap_words(std::string_view prefix, std::string_view text, std::span<const Link> links, ui::Style style,
                       std::uint16_t width) {
-    Wrapper wrapper(prefix, style, width);
-    for (const Word& w : split_words(text)) {
-        const Link* link = link_of(links, w.start, w.end);
-        if (!link) {
-            wrapper.word(w.text, {}, {}, {}, nullptr);
-            continue;
-        }
-        const std::size_t a = std::max(w.start, link->start) - w.start;
-        const std::size_t b = std::min(w.end, link->end) - w.start;
-        wrapper.word(w.text, w.text.substr(0, a), w.text.substr(a, b - a), w.text.substr(b), link);
-    }
-    return wrapper.finish();
+    EntryLines out;
+    append_wrapped(out, prefix, text, links, style, width);
+    return out;
 }
 
 std::vector<ui::Line> wrap_plain(std::string_view prefix, std::string_view text, ui::Style style,
                                  std::uint16_t width) {
     return wrap_words(prefix, text, {}, style, width).lines;
+}
+
+std::vector<ui::Line> render_expansion(const Expansion& expansion, int depth, bool kept, std::uint16_t width) {
+    EntryLines out;
+    append_expansion(out, expansion, depth, kept, width);
+    return std::move(out.lines);
+}
+
+EntryLines render_entry_content(std::string_view headword, std::span<const PosSection> sections,
+                                std::span<const std::vector<Expansion>> expansions,
+                                std::span<const std::vector<Link>> links, bool kept, std::uint16_t width) {
+    EntryLines out;
+    const Style headword_style = kept ? dark_grey : ui::fg(Color::Cyan).with_bold();
+    const Style pos_style = kept ? dark_grey : ui::fg(Color::Yellow);
+    const Style meaning_style = kept ? dark_grey : Style{};
+
+    append_line(out, ui::line_of(std::string(headword), headword_style));
+    append_line(out, Line{});
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const PosSection& section = sections[i];
+        if (i > 0) append_line(out, Line{});
+        if (!section.pos.empty()) append_line(out, ui::line_of(fmt::format("({})", section.pos), pos_style));
+        for (const Meaning& meaning : section.meanings) {
+            const std::span<const Link> meaning_links =
+                k < links.size() ? std::span<const Link>(links[k]) : std::span<const Link>{};
+            append_wrapped(out, "- ", meaning, meaning_links, meaning_style, width);
+            if (k < expansions.size()) {
+                for (const Expansion& e : expansions[k]) append_expansion(out, e, 1, kept, width);
+            }
+            ++k;
+        }
+    }
+    return out;
 }
 
 }  // namespace orvello

@@ -54,22 +54,19 @@ void add_reverse(Frame& frame, const Rect& rect) {
 
 Rect draw_box(Frame& frame, const Rect& rect, std::string_view title, Style border, Style title_style) {
     const Rect area = rect.intersect(frame.area());
-    if (rect.empty()) return rect.inner();
+    if (area.empty()) return rect.inner();
     const std::uint16_t last_col = static_cast<std::uint16_t>(rect.right() - 1);
     const std::uint16_t last_row = static_cast<std::uint16_t>(rect.bottom() - 1);
+    const Cell blank{};
     for (std::uint16_t r = area.y; r < area.bottom(); ++r) {
-        for (std::uint16_t c = area.x; c < area.right(); ++c) {
-            const bool top = r == rect.y, bottom = r == last_row;
-            const bool left = c == rect.x, right = c == last_col;
-            char32_t ch = U' ';
-            if (top && left) ch = U'┌';
-            else if (top && right) ch = U'┐';
-            else if (bottom && left) ch = U'└';
-            else if (bottom && right) ch = U'┘';
-            else if (top || bottom) ch = U'─';
-            else if (left || right) ch = U'│';
-            frame.at(c, r) = Cell{ch, (top || bottom || left || right) ? border : Style{}};
-        }
+        const bool top = r == rect.y, bottom = r == last_row;
+        const char32_t left = top ? U'┌' : bottom ? U'└' : U'│';
+        const char32_t right = top ? U'┐' : bottom ? U'┘' : U'│';
+        const Cell fill = (top || bottom) ? Cell{U'─', border} : blank;
+        Cell* row = &frame.at(area.x, r);
+        fill_cells(row, area.width, fill);
+        if (area.x == rect.x) row[0] = Cell{left, border};
+        if (last_col < area.right()) row[last_col - area.x] = Cell{right, border};
     }
     if (rect.width > 2) {
         const Rect title_area{static_cast<std::uint16_t>(rect.x + 1), rect.y,

@@ -1,6 +1,8 @@
 #include "ui/frame.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 namespace orvello::ui {
 
@@ -34,6 +36,19 @@ Rect Rect::intersect(const Rect& other) const {
     return Rect{left, top, static_cast<std::uint16_t>(r - left), static_cast<std::uint16_t>(b - top)};
 }
 
+static_assert(std::is_trivially_copyable_v<Cell>);
+
+void fill_cells(Cell* first, std::size_t count, const Cell& cell) {
+    if (count == 0) return;
+    first[0] = cell;
+    std::size_t done = 1;
+    while (done < count) {
+        const std::size_t n = std::min(done, count - done);
+        std::memcpy(first + done, first, n * sizeof(Cell));
+        done += n;
+    }
+}
+
 Frame::Frame(std::uint16_t width, std::uint16_t height)
     : width_(width), height_(height), cells_(static_cast<std::size_t>(width) * height) {}
 
@@ -42,7 +57,7 @@ void Frame::set(std::uint16_t column, std::uint16_t row, char32_t ch, Style styl
     cells_[index(column, row)] = Cell{ch, style};
 }
 
-void Frame::clear() { std::fill(cells_.begin(), cells_.end(), Cell{}); }
+void Frame::clear() { fill_cells(cells_.data(), cells_.size(), Cell{}); }
 
 void Frame::resize(std::uint16_t width, std::uint16_t height) {
     width_ = width;

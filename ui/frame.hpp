@@ -2,6 +2,7 @@
 // The program's own cell grid: one character and one style per cell. Drawing
 // code writes whole frames; the terminal layer sends only what changed.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -52,6 +53,11 @@ struct Rect {
     Rect intersect(const Rect& other) const;
     bool operator==(const Rect&) const = default;
 };
+
+// Writes `count` copies of `cell` from `first` on. Copying the first cell
+// in doubling blocks is several times faster than a per-cell loop, which the
+// compiler turns into one store per field.
+void fill_cells(Cell* first, std::size_t count, const Cell& cell);
 
 class Frame {
 public:

@@ -16,6 +16,20 @@ using viewtest::trimmed;
 constexpr Style grey = ui::fg(Color::DarkGrey);
 constexpr Style underlined = Style{}.with_underlined();
 
+// The visible runs of a line: neighbouring spans of one style merged, empty
+// ones dropped, so that tests do not depend on how text is split into spans.
+std::vector<Span> runs(const Line& line) {
+    std::vector<Span> out;
+    for (const Span& s : line.spans) {
+        if (s.text.empty()) continue;
+        if (!out.empty() && out.back().style == s.style)
+            out.back().text += s.text;
+        else
+            out.push_back(s);
+    }
+    return out;
+}
+
 std::vector<std::string> texts(const std::vector<Line>& lines) {
     std::vector<std::string> out;
     for (const Line& l : lines) out.push_back(ui::line_text(l));
@@ -27,8 +41,7 @@ TEST(WrapWords, HangingIndentAndTheLinkOnTheSecondLine) {
     const std::vector<Link> links{{"talo", 21, 25}};
     const EntryLines out = wrap_words("- ", text, links, Style{}, 20);
     ASSERT_EQ(texts(out.lines), (std::vector<std::string>{"- genitive singular", "  of talo"}));
-    EXPECT_EQ(out.lines[1].spans,
-              (std::vector<Span>{{"  ", Style{}}, {"of", Style{}}, {" ", Style{}}, {"talo", underlined}}));
+    EXPECT_EQ(runs(out.lines[1]), (std::vector<Span>{{"  of ", Style{}}, {"talo", underlined}}));
     ASSERT_EQ(out.links.size(), 2u);
     EXPECT_TRUE(out.links[0].empty());
     EXPECT_EQ(out.links[1], (std::vector<LinkSpan>{{5, 9, "talo"}}));
@@ -39,12 +52,8 @@ TEST(WrapWords, LinkRuns) {
     {
         const std::string text = "see olla hyvä now";
         const EntryLines out = wrap_words("- ", text, std::vector<Link>{{"olla hyvä", 4, 14}}, Style{}, 80);
-        EXPECT_EQ(out.lines[0].spans, (std::vector<Span>{{"- ", Style{}},
-                                                          {"see", Style{}},
-                                                          {" ", Style{}},
-                                                          {"olla hyvä", underlined},
-                                                          {" ", Style{}},
-                                                          {"now", Style{}}}));
+        EXPECT_EQ(runs(out.lines[0]),
+                  (std::vector<Span>{{"- see ", Style{}}, {"olla hyvä", underlined}, {" now", Style{}}}));
         EXPECT_EQ(out.links[0], (std::vector<LinkSpan>{{6, 15, "olla hyvä"}}));  // columns, not bytes
     }
     // The same link wrapped over two lines: two runs with the same target.
@@ -54,17 +63,17 @@ TEST(WrapWords, LinkRuns) {
         ASSERT_EQ(texts(out.lines), (std::vector<std::string>{"- aaaa bbbb kissa", "  koira"}));
         EXPECT_EQ(out.links[0], (std::vector<LinkSpan>{{12, 17, "kissa koira"}}));
         EXPECT_EQ(out.links[1], (std::vector<LinkSpan>{{2, 7, "kissa koira"}}));
-        EXPECT_EQ(out.lines[0].spans.back(), (Span{"kissa", underlined}));
+        EXPECT_EQ(runs(out.lines[0]).back(), (Span{"kissa", underlined}));
     }
     // Adjacent words with different targets: two runs and an unstyled space.
     {
         const std::string text = "talo kissa";
         const EntryLines out =
             wrap_words("- ", text, std::vector<Link>{{"talo", 0, 4}, {"kissa", 5, 10}}, Style{}, 80);
-        EXPECT_EQ(out.lines[0].spans, (std::vector<Span>{{"- ", Style{}},
-                                                          {"talo", underlined},
-                                                          {" ", Style{}},
-                                                          {"kissa", underlined}}));
+        EXPECT_EQ(runs(out.lines[0]), (std::vector<Span>{{"- ", Style{}},
+                                                         {"talo", underlined},
+                                                         {" ", Style{}},
+                                                         {"kissa", underlined}}));
         EXPECT_EQ(out.links[0], (std::vector<LinkSpan>{{2, 6, "talo"}, {7, 12, "kissa"}}));
     }
 }
@@ -75,19 +84,17 @@ TEST(WrapWords, PunctuationOutsideTheLinkStaysPlain) {
     const std::vector<Link> links{{"talo", 1, 5}, {"olla hyvä", 8, 18}};
     const EntryLines out = wrap_words("- ", text, links, grey, 80);
     const Style link = grey.with_underlined();
-    EXPECT_EQ(out.lines[0].spans, (std::vector<Span>{{"- ", grey},
-                                                      {"(", grey},
-                                                      {"talo", link},
-                                                      {"),", grey},
-                                                      {" ", grey},
-                                                      {"olla hyvä", link},
-                                                      {".", grey}}));
+    EXPECT_EQ(runs(out.lines[0]), (std::vector<Span>{{"- (", grey},
+                                                     {"talo", link},
+                                                     {"), ", grey},
+                                                     {"olla hyvä", link},
+                                                     {".", grey}}));
     EXPECT_EQ(out.links[0], (std::vector<LinkSpan>{{3, 7, "talo"}, {10, 19, "olla hyvä"}}));
 
     // Only the outer ends of a link are trimmed: the inner quote stays in the run.
     const std::string quoted = "a \"b\"";
     const EntryLines q = wrap_words("", quoted, std::vector<Link>{{"a b", 0, 4}}, Style{}, 80);
-    EXPECT_EQ(q.lines[0].spans, (std::vector<Span>{{"", Style{}}, {"a \"b", underlined}, {"\"", Style{}}}));
+    EXPECT_EQ(runs(q.lines[0]), (std::vector<Span>{{"a \"b", underlined}, {"\"", Style{}}}));
     EXPECT_EQ(q.links[0], (std::vector<LinkSpan>{{0, 4, "a b"}}));
 }
 
@@ -141,9 +148,9 @@ TEST(RenderEntryContent, SectionsMeaningsAndExpansionsAtBothDepths) {
                                     "- at home",  // no part-of-speech line for an empty name
                                 }));
     const Style cyan_bold = ui::fg(Color::Cyan).with_bold();
-    EXPECT_EQ(out.lines[0].spans, (std::vector<Span>{{"koti", cyan_bold}}));
-    EXPECT_EQ(out.lines[2].spans, (std::vector<Span>{{"(noun)", ui::fg(Color::Yellow)}}));
-    EXPECT_EQ(out.lines[3].spans.back(), (Span{"talo", underlined}));
+    EXPECT_EQ(runs(out.lines[0]), (std::vector<Span>{{"koti", cyan_bold}}));
+    EXPECT_EQ(runs(out.lines[2]), (std::vector<Span>{{"(noun)", ui::fg(Color::Yellow)}}));
+    EXPECT_EQ(runs(out.lines[3]), (std::vector<Span>{{"- house, ", Style{}}, {"talo", underlined}}));
     for (std::size_t i : {4, 5, 9, 10})
         for (const Span& s : out.lines[i].spans) EXPECT_EQ(s.style, grey) << i;
     for (std::size_t i : {6, 7})
@@ -151,7 +158,9 @@ TEST(RenderEntryContent, SectionsMeaningsAndExpansionsAtBothDepths) {
     ASSERT_GE(out.links.size(), 4u);
     EXPECT_EQ(out.links[3], (std::vector<LinkSpan>{{9, 13, "talo"}}));
     for (std::size_t i = 0; i < out.links.size(); ++i)
-        if (i != 3) EXPECT_TRUE(out.links[i].empty()) << i;
+        if (i != 3) {
+            EXPECT_TRUE(out.links[i].empty()) << i;
+        }
 }
 
 TEST(RenderEntryContent, KeptEntryIsDarkGreyWithoutLinks) {

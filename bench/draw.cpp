@@ -1,0 +1,221 @@
+// Cost of drawing one whole frame (draw_screen) at 80 x 24 and 300 x 100 with
+// the entry pane showing the largest entry of the real images: with the
+// wrapped entry lines cached, and the first frame after an action, which
+// re-renders and re-wraps the entry.
+//
+// Images: $ORVELLO_IMAGE_DIR, else <build>/data beside this program's folder.
+// Without images a large synthetic entry is drawn instead (and said so).
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/expand.hpp"
+#include "core/state.hpp"
+#include "core/view.hpp"
+#include "format/utf8.hpp"
+#include "format/write/fstwriter.hpp"
+#include "format/write/glosseswriter.hpp"
+#include "format/write/multiwriter.hpp"
+
+namespace orvello {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Images {
+    std::vector<std::uint8_t> glosses_fst, glosses_bin, inflections_fst, inflections_multi;
+};
+
+std::optional<std::vector<std::uint8_t>> read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+fs::path image_dir() {
+    if (const char* env = std::getenv("ORVELLO_IMAGE_DIR"); env && *env) return env;
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "data";
+}
+
+[[noreturn]] void fail(const std::string& what) {
+    fmt::print(stderr, "{}\n", what);
+    std::exit(1);
+}
+
+// A stand-in when no images were built: one headword with many long meanings.
+Images synthetic_images() {
+    std::vector<SectionInput> sections;
+    for (std::uint8_t pos = 0; pos < 3; ++pos) {
+        SectionInput s{pos, {}};
+        for (int i = 0; i < 40; ++i)
+            s.meanings.push_back(fmt::format("meaning number {} of a long synthetic entry, with enough words "
+                                             "to wrap over several lines of a narrow pane",
+                                             i));
+        sections.push_back(std::move(s));
+    }
+    auto record = encode_record(sections);
+    if (!record) fail("encode_record: " + record.error().message);
+    Images images;
+    auto fst = build_fst({{"synteettinen", 0}});
+    auto bin = encode_glosses({"noun", "verb", "adj"}, *record, 3);
+    auto forms = build_fst({});
+    auto multi = encode_multi_table({});
+    if (!fst || !bin || !forms || !multi) fail("cannot build the synthetic images");
+    images.glosses_fst = std::move(*fst);
+    images.glosses_bin = std::move(*bin);
+    images.inflections_fst = std::move(*forms);
+    images.inflections_multi = std::move(*multi);
+    return images;
+}
+
+struct Loaded {
+    Images images;  // the indexes borrow these; never moved after loading
+    std::optional<AppState> state;
+    std::string headword;
+    bool synthetic = false;
+};
+
+// The headwords whose entries hold the most gloss text.
+std::vector<std::string> largest_entries(const Dictionary& dictionary, std::size_t count) {
+    std::vector<std::pair<std::size_t, std::string>> sized;
+    FstStream stream = dictionary.headword_index.stream_all();
+    while (auto item = stream.next()) {
+        const std::string key(item->key);
+        const auto entry = lookup_entry(dictionary, key);
+        if (!entry) continue;
+        std::size_t bytes = 0;
+        for (const PosSection& section : entry->sections)
+            for (const Meaning& meaning : section.meanings) bytes += meaning.size();
+        sized.emplace_back(bytes, key);
+    }
+    count = std::min(count, sized.size());
+    std::partial_sort(sized.begin(), sized.begin() + static_cast<std::ptrdiff_t>(count), sized.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < count; ++i) out.push_back(sized[i].second);
+    return out;
+}
+
+void show(AppState& state, const std::string& headword) {
+    auto entry = lookup_entry(state.dictionary, headword);
+    if (!entry) fail("no entry for " + headword);
+    EntryContent content = build_entry_content(state.dictionary, state.morphology, headword, *entry);
+    state.current_headword = headword;
+    state.current_entry = std::move(*entry);
+    state.current_expansions = std::move(content.expansions);
+    state.current_links = std::move(content.links);
+    state.entry_scroll = 0;
+}
+
+Loaded& loaded() {
+    static Loaded l = [] {
+        Loaded out;
+        const fs::path dir = image_dir();
+        auto a = read_file(dir / "glosses.fst"), b = read_file(dir / "glosses.bin");
+        auto c = read_file(dir / "inflections.fst"), d = read_file(dir / "inflections-multi.bin");
+        if (a && b && c && d) {
+            out.images = Images{std::move(*a), std::move(*b), std::move(*c), std::move(*d)};
+        } else {
+            out.images = synthetic_images();
+            out.synthetic = true;
+        }
+        return out;
+    }();
+    if (!l.state) {
+        auto dictionary = load_dictionary(l.images.glosses_fst, l.images.glosses_bin);
+        if (!dictionary) fail("load_dictionary: " + dictionary.error().message);
+        auto morphology =
+            load_morphology(l.images.inflections_fst, l.images.inflections_multi, dictionary->headword_index);
+        if (!morphology) fail("load_morphology: " + morphology.error().message);
+        l.state.emplace(std::move(*dictionary), std::move(*morphology), 40, 60);
+        AppState& state = *l.state;
+
+        // The largest entry is the one that draws the most lines in the
+        // 80 x 24 entry pane (expansions included), among those with the most
+        // gloss text.
+        std::size_t most = 0;
+        for (const std::string& head : largest_entries(state.dictionary, 200)) {
+            show(state, head);
+            const std::size_t lines = render_entry(state, 46).lines.size();
+            if (lines > most) {
+                most = lines;
+                l.headword = head;
+            }
+        }
+        // Full lists beside it: the first 100 headwords of its first letter.
+        state.query = std::string(first_chars(l.headword, 1));
+        refresh(state);
+        show(state, l.headword);
+        fmt::print("images: {}\n", l.synthetic ? "none found, synthetic entry" : image_dir().string());
+        fmt::print("entry: \"{}\", {} lines at 80x24 (inner width 46), {} at 300x100 (inner width 178); "
+                   "{} matches, {} inflection rows beside it\n",
+                   l.headword, render_entry(state, 46).lines.size(), render_entry(state, 178).lines.size(),
+                   state.matches.size(), state.inflections.size());
+    }
+    return l;
+}
+
+void frame_args(benchmark::internal::Benchmark* b) { b->Args({80, 24})->Args({300, 100}); }
+
+void BM_DrawCached(benchmark::State& bs) {
+    AppState& state = *loaded().state;
+    ViewState view;
+    ui::Frame frame(static_cast<std::uint16_t>(bs.range(0)), static_cast<std::uint16_t>(bs.range(1)));
+    draw_screen(state, view, frame);
+    for (auto _ : bs) {
+        draw_screen(state, view, frame);
+        benchmark::DoNotOptimize(frame.cells().data());
+    }
+    bs.counters["lines"] = static_cast<double>(view.lines.size());
+}
+BENCHMARK(BM_DrawCached)->Apply(frame_args)->Unit(benchmark::kMicrosecond);
+
+// Every frame follows a new generation, so the entry is rendered and wrapped anew.
+void BM_DrawAfterChange(benchmark::State& bs) {
+    AppState& state = *loaded().state;
+    ViewState view;
+    ui::Frame frame(static_cast<std::uint16_t>(bs.range(0)), static_cast<std::uint16_t>(bs.range(1)));
+    for (auto _ : bs) {
+        ++state.generation;
+        draw_screen(state, view, frame);
+        benchmark::DoNotOptimize(frame.cells().data());
+    }
+    bs.counters["lines"] = static_cast<double>(view.lines.size());
+}
+BENCHMARK(BM_DrawAfterChange)->Apply(frame_args)->Unit(benchmark::kMicrosecond);
+
+// The legal overlay wraps its document on every frame.
+void BM_DrawLegal(benchmark::State& bs) {
+    AppState& state = *loaded().state;
+    ViewState view;
+    ui::Frame frame(static_cast<std::uint16_t>(bs.range(0)), static_cast<std::uint16_t>(bs.range(1)));
+    state.legal_doc = LegalDoc::Sources;
+    for (auto _ : bs) {
+        draw_screen(state, view, frame);
+        benchmark::DoNotOptimize(frame.cells().data());
+    }
+    state.legal_doc.reset();
+}
+BENCHMARK(BM_DrawLegal)->Apply(frame_args)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace orvello
+
+int main(int argc, char** argv) {
+    orvello::loaded();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
