@@ -1,8 +1,14 @@
 #include "format/fst.hpp"
 
 #include <atomic>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace orvello {
 
@@ -20,15 +26,43 @@ std::atomic<FstFaultHandler> fault_handler{&default_fault};
 constexpr char kCommonInputs[] = "te/oasripcnw.hlm-du012g=:bf3y5&_4v9678k%?xCDASFIBEjPTzRNM+LOqHG";
 static_assert(sizeof(kCommonInputs) == 64);
 
-constexpr std::uint64_t kFooterV3 = 20;
 constexpr std::uint64_t kMinImage = 36;
 
-// Reads `width` bytes at `at`; the caller has already proved the range lies
-// inside the node, so no check here keeps the lookup loop tight.
-inline std::uint64_t unpack(const std::uint8_t* data, std::uint64_t at, unsigned width) {
+// Reads `width` bytes (0 to 8) at `at`. The caller has already proved that
+// the range lies inside the node; where eight bytes fit inside the image one
+// unaligned load replaces the byte loop.
+inline std::uint64_t unpack(const std::uint8_t* data, std::uint64_t size, std::uint64_t at, unsigned width) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (at + 8 <= size) [[likely]] {
+            std::uint64_t v;
+            std::memcpy(&v, data + at, 8);
+            return width >= 8 ? v : v & ((std::uint64_t{1} << (8 * width)) - 1);
+        }
+    }
     std::uint64_t v = 0;
     for (unsigned i = 0; i < width; ++i) v |= std::uint64_t{data[at + i]} << (8 * i);
     return v;
+}
+
+// Position of `b` among the n input bytes at `inputs` (lowest first), or -1.
+// The inputs of one node are distinct, so the first match is the match.
+inline int find_byte(const std::uint8_t* inputs, std::uint32_t n, std::uint8_t b, bool may_read_32) {
+#if defined(__SSE2__)
+    if (n <= 32 && may_read_32) {
+        const __m128i needle = _mm_set1_epi8(static_cast<char>(b));
+        __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(inputs));
+        __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(inputs + 16));
+        std::uint32_t bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(lo, needle))) |
+                             static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(hi, needle))) << 16;
+        if (n < 32) bits &= (std::uint32_t{1} << n) - 1;
+        return bits == 0 ? -1 : std::countr_zero(bits);
+    }
+#else
+    (void)may_read_32;
+#endif
+    for (std::uint32_t k = 0; k < n; ++k)
+        if (inputs[k] == b) return static_cast<int>(k);
+    return -1;
 }
 
 inline std::uint64_t below(std::uint64_t a, std::uint64_t n) {
@@ -75,7 +109,13 @@ Result<FstMap> FstMap::open(Bytes image) {
     return map;
 }
 
-FstNode FstMap::node_at(std::uint64_t address) const {
+namespace {
+
+// The decoders are forced inline: lookups and streams spend their time here,
+// and a call that returns a node through memory costs more than the decode.
+[[gnu::always_inline]] inline FstNode decode_node(const FstMap& map, std::uint64_t address) {
+    const Bytes image = map.image;
+    const std::uint64_t version = map.version;
     FstNode n;
     if (address == 0) return n;  // FinalLeaf
     if (address >= image.size()) fst_fault("FST node address outside the image");
@@ -123,13 +163,14 @@ FstNode FstMap::node_at(std::uint64_t address) const {
             std::uint64_t span = std::uint64_t{count} * (1u + n.trans_width + n.output_width) +
                                  (n.has_index ? 256u : 0u) + (n.is_final ? n.output_width : 0u);
             n.end = below(p, span);
-            if (n.is_final && n.output_width > 0) n.final_output = unpack(data, n.end, n.output_width);
+            if (n.is_final && n.output_width > 0) n.final_output = unpack(data, image.size(), n.end, n.output_width);
             return n;
         }
     }
 }
 
-std::optional<std::uint32_t> FstMap::transition_for(const FstNode& node, std::uint8_t input) const {
+[[gnu::always_inline]] inline std::optional<std::uint32_t> find_input(const FstMap& map, const FstNode& node, std::uint8_t input) {
+    const Bytes image = map.image;
     const std::uint8_t* data = image.data();
     switch (node.kind) {
         case NodeKind::FinalLeaf:
@@ -146,19 +187,21 @@ std::optional<std::uint32_t> FstMap::transition_for(const FstNode& node, std::ui
             std::uint32_t n = node.ntrans;
             if (node.has_index) {
                 std::uint32_t i = data[top + input];
-                if (i < n) return i;
+                // A damaged index could name a transition on another byte,
+                // which would answer for a key that is not there.
+                if (i < n && data[top - 1 - i] == input) return i;
                 return std::nullopt;
             }
-            const std::uint8_t* inputs = data + (top - n);
-            for (std::uint32_t k = 0; k < n; ++k)
-                if (inputs[k] == input) return n - 1 - k;
-            return std::nullopt;
+            int k = find_byte(data + (top - n), n, input, top - n + 32 <= image.size());
+            if (k < 0) return std::nullopt;
+            return n - 1 - static_cast<std::uint32_t>(k);
         }
     }
     return std::nullopt;
 }
 
-FstTransition FstMap::transition(const FstNode& node, std::uint32_t i) const {
+[[gnu::always_inline]] inline FstTransition nth_transition(const FstMap& map, const FstNode& node, std::uint32_t i) {
+    const Bytes image = map.image;
     if (i >= node.ntrans) fst_fault("FST transition number out of range");
     const std::uint8_t* data = image.data();
     FstTransition t;
@@ -175,9 +218,9 @@ FstTransition FstMap::transition(const FstNode& node, std::uint32_t i) const {
             std::uint8_t idx = node.state & 0x3f;
             t.input = idx != 0 ? static_cast<std::uint8_t>(kCommonInputs[idx - 1]) : data[node.start - 1];
             std::uint64_t p = widths_address(node);
-            std::uint64_t delta = unpack(data, p - node.trans_width, node.trans_width);
+            std::uint64_t delta = unpack(data, image.size(), p - node.trans_width, node.trans_width);
             if (node.output_width > 0)
-                t.output = unpack(data, p - node.trans_width - node.output_width, node.output_width);
+                t.output = unpack(data, image.size(), p - node.trans_width - node.output_width, node.output_width);
             t.target = delta == 0 ? 0 : below(node.end, delta);
             break;
         }
@@ -187,8 +230,8 @@ FstTransition FstMap::transition(const FstNode& node, std::uint32_t i) const {
             unsigned tw = node.trans_width;
             unsigned ow = node.output_width;
             t.input = data[top - 1 - i];
-            std::uint64_t delta = unpack(data, top - n - (i + 1) * std::uint64_t{tw}, tw);
-            if (ow > 0) t.output = unpack(data, top - n - n * tw - (i + 1) * std::uint64_t{ow}, ow);
+            std::uint64_t delta = unpack(data, image.size(), top - n - (i + 1) * std::uint64_t{tw}, tw);
+            if (ow > 0) t.output = unpack(data, image.size(), top - n - n * tw - (i + 1) * std::uint64_t{ow}, ow);
             t.target = delta == 0 ? 0 : below(node.end, delta);
             break;
         }
@@ -196,19 +239,84 @@ FstTransition FstMap::transition(const FstNode& node, std::uint32_t i) const {
     return t;
 }
 
+}  // namespace
+
+FstNode FstMap::node_at(std::uint64_t address) const { return decode_node(*this, address); }
+
+std::optional<std::uint32_t> FstMap::transition_for(const FstNode& node, std::uint8_t input) const {
+    return find_input(*this, node, input);
+}
+
+FstTransition FstMap::transition(const FstNode& node, std::uint32_t i) const { return nth_transition(*this, node, i); }
+
+// The hot path of the dictionary: walks the key with only what each step
+// needs (no node records), under the same checks as the general decoder.
 std::optional<std::uint64_t> FstMap::get(std::string_view key) const {
     // The empty map has no root at all; address 0 would read as FinalLeaf and
     // wrongly report the empty key as present.
     if (root_offset == 0) return std::nullopt;
-    FstNode node = node_at(root_offset);
+    const std::uint8_t* data = image.data();
+    const std::uint64_t size = image.size();
+    std::uint64_t a = root_offset;
     std::uint64_t sum = 0;
     for (char c : key) {
-        auto i = transition_for(node, static_cast<std::uint8_t>(c));
-        if (!i) return std::nullopt;
-        FstTransition t = transition(node, *i);
-        sum += t.output;
-        node = node_at(t.target);
+        const auto b = static_cast<std::uint8_t>(c);
+        if (a == 0) return std::nullopt;  // FinalLeaf: no transitions
+        if (a >= size) fst_fault("FST node address outside the image");
+        const std::uint8_t s = data[a];
+        if (s >= 0x80) {
+            const std::uint8_t idx = s & 0x3f;
+            const std::uint64_t p = below(a, idx != 0 ? 1 : 2);
+            const std::uint8_t own = idx != 0 ? static_cast<std::uint8_t>(kCommonInputs[idx - 1]) : data[a - 1];
+            if (own != b) return std::nullopt;
+            if (s >= 0xC0) {  // OneNext: output 0, the node just below
+                a = p;
+                continue;
+            }
+            const std::uint8_t w = data[p];
+            const unsigned tw = w >> 4;
+            const unsigned ow = w & 0x0f;
+            if (tw == 0 || tw > 8) fst_fault("FST transition width out of range");
+            if (ow > 8) fst_fault("FST output width out of range");
+            const std::uint64_t end = below(p, tw + ow);
+            const std::uint64_t delta = unpack(data, size, p - tw, tw);
+            if (ow != 0) sum += unpack(data, size, end, ow);
+            a = delta == 0 ? 0 : below(end, delta);
+            continue;
+        }
+        std::uint32_t n = s & 0x3f;
+        std::uint64_t p = below(a, 1);
+        if (n == 0) {
+            const std::uint8_t stored = data[p];
+            n = stored == 1 ? 256 : stored;
+            p = below(p, 1);
+        }
+        const std::uint8_t w = data[p];
+        const unsigned tw = w >> 4;
+        const unsigned ow = w & 0x0f;
+        if (n == 0) return std::nullopt;
+        if (tw == 0 || tw > 8) fst_fault("FST transition width out of range");
+        if (ow > 8) fst_fault("FST output width out of range");
+        const bool indexed = version >= 2 && n > 32;
+        const bool final = (s & 0x40) != 0;
+        const std::uint64_t end =
+            below(p, std::uint64_t{n} * (1u + tw + ow) + (indexed ? 256u : 0u) + (final ? ow : 0u));
+        const std::uint64_t top = p - (indexed ? 256 : 0);
+        std::uint32_t i;
+        if (indexed) {
+            i = data[top + b];
+            if (i >= n || data[top - 1 - i] != b) return std::nullopt;
+        } else {
+            int k = find_byte(data + (top - n), n, b, top - n + 32 <= size);
+            if (k < 0) return std::nullopt;
+            i = n - 1 - static_cast<std::uint32_t>(k);
+        }
+        const std::uint64_t delta = unpack(data, size, top - n - (i + 1) * std::uint64_t{tw}, tw);
+        if (ow != 0) sum += unpack(data, size, top - n - n * std::uint64_t{tw} - (i + 1) * std::uint64_t{ow}, ow);
+        a = delta == 0 ? 0 : below(end, delta);
     }
+    if (a == 0) return sum;  // FinalLeaf
+    FstNode node = decode_node(*this, a);
     if (!node.is_final) return std::nullopt;
     return sum + node.final_output;
 }
@@ -219,7 +327,7 @@ FstStream FstMap::stream_prefix(std::string_view prefix) const { return FstStrea
 
 FstStream::FstStream(const FstMap& map, std::string_view prefix) : map_(&map), prefix_(prefix) {
     if (map.root_offset == 0) return;  // the empty map: nothing to enumerate
-    FstNode root = map.node_at(map.root_offset);
+    FstNode root = decode_node(map, map.root_offset);
     if (root.is_final) pending_empty_ = root.final_output;
     PrefixState start;
     start.kind = prefix_.empty() ? PrefixState::Matched : PrefixState::Partial;
@@ -244,7 +352,7 @@ std::optional<FstItem> FstStream::next() {
         if (state.kind == PrefixState::Partial) {
             // Only the transition on the next prefix byte can lead to a match,
             // so the siblings that would die at once are skipped outright.
-            auto found = map_->transition_for(top.node, static_cast<std::uint8_t>(prefix_[state.matched]));
+            auto found = find_input(*map_, top.node, static_cast<std::uint8_t>(prefix_[state.matched]));
             top.next_transition = top.node.ntrans;
             if (!found) continue;
             number = *found;
@@ -256,12 +364,12 @@ std::optional<FstItem> FstStream::next() {
         } else {
             ++top.next_transition;
         }
-        FstTransition t = map_->transition(top.node, number);
+        FstTransition t = nth_transition(*map_, top.node, number);
         std::uint64_t output = top.output + t.output;
-        FstNode child = map_->node_at(t.target);
+        FstNode child = decode_node(*map_, t.target);
         key_.push_back(static_cast<char>(t.input));
         // `top` may dangle after this push.
-        stack_.push_back(Frame{child, 0, output, state});
+        stack_.push_back(Frame{child, output, 0, state});
         if (child.is_final && state.kind == PrefixState::Matched) return FstItem{key_, output + child.final_output};
     }
     return std::nullopt;

@@ -17,15 +17,15 @@ namespace orvello {
 enum class NodeKind : std::uint8_t { OneNext, One, Many, FinalLeaf };
 
 struct FstNode {
-    std::uint64_t start = 0;  // address of the state byte
-    std::uint64_t end = 0;    // address of the lowest byte
+    std::uint64_t start = 0;         // address of the state byte
+    std::uint64_t end = 0;           // address of the lowest byte
+    std::uint64_t final_output = 0;  // 0 unless final
+    std::uint32_t ntrans = 0;
     NodeKind kind = NodeKind::FinalLeaf;
     std::uint8_t state = 0;
     std::uint8_t trans_width = 0;   // T
     std::uint8_t output_width = 0;  // O
-    std::uint32_t ntrans = 0;
     bool is_final = true;
-    std::uint64_t final_output = 0;
     bool has_index = false;  // a 256-byte input index precedes the widths byte
 };
 
@@ -78,8 +78,8 @@ public:
 private:
     struct Frame {
         FstNode node;
-        std::uint32_t next_transition;
         std::uint64_t output;
+        std::uint32_t next_transition;
         PrefixState state;
     };
     const FstMap* map_;
