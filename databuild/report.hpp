@@ -26,8 +26,8 @@ struct ImageSummary {
     std::uint64_t plain = 0;  // glosses.bin: the size of the decompressed records
 };
 
-// Deterministic text: nothing in it depends on the time, the machine or the
-// output directory.
+// Nothing this side writes depends on the machine or the output directory;
+// the inflection half's notes may add timings.
 std::string format_report(const std::vector<SourceSummary>& sources, const GlossBuild& glosses,
                           const InflectionReport& inflections, const std::vector<ImageSummary>& images);
 
