@@ -127,5 +127,22 @@ TEST_F(LegalOverlay, ScrollStopsWithTheLastLineOnTheBottomRow) {
     for (std::uint16_t w : {0, 1, 2, 3}) draw(w, 3);
 }
 
+TEST_F(LegalOverlay, TabShowsEachDocumentFromItsFirstLine) {
+    ViewState view;
+    ui::Frame frame(80, 24);
+    apply(state, ToggleLegal{});
+    const std::string expected[] = {"Orvello License Agreement", "Privacy Policy", "Attribution and Data Sources",
+                                    "Verifying Your Download", "Orvello License Agreement"};
+    for (const std::string& title : expected) {
+        draw_screen(state, view, frame);
+        EXPECT_EQ(trimmed(text_at(frame, 1, 1, 79)), title);
+        apply(state, Scroll{5});
+        apply(state, SwitchFocus{});
+    }
+    apply(state, CloseLegal{});
+    draw_screen(state, view, frame);
+    EXPECT_EQ(view.entry_rect, (ui::Rect{32, 0, 48, 24}));
+}
+
 }  // namespace
 }  // namespace orvello
