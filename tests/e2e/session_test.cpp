@@ -1,0 +1,370 @@
+// The real program in a real terminal (tmux), driven by keys and mouse
+// reports, read back from the screen.
+
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/tmux.hpp"
+
+namespace orvello::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::size_t scalars(std::string_view s) {
+    std::size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// The screen column where `text` starts on `line`, if it is there.
+std::optional<int> column_of(const std::string& line, std::string_view text, std::size_t from = 0) {
+    const std::size_t at = line.find(text, from);
+    if (at == std::string::npos) return std::nullopt;
+    return static_cast<int>(scalars(std::string_view(line).substr(0, at)));
+}
+
+// Row of the first line holding `text`.
+std::optional<int> row_of(const std::vector<std::string>& lines, std::string_view text, std::size_t from = 0) {
+    for (std::size_t i = from; i < lines.size(); ++i)
+        if (lines[i].find(text) != std::string::npos) return static_cast<int>(i);
+    return std::nullopt;
+}
+
+// Columns of the underlined, non-blank cells of one line of `capture-pane -e`.
+std::vector<int> underlined_columns(const std::string& styled) {
+    std::vector<int> out;
+    bool underline = false;
+    int column = 0;
+    for (std::size_t i = 0; i < styled.size();) {
+        if (styled[i] == '\x1b' && i + 1 < styled.size() && styled[i + 1] == '[') {
+            std::size_t end = styled.find_first_of("ABCDEFGHJKSTfmnsu", i + 2);
+            if (end == std::string::npos) break;
+            if (styled[end] == 'm') {
+                std::string params = styled.substr(i + 2, end - i - 2);
+                if (params.empty()) params = "0";
+                std::size_t p = 0;
+                while (p <= params.size()) {
+                    std::size_t q = params.find(';', p);
+                    if (q == std::string::npos) q = params.size();
+                    const std::string v = params.substr(p, q - p);
+                    if (v == "0" || v == "24") underline = false;
+                    if (v == "4") underline = true;
+                    p = q + 1;
+                }
+            }
+            i = end + 1;
+            continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(styled[i]);
+        std::size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        if (underline && c != ' ') out.push_back(column);
+        ++column;
+        i += len;
+    }
+    return out;
+}
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class Session : public ::testing::Test {
+protected:
+    Session() : box(ORVELLO_EXE) {}
+
+    // The program under a shell that reports, after it ends, how it left the terminal.
+    void start(int width = 100, int height = 30, const std::string& env = "") { start_in(tmux, width, height, env); }
+    void start_in(Tmux& t, int width, int height, const std::string& env = "") {
+        const std::string script = fmt::format(
+            "cd {root}; before=$(stty -g); env TERM=xterm-256color HOME={home} {env} {exe}; s=$?; "
+            "[ \"$before\" = \"$(stty -g)\" ] && echo TTY-RESTORED; "
+            "echo \"MODES:$(stty -a | grep -o -e '-\\?icanon' -e ' -\\?echo ' | tr -d ' \\n')\"; "
+            "echo EXIT=$s; exec sleep 600",
+            fmt::arg("root", shell_quote(box.root.string())), fmt::arg("home", shell_quote(box.home.string())),
+            fmt::arg("env", env), fmt::arg("exe", shell_quote(box.exe.string())));
+        t.start("sh -c " + shell_quote(script), width, height);
+        ASSERT_TRUE(t.wait_for_text(" orvello ")) << t.screen();
+    }
+
+    void type(const std::string& text) {
+        const std::string expected = query() + text;
+        tmux.literal(text);
+        ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query() == expected; })) << tmux.screen();
+    }
+
+    // The text on the search line after "> ".
+    std::string query() {
+        const auto lines = tmux.lines();
+        if (lines.size() < 2) return {};
+        std::string line = lines[1];
+        const std::size_t at = line.find("> ");
+        if (at == std::string::npos) return {};
+        std::string q = line.substr(at + 2);
+        q = q.substr(0, q.find("│"));
+        while (!q.empty() && q.back() == ' ') q.pop_back();
+        return q;
+    }
+
+    // The first text line of the entry pane: the shown headword.
+    std::string entry_headword(int entry_column) {
+        const auto lines = tmux.lines();
+        std::string line = lines.at(1);
+        std::size_t byte = 0;
+        for (int col = 0; col <= entry_column && byte < line.size(); ++col) {
+            do ++byte;
+            while (byte < line.size() && (static_cast<unsigned char>(line[byte]) & 0xC0) == 0x80);
+        }
+        std::string rest = line.substr(byte);
+        rest = rest.substr(0, rest.find("│"));
+        while (!rest.empty() && rest.back() == ' ') rest.pop_back();
+        return rest;
+    }
+
+    void quit_and_expect_clean_terminal() {
+        tmux.keys("Escape");
+        ASSERT_TRUE(tmux.wait_for_text("EXIT=")) << tmux.screen();
+        const std::string s = tmux.screen();
+        EXPECT_NE(s.find("EXIT=0"), std::string::npos) << s;
+        EXPECT_NE(s.find("TTY-RESTORED"), std::string::npos) << s;
+        EXPECT_NE(s.find("MODES:icanonecho"), std::string::npos) << s;
+        EXPECT_EQ(tmux.display("#{alternate_on}"), "0");
+        EXPECT_EQ(tmux.display("#{mouse_any_flag}#{mouse_button_flag}#{mouse_sgr_flag}"), "000");
+        EXPECT_EQ(tmux.display("#{cursor_flag}"), "1");
+    }
+
+    Sandbox box;
+    Tmux tmux;
+};
+
+TEST_F(Session, TypingFillsTheListsAndKeysNavigate) {
+    start();
+    EXPECT_EQ(tmux.display("#{alternate_on}"), "1");
+    EXPECT_EQ(tmux.display("#{mouse_button_flag}#{mouse_sgr_flag}"), "11");
+    EXPECT_EQ(tmux.display("#{cursor_flag}"), "0");
+
+    type("talo");
+    const int entry_col = *column_of(tmux.lines()[0], "┐┌") + 1;
+    ASSERT_TRUE(tmux.wait_for_text("│> talo ")) << tmux.screen();  // the selected match
+    EXPECT_EQ(entry_headword(entry_col), "talo");
+    EXPECT_NE(tmux.screen().find("house"), std::string::npos);
+
+    // Down selects the next match and shows its entry; Up goes back.
+    const auto lines = tmux.lines();
+    const int first_row = *row_of(lines, "│> talo ", 3);  // below the search box
+    std::string second = lines.at(first_row + 1).substr(lines[first_row + 1].find("│  ") + 5);
+    second = second.substr(0, second.find("  "));
+    second = second.substr(0, second.find("│"));
+    tmux.keys("Down");
+    ASSERT_TRUE(tmux.wait_for_text("│> " + second)) << tmux.screen();
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == second; }));
+    tmux.keys("Up");
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == "talo"; }));
+
+    // Enter on the matches list clears the search and keeps the entry.
+    type("x");
+    tmux.keys("BSpace");
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query() == "talo"; }));
+    tmux.keys("Enter");
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query().empty(); })) << tmux.screen();
+    EXPECT_EQ(entry_headword(entry_col), "talo");
+
+    // The inflections list, when the data has forms: Tab moves there and
+    // shows the selected row's base word, Enter searches that word.
+    type("talon");
+    if (tmux.screen().find(" inflections ") != std::string::npos) {
+        tmux.keys("Tab");
+        const auto rows = tmux.lines();
+        const int title_row = *row_of(rows, " inflections ");
+        const int infl_row = *row_of(rows, "│> ", title_row);  // the selected row
+        const std::string row = rows[infl_row].substr(0, rows[infl_row].find("││"));
+        ASSERT_NE(row.find("~> "), std::string::npos) << tmux.screen();
+        std::string base = row.substr(row.find("~> ") + 3);
+        while (!base.empty() && base.back() == ' ') base.pop_back();
+        ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == base; }))
+            << tmux.screen();
+        tmux.keys("Enter");
+        ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query() == base; })) << tmux.screen();
+    }
+
+    // Backspace down to an empty search.
+    tmux.keys("Enter");
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query().empty(); })) << tmux.screen();
+    type("ta");
+    tmux.keys("BSpace");
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query() == "t"; }));
+    tmux.keys("BSpace");
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query().empty(); }));
+    quit_and_expect_clean_terminal();
+}
+
+TEST_F(Session, FullScreenAndTheLegalDocuments) {
+    start();
+    type("talo");
+    tmux.keys("C-f");
+    ASSERT_TRUE(tmux.wait_for_text(" entry (ctrl+f, click here, enter, or type to return) ")) << tmux.screen();
+    EXPECT_EQ(tmux.screen().find(" matches "), std::string::npos);
+    tmux.keys("C-f");
+    ASSERT_TRUE(tmux.wait_for_text(" matches ")) << tmux.screen();
+
+    tmux.keys("C-l");
+    ASSERT_TRUE(tmux.wait_for_text("Tab: next document")) << tmux.screen();
+    std::vector<std::string> titles = {tmux.lines()[0]};
+    for (int i = 0; i < 4; ++i) {
+        tmux.keys("Tab");
+        ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return tmux.lines()[0] != titles.back(); }))
+            << tmux.screen();
+        titles.push_back(tmux.lines()[0]);
+    }
+    // Four documents, then the first again.
+    EXPECT_EQ(titles[4], titles[0]);
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j) EXPECT_NE(titles[i], titles[j]);
+
+    // Esc closes the overlay only; the program is still there.
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.wait_for_text(" matches ")) << tmux.screen();
+    EXPECT_EQ(query(), "talo");
+    quit_and_expect_clean_terminal();
+}
+
+TEST_F(Session, ClicksOnRowsLinksAndTheEntryTitle) {
+    start();
+    type("talo");
+    const int entry_col = *column_of(tmux.lines()[0], "┐┌") + 1;
+
+    // The third row of the matches list (the pane starts at row 3).
+    auto lines = tmux.lines();
+    std::string third = lines.at(6).substr(lines[6].find("│") + 5);
+    third = third.substr(0, third.find("│"));
+    while (!third.empty() && third.back() == ' ') third.pop_back();
+    tmux.click(5, 6);
+    ASSERT_TRUE(tmux.wait_for_text("│> " + third)) << tmux.screen();
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == third; }));
+
+    // A link in the entry starts a search for its headword.
+    tmux.keys("Up Up");
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == "talo"; }));
+    const std::string styled = tmux.styled_screen();
+    std::optional<std::pair<int, int>> link;
+    {
+        int row = 0;
+        std::size_t start = 0;
+        for (std::size_t nl; !link && (nl = styled.find('\n', start)) != std::string::npos; start = nl + 1, ++row) {
+            for (int col : underlined_columns(styled.substr(start, nl - start)))
+                if (col > entry_col) {
+                    link = {col, row};
+                    break;
+                }
+        }
+    }
+    ASSERT_TRUE(link) << "no link in the entry of talo";
+    tmux.click(link->first, link->second);
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query() != "talo" && !query().empty(); }))
+        << tmux.screen();
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == query(); }))
+        << tmux.screen();
+
+    // The entry pane's title row toggles full-screen both ways.
+    tmux.click(entry_col + 3, 0);
+    ASSERT_TRUE(tmux.wait_for_text("or type to return")) << tmux.screen();
+    tmux.click(90, 3);  // the full-screen entry pane starts below the search box
+    ASSERT_TRUE(tmux.wait_for_text(" matches ")) << tmux.screen();
+    quit_and_expect_clean_terminal();
+}
+
+TEST_F(Session, ColumnBorderDragIsSavedOnceAndRestored) {
+    const int watch = ::inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, box.bin.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+
+    start(100, 30);
+    type("talo");
+    ASSERT_EQ(column_of(tmux.lines()[0], "┐┌"), 39);  // 40 % of 100 columns
+
+    tmux.mouse(0, 39, 10);          // press on the left column's border
+    tmux.mouse(32, 50, 10);         // drag with the button held
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return column_of(tmux.lines()[0], "┐┌") == 50; }))
+        << tmux.screen();
+    tmux.mouse(32, 59, 10);
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return column_of(tmux.lines()[0], "┐┌") == 59; }))
+        << tmux.screen();
+    EXPECT_FALSE(fs::exists(box.layout_file()));  // nothing saved while dragging
+    tmux.mouse(0, 59, 10, true);
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return fs::exists(box.layout_file()); }));
+    EXPECT_EQ(read_file(box.layout_file()),
+              "# orvello layout, written automatically. Safe to delete.\nleft_pct = 60\nmatches_pct = 60\n");
+    EXPECT_FALSE(fs::exists(box.home / ".config"));
+
+    // Motion and a plain click write nothing more.
+    tmux.mouse(35, 70, 12);
+    tmux.click(70, 12);
+    quit_and_expect_clean_terminal();
+    int saves = 0;
+    alignas(inotify_event) char buf[4096];
+    for (ssize_t n; (n = ::read(watch, buf, sizeof buf)) > 0;) {
+        for (char* p = buf; p < buf + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(p);
+            if (e->len > 0 && std::string_view(e->name) == "orvello.toml") ++saves;
+            p += sizeof(inotify_event) + e->len;
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(saves, 1);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(box.bin)) names.push_back(e.path().filename());
+    EXPECT_EQ(names.size(), 2u);  // the program and its layout file, no leftovers
+
+    // A new start comes back with the saved split.
+    Tmux again;
+    start_in(again, 100, 30);
+    EXPECT_EQ(column_of(again.lines()[0], "┐┌"), 59) << again.screen();
+}
+
+TEST_F(Session, ResizeRedrawsAtTheNewSize) {
+    start(80, 24);
+    type("talo");
+    auto bottom_right_at = [&](int width, int height) {
+        return [=, this](const std::string&) {
+            const auto lines = tmux.lines();
+            if (static_cast<int>(lines.size()) != height) return false;
+            const std::string& last = lines.back();
+            return static_cast<int>(scalars(last)) == width && last.rfind("┘") == last.size() - 3 &&
+                   lines[0].find("┐┌") != std::string::npos;
+        };
+    };
+    ASSERT_TRUE(tmux.wait_for(bottom_right_at(80, 24))) << tmux.screen();
+    tmux.run("resize-window -t 0 -x 120 -y 40");
+    ASSERT_TRUE(tmux.wait_for(bottom_right_at(120, 40))) << tmux.screen();
+    EXPECT_EQ(column_of(tmux.lines()[0], "┐┌"), 47);  // 40 % of 120, right border of the left column
+    tmux.run("resize-window -t 0 -x 50 -y 12");
+    ASSERT_TRUE(tmux.wait_for(bottom_right_at(50, 12))) << tmux.screen();
+    EXPECT_EQ(query(), "talo");
+    quit_and_expect_clean_terminal();
+}
+
+TEST_F(Session, NoColorKeepsAttributesOnly) {
+    start(100, 30, "NO_COLOR=1");
+    type("talo");
+    tmux.wait_for_text("│> talo ");
+    const std::string styled = tmux.styled_screen();
+    // tmux writes its own resets (39, 49); any colour set would show as 30-37, 38;, 90-97 or 40-47.
+    EXPECT_FALSE(std::regex_search(styled, std::regex("\x1b\\[([0-9;]*;)?(3[0-7]|38|9[0-7]|4[0-7]|48)[;m]")));
+    EXPECT_NE(styled.find("\x1b[7m"), std::string::npos);  // the focused row still in reverse video
+    EXPECT_NE(styled.find("\x1b[4m"), std::string::npos);  // links still underlined
+    quit_and_expect_clean_terminal();
+}
+
+}  // namespace
+}  // namespace orvello::e2e
