@@ -177,7 +177,7 @@ namespace {
 // building a list: wrapping runs over every meaning of an entry.
 template <class F>
 void for_each_word(std::string_view text, F&& fn) {
-    std::size_t i = 0, start = 0;
+    std::size_t i = 0, start = 0, chars = 0;
     bool in_word = false;
     while (i < text.size()) {
         const auto b = static_cast<unsigned char>(text[i]);
@@ -191,15 +191,19 @@ void for_each_word(std::string_view text, F&& fn) {
             space = is_white_space(ch->value);
         }
         if (space) {
-            if (in_word) fn(Word{text.substr(start, i - start), start, i});
+            if (in_word) fn(Word{text.substr(start, i - start), start, i}, chars);
             in_word = false;
-        } else if (!in_word) {
-            start = i;
-            in_word = true;
+        } else {
+            if (!in_word) {
+                start = i;
+                chars = 0;
+                in_word = true;
+            }
+            ++chars;
         }
         i += len;
     }
-    if (in_word) fn(Word{text.substr(start), start, text.size()});
+    if (in_word) fn(Word{text.substr(start), start, text.size()}, chars);
 }
 
 // The link a word belongs to: the first that holds the whole word, else the
@@ -219,9 +223,10 @@ public:
         start_line(prefix);
     }
 
-    void word(std::string_view text, std::string_view before, std::string_view inside, std::string_view after,
-              const Link* link) {
-        const std::uint32_t n = static_cast<std::uint32_t>(scalar_count(text));
+    // `chars` is the word's length in characters.
+    void word(std::size_t chars, std::string_view text, std::string_view before, std::string_view inside,
+              std::string_view after, const Link* link) {
+        const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(chars, 0xFFFF));
         if (column_ > hang_ && std::min<std::uint32_t>(column_ + 1 + n, 0xFFFF) > width_) {
             close_run();
             finish_line();
@@ -328,15 +333,15 @@ private:
 void append_wrapped(EntryLines& out, std::string_view prefix, std::string_view text, std::span<const Link> links,
                     Style style, std::uint16_t width) {
     Wrapper wrapper(out, prefix, style, width);
-    for_each_word(text, [&](const Word& w) {
+    for_each_word(text, [&](const Word& w, std::size_t chars) {
         const Link* link = link_of(links, w.start, w.end);
         if (!link) {
-            wrapper.word(w.text, {}, {}, {}, nullptr);
+            wrapper.word(chars, w.text, {}, {}, {}, nullptr);
             return;
         }
         const std::size_t a = std::max(w.start, link->start) - w.start;
         const std::size_t b = std::min(w.end, link->end) - w.start;
-        wrapper.word(w.text, w.text.substr(0, a), w.text.substr(a, b - a), w.text.substr(b), link);
+        wrapper.word(chars, w.text, w.text.substr(0, a), w.text.substr(a, b - a), w.text.substr(b), link);
     });
     wrapper.finish();
 }
