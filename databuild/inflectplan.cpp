@@ -15,6 +15,12 @@ namespace orvello {
 
 namespace {
 
+std::string to_utf8(std::u32string_view s) {
+    std::string out;
+    for (char32_t c : s) append_utf8(out, c);
+    return out;
+}
+
 std::u32string to_u32(std::string_view s) {
     std::u32string out;
     for (Utf8Char c : Utf8Chars(s)) out.push_back(c.value);
@@ -188,7 +194,7 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
     auto lemma_of = [&](const std::u32string& text) -> PlannedLemma& {
         auto [it, added] = lemma_index.try_emplace(text, plan.lemmas.size());
         if (added) {
-            plan.lemmas.push_back({text, {}, 0, {}, {}});
+            plan.lemmas.push_back({text, {}, 0, {}, {}, false});
             std::uint32_t node = 0;
             for (char32_t c : text) {
                 auto step = trie_step(plan, node, static_cast<std::uint16_t>(c));
@@ -249,16 +255,40 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
                     best = std::min(best, cut);
                 }
                 std::set<std::tuple<std::size_t, std::size_t, std::u32string, std::size_t>> done;
-                auto syms = word_symbols(v, to_u32(headwords[i].text));
+                std::u32string word = to_u32(headwords[i].text);
+                auto syms = word_symbols(v, word);
+                bool capital = !word.empty() && fi_lower(word[0]) != word[0];
                 for (const auto& [cut, c] : with_cut) {
+                    if (cut != best) continue;
                     std::size_t last_bc = 0;
                     for (std::size_t k = 0; k < c->out.size(); ++k)
                         if (v.kind[c->out[k]] == SymbolKind::Bc) last_bc = k;
                     std::u32string lemma;
                     std::vector<std::u32string> chain;
                     lemma_and_chain(v, c->out, last_bc, lemma, chain);
+                    std::u32string_view cls = last_class_tag(c->text);
+                    std::uint16_t class_tag = v.tag(to_utf8(cls));
+                    // The last part's base form, all in lower case.
+                    std::vector<std::uint16_t> tail(c->out.begin() + static_cast<std::ptrdiff_t>(last_bc) + 1, c->out.end());
+                    std::u32string tail_text = output_text(v, tail);
+                    auto last = baseform_of(tail_text, U"=" + std::u32string(tail_text.size(), U'p'));
+                    std::u32string lower_word = fi_lower(word);
+                    bool numeral = cls == U"[Lu]" || cls == U"[Lur]";
+                    if (!numeral && last && !last->empty() && lower_word.ends_with(fi_lower(*last))) {
+                        std::u32string prefix = word.substr(0, word.size() - last->size());
+                        std::u32string last_text = word.substr(prefix.size());
+                        bool adjective = cls == U"[Ll]" || cls == U"[Lnl]";
+                        CompoundSuffix cs{to_utf8(prefix), class_tag, id, adjective, capital, fi_lower(last_text) != last_text};
+                        auto& list = plan.by_last_part[fi_lower(*last)];
+                        bool dup = false;
+                        for (const CompoundSuffix& o : list) dup |= o.id == id && o.prefix == cs.prefix && o.class_tag == class_tag;
+                        if (!dup) list.push_back(cs);
+                        PlannedLemma& l = lemma_of(lemma);
+                        need_chain(l, chain);
+                        l.last_part = true;
+                        continue;
+                    }
                     auto key = std::make_tuple(cut, c->boundaries, lemma, chain.size());
-                    if (cut != best) continue;
                     if (!done.insert(key).second) {
                         for (CompoundPlan& cp : plan.compounds)
                             if (cp.id == id && std::find(cp.baseforms.begin(), cp.baseforms.end(), c->baseform) == cp.baseforms.end())

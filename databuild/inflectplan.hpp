@@ -29,14 +29,27 @@ struct OwnParadigm {
     std::uint32_t id;
 };
 
+// A compound headword that takes its forms from those of its last part.
+struct CompoundSuffix {
+    std::string prefix;         // the headword without its last part, UTF-8
+    std::uint16_t class_tag;    // class of the last part in the headword's analysis
+    std::uint32_t id;
+    bool no_comparison;         // the analyser rejects compared compound adjectives
+    bool no_plural;             // nor plurals of compound place names
+    bool cased;                 // the last part keeps its capitals (Etelä-Afrikka)
+};
+
 struct PlannedLemma {
     std::u32string text;                         // first [Xp] group, as symbols
     std::vector<std::u32string> chains;          // needed derivation chains: [Xj] texts joined by U'\x01'
     std::size_t max_depth = 0;
     std::vector<std::uint32_t> participle_heads; // verb headwords that list the participles
     std::vector<OwnParadigm> own;                // headwords known only as a form of this lemma
+    bool last_part = false;                      // some compound ends in a form of this lemma
 };
 
+// A compound walked whole, its first parts fixed as input (compound
+// numerals, which inflect in every part).
 struct CompoundPlan {
     std::vector<std::uint16_t> required;  // input that precedes the last part
     std::uint8_t boundaries = 0;          // [Bc] count
@@ -56,6 +69,7 @@ struct InflectionPlan {
     std::vector<PlannedLemma> lemmas;
     std::unordered_map<std::u32string, std::vector<std::uint32_t>> by_baseform;  // exact BASEFORM -> ids
     std::vector<CompoundPlan> compounds;
+    std::unordered_map<std::u32string, std::vector<CompoundSuffix>> by_last_part;  // lower-cased BASEFORM of the last part
     std::vector<std::pair<std::string, std::uint64_t>> unplanned_by_reason;
     std::uint64_t simple = 0, compound = 0, own_paradigm = 0;
 };

@@ -54,11 +54,69 @@ struct Finished {
     std::string form;
 };
 
-bool finish_path(const Vfst& v, const WalkPath& p, Finished& f, WalkCounts& counts) {
+// Symbols after which STRUCTURE, BASEFORM or the validity filter can differ
+// from the plain case (lower case throughout, base form = letters before the
+// last [Xp]/[Xj] group + its content). Most paths have none of them.
+std::vector<bool> special_symbols(const Vfst& v) {
+    std::vector<bool> special(v.symbols.size(), false);
+    for (std::size_t i = v.first_normal; i < v.symbols.size(); ++i) {
+        const std::string& s = v.symbols[i];
+        if (i < v.first_multichar) {
+            special[i] = s == "-" || s == ":" || s == "=";
+            continue;
+        }
+        special[i] = s.starts_with("[B") || s == "[Xr]" || s == "[Xs]" || s.starts_with("[Le") || s == "[La]" ||
+                     s == "[Lur]" || s == "[Lu]" || s == "[Dg]" || s == "[De]";
+    }
+    return special;
+}
+
+bool finish_path(const Vfst& v, const std::vector<bool>& special, const WalkPath& p, Finished& f, WalkCounts& counts) {
     ++counts.paths;
     if (focus_tail(v, p.out)) {
         ++counts.focus_dropped;
         return false;
+    }
+    f.surface.clear();
+    for (std::uint16_t s : p.in) f.surface.push_back(v.text[s][0]);
+    bool plain = true;
+    for (std::uint16_t s : p.out)
+        if (special[s]) {
+            plain = false;
+            break;
+        }
+    if (plain) {
+        std::size_t total = 0;
+        for (std::uint16_t s : p.out) total += v.text[s].size();
+        std::u32string& b = f.text;  // reused as the base form buffer
+        b.clear();
+        std::size_t pos = 0, last_start_b = 0;
+        bool in_group = false, have_group = false;
+        std::u32string group;
+        for (std::uint16_t s : p.out) {
+            const std::u32string& t = v.text[s];
+            pos += t.size();
+            SymbolKind k = v.kind[s];
+            if (k == SymbolKind::Char) {
+                if (in_group) group.push_back(t[0]);
+                else b.push_back(t[0]);
+            } else if ((k == SymbolKind::Xp || k == SymbolKind::Xj) && total - pos >= 3) {
+                in_group = have_group = true;
+                last_start_b = b.size();
+                group.clear();
+            } else if (k == SymbolKind::XEnd) {
+                in_group = false;
+            }
+        }
+        if (have_group) {
+            b.resize(last_start_b);
+            b += group;
+        }
+        if (b.empty()) f.baseform.reset();
+        else f.baseform = b;
+        f.form.clear();
+        for (char32_t c : f.surface) append_utf8(f.form, c);
+        return true;
     }
     f.text.clear();
     for (std::uint16_t s : p.out) f.text += v.text[s];
@@ -68,8 +126,6 @@ bool finish_path(const Vfst& v, const WalkPath& p, Finished& f, WalkCounts& coun
     }
     f.structure = structure_of(f.text, p.in.size());
     f.baseform = baseform_of(f.text, f.structure);
-    f.surface.clear();
-    for (std::uint16_t s : p.in) f.surface.push_back(v.text[s][0]);
     f.form.clear();
     for (char32_t c : cased_surface(f.surface, f.structure)) append_utf8(f.form, c);
     return true;
@@ -88,11 +144,13 @@ struct LemmaPolicy {
         bool classed = false;
     };
     const Vfst& v;
+    const std::vector<bool>& special;
     const InflectionPlan& plan;
     FormPairs& sink;
     WalkCounts& counts;
     Finished f;
     std::u32string chain;
+    std::string compound_form;
 
     bool accept_input(const State&, std::uint16_t in, std::uint16_t, std::size_t) { return !is_digit_symbol(v, in); }
 
@@ -163,7 +221,7 @@ struct LemmaPolicy {
 
     void complete(const State& s, const WalkPath& p) {
         if (s.phase != 2 || s.in_xj) return;
-        if (!finish_path(v, p, f, counts)) return;
+        if (!finish_path(v, special, p, f, counts)) return;
         const PlannedLemma& l = plan.lemmas[static_cast<std::size_t>(s.lemma)];
         if (f.baseform) {
             if (auto it = plan.by_baseform.find(*f.baseform); it != plan.by_baseform.end())
@@ -171,6 +229,26 @@ struct LemmaPolicy {
         }
         if (s.verb && s.participle && s.depth == 1)
             for (std::uint32_t id : l.participle_heads) sink.add(f.form, id);
+        if (l.last_part && f.baseform) {
+            if (auto it = plan.by_last_part.find(fi_lower(*f.baseform)); it != plan.by_last_part.end()) {
+                std::uint16_t cls = 0;
+                bool compared = false, plural = false;
+                for (std::uint16_t sym : p.out) {
+                    SymbolKind k = v.kind[sym];
+                    if (k == SymbolKind::ClassTag) cls = sym;
+                    else if (k == SymbolKind::Comparison) compared = true;
+                    else if (k == SymbolKind::Plural) plural = true;
+                }
+                std::string lower;
+                for (char32_t c : f.surface) append_utf8(lower, c);
+                for (const CompoundSuffix& c : it->second) {
+                    if (c.class_tag != cls || (c.no_comparison && compared) || (c.no_plural && plural)) continue;
+                    compound_form = c.prefix;
+                    compound_form += c.cased ? f.form : lower;
+                    sink.add(compound_form, c.id);
+                }
+            }
+        }
         if (!l.own.empty()) {
             std::u32string sig[4];
             bool have[4] = {};
@@ -196,6 +274,7 @@ struct CompoundPolicy {
         std::uint16_t matched = 0;
     };
     const Vfst& v;
+    const std::vector<bool>& special;
     const CompoundPlan& c;
     FormPairs& sink;
     WalkCounts& counts;
@@ -235,7 +314,7 @@ struct CompoundPolicy {
 
     void complete(const State& s, const WalkPath& p) {
         if (s.boundaries != c.boundaries || s.phase != 2 || s.depth != c.last_depth) return;
-        if (!finish_path(v, p, f, counts)) return;
+        if (!finish_path(v, special, p, f, counts)) return;
         if (f.baseform && std::find(c.baseforms.begin(), c.baseforms.end(), *f.baseform) != c.baseforms.end())
             sink.add(f.form, c.id);
     }
@@ -244,6 +323,7 @@ struct CompoundPolicy {
 }  // namespace
 
 std::vector<FormPairs> enumerate_forms(const Vfst& v, const InflectionPlan& plan, unsigned threads, WalkCounts& counts) {
+    const std::vector<bool> special = special_symbols(v);
     auto start = v.transitions(0);
     std::size_t start_count = 1 + (start.rest_end - start.rest_begin);
     constexpr std::size_t kCompoundChunk = 64;
@@ -257,14 +337,14 @@ std::vector<FormPairs> enumerate_forms(const Vfst& v, const InflectionPlan& plan
             std::size_t t = next.fetch_add(1);
             if (t >= tasks) return;
             if (t < start_count) {
-                LemmaPolicy policy{v, plan, out[t], task_counts[t], {}, {}};
+                LemmaPolicy policy{v, special, plan, out[t], task_counts[t], {}, {}, {}};
                 Walker<LemmaPolicy> w(v, policy);
                 w.run_start_transition(t, {});
             } else {
                 std::size_t begin = (t - start_count) * kCompoundChunk;
                 std::size_t end = std::min(plan.compounds.size(), begin + kCompoundChunk);
                 for (std::size_t i = begin; i < end; ++i) {
-                    CompoundPolicy policy{v, plan.compounds[i], out[t], task_counts[t], {}};
+                    CompoundPolicy policy{v, special, plan.compounds[i], out[t], task_counts[t], {}};
                     Walker<CompoundPolicy> w(v, policy);
                     w.run({});
                 }

@@ -47,6 +47,8 @@ SymbolKind tag_kind(std::string_view s) {
     if (s == "[Ef]") return SymbolKind::Ef;
     if (s == "[Fkin]" || s == "[Fkaan]" || s == "[Fko]") return SymbolKind::FocusTag;
     if (s.starts_with("[O")) return SymbolKind::Possessive;
+    if (s == "[Cc]" || s == "[Cs]") return SymbolKind::Comparison;
+    if (s == "[Nm]") return SymbolKind::Plural;
     if (s.starts_with("[R")) return SymbolKind::Participle;
     if (s.starts_with("[L")) return SymbolKind::ClassTag;
     return SymbolKind::Tag;

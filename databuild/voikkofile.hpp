@@ -29,6 +29,8 @@ enum class SymbolKind : std::uint8_t {
     Possessive,   // [O..]
     Participle,   // [R..]
     ClassTag,     // [L..]
+    Comparison,   // [Cc] [Cs]
+    Plural,       // [Nm]
 };
 
 enum class FlagOp : std::uint8_t { Set, Clear, Unify, Require, Disallow };
