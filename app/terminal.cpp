@@ -197,8 +197,12 @@ std::optional<Event> Terminal::State::decode_escape() {
         for (;;) {
             const int rc = read_with_wait(sequence_byte_wait_ms, c);
             if (rc != OK) break;
-            body.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-            if (next == U'O' || (c >= 0x40 && c <= 0x7e) || body.size() > 32) break;
+            if (body.size() < 64) body.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+            if (next == U'O' || (c >= 0x40 && c <= 0x7e)) break;
+            // Parameter and intermediate bytes continue a sequence however
+            // long it is (cutting it short would type its tail); any other
+            // byte ends a malformed one.
+            if (c < 0x20 || c > 0x3f) break;
         }
         if (body.empty()) return character(static_cast<char32_t>(next), Modifiers{.alt = true});
         if (next == U'[' && body == "I") return FocusEvent{true};
@@ -448,13 +452,13 @@ Result<void> Terminal::restore() {
     auto note = [&](Error e) {
         if (!first) first = std::move(e);
     };
-    if (reset_shell_mode() == ERR) note(make_error("cannot switch raw mode off"));
+    if (reset_shell_mode() == ERR) note(os_error("cannot switch raw mode off"));
     if (s.input_modes) {
         if (!write_all(STDOUT_FILENO, input_modes_off)) note(os_error("cannot disable mouse capture"));
         s.input_modes = false;
     }
     mousemask(0, nullptr);
-    if (endwin() == ERR) note(make_error("cannot leave the alternate screen"));
+    if (endwin() == ERR) note(os_error("cannot leave the alternate screen"));
     if (s.cursor_hidden) {
         if (write_all(STDOUT_FILENO, s.show_cursor)) s.cursor_hidden = false;
         else note(os_error("cannot show the cursor"));

@@ -253,9 +253,18 @@ TEST_F(Session, ClicksOnRowsLinksAndTheEntryTitle) {
     ASSERT_TRUE(tmux.wait_for_text("│> " + third)) << tmux.screen();
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == third; }));
 
-    // A link in the entry starts a search for its headword.
+    // Back to talo, whose entry is longer than the pane.
     tmux.keys("Up Up");
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == "talo"; }));
+    // The wheel scrolls the entry one line per step, wherever the pointer is.
+    const std::string top = entry_headword(entry_col);
+    tmux.mouse(65, 10, 10);
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col).empty(); }))
+        << tmux.screen();  // the blank line under the headword is now on top
+    tmux.mouse(64, 60, 10);
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == top; }));
+
+    // A link in the entry starts a search for its headword.
     const std::string styled = tmux.styled_screen();
     std::optional<std::pair<int, int>> link;
     {
@@ -351,6 +360,17 @@ TEST_F(Session, ResizeRedrawsAtTheNewSize) {
     tmux.run("resize-window -t 0 -x 50 -y 12");
     ASSERT_TRUE(tmux.wait_for(bottom_right_at(50, 12))) << tmux.screen();
     EXPECT_EQ(query(), "talo");
+    quit_and_expect_clean_terminal();
+}
+
+TEST_F(Session, MouseWorksBeyondColumn223) {
+    // The legacy mouse encoding stops at column 223; the program asks for SGR reports.
+    start(260, 30);
+    type("talo");
+    const int entry_col = *column_of(tmux.lines()[0], "┐┌") + 1;
+    ASSERT_GT(entry_col, 100);
+    tmux.click(240, 0);
+    ASSERT_TRUE(tmux.wait_for_text("or type to return")) << tmux.screen();
     quit_and_expect_clean_terminal();
 }
 
