@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "core/view.hpp"
 #include "tests/view/support.hpp"
 
@@ -108,6 +110,66 @@ TEST(WrapWords, DegenerateWidthsAndTexts) {
     // Line feeds and runs of white space separate words like one space.
     EXPECT_EQ(texts(wrap_plain("- ", "one\ntwo  \u00a0three\r\nfour", Style{}, 12)),
               (std::vector<std::string>{"- one two", "  three four"}));
+}
+
+// Random meanings with links over word windows (ends trimmed of punctuation,
+// as the link finder makes them): whatever the width, the words come out in
+// order, lines with several words fit, and the underlined cells are exactly
+// the recorded LinkSpans.
+TEST(WrapWords, RandomTextsKeepWordsAndLinkColumnsConsistent) {
+    std::mt19937 rng(7);
+    const std::vector<std::string> pieces{"a", "talo", "kissa", "ä", "(talo)", "hyvä,", "\"x\"", "pitkäsanaonpitkä"};
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::string> words;
+        const int count = static_cast<int>(rng() % 9);
+        for (int i = 0; i < count; ++i) words.push_back(pieces[rng() % pieces.size()]);
+        std::string text;
+        std::vector<std::size_t> starts;
+        for (const std::string& w : words) {
+            if (!text.empty()) text += rng() % 4 ? " " : " \n ";
+            starts.push_back(text.size());
+            text += w;
+        }
+        std::vector<Link> links;
+        for (std::size_t i = 0; i < words.size();) {
+            const std::size_t len = 1 + rng() % 2;
+            if (rng() % 2 && i + len <= words.size()) {
+                std::size_t s0 = starts[i], e0 = starts[i + len - 1] + words[i + len - 1].size();
+                while (s0 < e0 && std::string_view(".,;:!?\"'()[]").find(text[s0]) != std::string_view::npos) ++s0;
+                while (e0 > s0 && std::string_view(".,;:!?\"'()[]").find(text[e0 - 1]) != std::string_view::npos) --e0;
+                if (s0 < e0) links.push_back({"t" + std::to_string(i), s0, e0});
+            }
+            i += len;
+        }
+        const auto width = static_cast<std::uint16_t>(rng() % 30);
+        const EntryLines out = wrap_words("- ", text, links, Style{}, width);
+        ASSERT_EQ(out.links.size(), out.lines.size());
+
+        std::vector<std::string> seen;
+        for (std::size_t li = 0; li < out.lines.size(); ++li) {
+            // Cell by cell: the character and whether it is underlined.
+            std::vector<std::pair<std::string, bool>> cells;
+            for (const Span& span : out.lines[li].spans)
+                for (Utf8Char c : Utf8Chars(span.text)) cells.emplace_back(encode_utf8(c.value), span.style.underlined);
+            std::string line_text;
+            for (const auto& c : cells) line_text += c.first;
+            ASSERT_EQ(line_text.substr(0, 2), li == 0 ? "- " : "  ");
+            const std::string body = line_text.substr(2);
+            std::vector<std::string> line_words;
+            for (const Word& w : split_words(body)) line_words.push_back(std::string(w.text));
+            if (line_words.size() > 1) EXPECT_LE(cells.size(), std::max<std::size_t>(width, 2)) << text;
+            seen.insert(seen.end(), line_words.begin(), line_words.end());
+
+            std::vector<bool> in_span(cells.size(), false);
+            for (const LinkSpan& ls : out.links[li]) {
+                ASSERT_LE(ls.end, cells.size());
+                ASSERT_LT(ls.start, ls.end);
+                for (std::size_t c = ls.start; c < ls.end; ++c) in_span[c] = true;
+            }
+            for (std::size_t c = 0; c < cells.size(); ++c) EXPECT_EQ(cells[c].second, in_span[c]) << text << " @" << c;
+        }
+        EXPECT_EQ(seen, words) << text << " width " << width;
+    }
 }
 
 // An entry with two sections; the first meaning expands "talo" with a nested
