@@ -4,6 +4,7 @@
 //
 //   bench_fst                       all figures (the build runs first, once)
 //   bench_fst --keys=N              a smaller set for a quick look
+//   bench_fst --image=PATH          lookups and streams on an existing image
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@ namespace orvello {
 namespace {
 
 std::uint64_t g_target_keys = 25'000'000;
+std::string g_image_path;  // --image: measure a real image instead of building one
 
 struct SplitMix {
     std::uint64_t state;
@@ -189,6 +191,26 @@ void BM_Generate(benchmark::State& state) {
     state.counters["endings"] = static_cast<double>(forms().ending_count());
 }
 
+// Opens the image and derives the probe sets from the sampled keys.
+void prepare_probes(Built& b) {
+    auto map = FstMap::open(Bytes(b.image.data(), b.image.size()));
+    if (!map) std::abort();
+    b.map = *map;
+    Built* built = &b;
+    SplitMix rng{42};
+    std::vector<std::string>& sample = built->sample;
+    for (std::size_t i = sample.size(); i > 1; --i) std::swap(sample[i - 1], sample[rng.pick(i)]);
+    for (const std::string& key : sample) {
+        built->present.add(key);
+        // Real stems with an ending that does not exist.
+        std::string miss = key + "q";
+        if (!built->map.get(miss)) built->absent.add(miss);
+        if (built->prefixes.size() < 4096)
+            built->prefixes.push_back(key.substr(0, 1 + rng.pick(std::min<std::size_t>(3, key.size()))));
+    }
+}
+
+
 // Builds the image and the probe sets; the timing covers only the build.
 std::unique_ptr<Built> build_image(benchmark::State* state) {
     auto built = std::make_unique<Built>();
@@ -210,29 +232,33 @@ std::unique_ptr<Built> build_image(benchmark::State* state) {
         state->counters["image_MB"] = static_cast<double>(built->image.size()) / 1e6;
         state->counters["peak_rss_MB"] = static_cast<double>(peak_rss_bytes()) / 1e6;
     }
-    auto map = FstMap::open(Bytes(built->image.data(), built->image.size()));
-    if (!map) std::abort();
-    built->map = *map;
-    SplitMix rng{42};
-    std::vector<std::string>& sample = built->sample;
-    for (std::size_t i = sample.size(); i > 1; --i) std::swap(sample[i - 1], sample[rng.pick(i)]);
-    for (const std::string& key : sample) {
-        built->present.add(key);
-        // Real stems with an ending that does not exist.
-        std::string miss = key + "q";
-        if (!built->map.get(miss)) built->absent.add(miss);
-        if (built->prefixes.size() < 4096)
-            built->prefixes.push_back(key.substr(0, 1 + rng.pick(std::min<std::size_t>(3, key.size()))));
-    }
+    prepare_probes(*built);
     if (state != nullptr) state->ResumeTiming();
     return built;
 }
 
-const Built& built() {
-    if (!g_built) g_built = build_image(nullptr);
-    return *g_built;
+std::unique_ptr<Built> load_image(const std::string& path) {
+    auto built = std::make_unique<Built>();
+    std::ifstream in(path, std::ios::binary);
+    if (in) built->image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    auto map = FstMap::open(Bytes(built->image.data(), built->image.size()));
+    if (!in || !map) {
+        std::fprintf(stderr, "bench_fst: %s: cannot read an FST image\n", path.c_str());
+        std::exit(1);
+    }
+    std::uint64_t sample_every = std::max<std::uint64_t>(1, map->key_count() / 1'000'000);
+    std::uint64_t n = 0;
+    FstStream all = map->stream_all();
+    while (auto item = all.next())
+        if (n++ % sample_every == 0) built->sample.emplace_back(item->key);
+    prepare_probes(*built);
+    return built;
 }
 
+const Built& built() {
+    if (!g_built) g_built = g_image_path.empty() ? build_image(nullptr) : load_image(g_image_path);
+    return *g_built;
+}
 void BM_Build(benchmark::State& state) {
     for (auto _ : state) {
         g_built.reset();
@@ -335,14 +361,18 @@ int main(int argc, char** argv) {
         std::string_view a = argv[i];
         if (a.starts_with("--keys=")) {
             g_target_keys = std::stoull(std::string(a.substr(7)));
+        } else if (a.starts_with("--image=")) {
+            g_image_path = std::string(a.substr(8));
         } else {
             rest.push_back(argv[i]);
         }
     }
     int rest_count = static_cast<int>(rest.size());
     // The build comes first so that its peak memory is the process's peak.
-    benchmark::RegisterBenchmark("fst/build", BM_Build)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-    benchmark::RegisterBenchmark("fst/generate_keys_only", BM_Generate)->Iterations(1)->Unit(benchmark::kSecond);
+    if (g_image_path.empty()) {
+        benchmark::RegisterBenchmark("fst/build", BM_Build)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+        benchmark::RegisterBenchmark("fst/generate_keys_only", BM_Generate)->Iterations(1)->Unit(benchmark::kSecond);
+    }
     benchmark::RegisterBenchmark("fst/get_present", BM_GetPresent);
     benchmark::RegisterBenchmark("fst/get_absent", BM_GetAbsent);
     benchmark::RegisterBenchmark("fst/stream_prefix_all", BM_StreamPrefixAll)->Unit(benchmark::kMillisecond);

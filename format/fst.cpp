@@ -331,8 +331,28 @@ FstStream::FstStream(const FstMap& map, std::string_view prefix) : map_(&map), p
     if (root.is_final) pending_empty_ = root.final_output;
     PrefixState start;
     start.kind = prefix_.empty() ? PrefixState::Matched : PrefixState::Partial;
-    stack_.push_back(Frame{root, 0, 0, start});
+    stack_.push_back(Frame{root, 0, 0, 0, start});
 }
+
+namespace {
+
+// Advances the prefix state by one input byte; false when the path leaves
+// the prefix.
+inline bool advance(PrefixState& state, std::string_view prefix, std::uint8_t input) {
+    if (state.kind != PrefixState::Partial) return state.kind == PrefixState::Matched;
+    if (static_cast<std::uint8_t>(prefix[state.matched]) != input) {
+        state.kind = PrefixState::Dead;
+        return false;
+    }
+    if (state.matched + 1 == prefix.size()) {
+        state.kind = PrefixState::Matched;
+    } else {
+        ++state.matched;
+    }
+    return true;
+}
+
+}  // namespace
 
 std::optional<FstItem> FstStream::next() {
     if (pending_empty_) {
@@ -344,7 +364,6 @@ std::optional<FstItem> FstStream::next() {
         Frame& top = stack_.back();
         if (top.next_transition >= top.node.ntrans || top.state.kind == PrefixState::Dead) {
             stack_.pop_back();
-            if (!stack_.empty()) key_.pop_back();
             continue;
         }
         std::uint32_t number = top.next_transition;
@@ -356,21 +375,51 @@ std::optional<FstItem> FstStream::next() {
             top.next_transition = top.node.ntrans;
             if (!found) continue;
             number = *found;
-            if (state.matched + 1 == prefix_.size()) {
-                state.kind = PrefixState::Matched;
-            } else {
-                ++state.matched;
-            }
         } else {
             ++top.next_transition;
         }
         FstTransition t = nth_transition(*map_, top.node, number);
+        if (!advance(state, prefix_, t.input)) continue;
         std::uint64_t output = top.output + t.output;
-        FstNode child = decode_node(*map_, t.target);
+        key_.resize(top.depth);
         key_.push_back(static_cast<char>(t.input));
-        // `top` may dangle after this push.
-        stack_.push_back(Frame{child, output, 0, state});
-        if (child.is_final && state.kind == PrefixState::Matched) return FstItem{key_, output + child.final_output};
+        FstNode child = decode_node(*map_, t.target);
+        // A node with one transition that ends no key has nothing to come
+        // back to, so runs of them are followed without frames; a key's
+        // unshared tail costs one decode per byte and no stack traffic.
+        bool alive = true;
+        while (child.ntrans == 1 && !child.is_final) {
+            FstTransition u = nth_transition(*map_, child, 0);
+            if (!advance(state, prefix_, u.input)) {
+                alive = false;
+                break;
+            }
+            output += u.output;
+            key_.push_back(static_cast<char>(u.input));
+            child = decode_node(*map_, u.target);
+        }
+        if (!alive) continue;
+        const bool accept = child.is_final && state.kind == PrefixState::Matched;
+        if (child.ntrans > 0) {
+            // `top` may dangle after this push. Field by field: a node built
+            // in bytes and copied whole would stall on the wide reload.
+            Frame& f = stack_.emplace_back();
+            f.node.start = child.start;
+            f.node.end = child.end;
+            f.node.final_output = child.final_output;
+            f.node.ntrans = child.ntrans;
+            f.node.kind = child.kind;
+            f.node.state = child.state;
+            f.node.trans_width = child.trans_width;
+            f.node.output_width = child.output_width;
+            f.node.is_final = child.is_final;
+            f.node.has_index = child.has_index;
+            f.output = output;
+            f.next_transition = 0;
+            f.depth = static_cast<std::uint32_t>(key_.size());
+            f.state = state;
+        }
+        if (accept) return FstItem{key_, output + child.final_output};
     }
     return std::nullopt;
 }

@@ -80,6 +80,7 @@ private:
         FstNode node;
         std::uint64_t output;
         std::uint32_t next_transition;
+        std::uint32_t depth;  // length of the key at this node
         PrefixState state;
     };
     const FstMap* map_;
