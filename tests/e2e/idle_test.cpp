@@ -1,0 +1,76 @@
+// While the user does nothing, and for input that means nothing, the program
+// writes nothing to the terminal.
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "tests/e2e/tmux.hpp"
+
+namespace orvello::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Everything the program writes within `window`.
+std::string output_within(int fd, std::chrono::milliseconds window) {
+    std::string out;
+    const auto end = std::chrono::steady_clock::now() + window;
+    for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
+        pollfd p{fd, POLLIN, 0};
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now);
+        if (::poll(&p, 1, static_cast<int>(left.count()) + 1) <= 0) continue;
+        char buf[65536];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    return out;
+}
+
+TEST(Idle, NothingIsDrawnWithoutAMeaningfulEvent) {
+    Sandbox box(ORVELLO_EXE);
+    struct winsize ws {};
+    ws.ws_col = 80;
+    ws.ws_row = 24;
+    int master = -1;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
+    if (pid == 0) {
+        ::setenv("TERM", "xterm-256color", 1);
+        ::setenv("HOME", box.home.c_str(), 1);
+        ::execl(box.exe.c_str(), box.exe.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_NE(output_within(master, 500ms).find(" orvello "), std::string::npos);
+
+    // Several poll time-outs go by.
+    EXPECT_EQ(output_within(master, 900ms), "");
+
+    // Motion without a button, a right click, keys without a binding, pasted text.
+    for (std::string_view input : {"\x1b[<35;10;10M", "\x1b[<2;10;10M\x1b[<2;10;10m", "\x1bOD", "\x1b[Z", "\x1b[6~",
+                                   "\x1b[200~pasted\x1b[201~"}) {
+        ASSERT_EQ(::write(master, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+        EXPECT_EQ(output_within(master, 150ms), "") << input.substr(1);
+    }
+
+    // A typed character does redraw.
+    ASSERT_EQ(::write(master, "t", 1), 1);
+    EXPECT_NE(output_within(master, 300ms), "");
+
+    ::write(master, "\x1b", 1);
+    output_within(master, 300ms);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::close(master);
+}
+
+}  // namespace
+}  // namespace orvello::e2e
