@@ -315,9 +315,9 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
                     PlannedLemma& l = lemma_of(lemma);
                     need_chain(l, chain);
                     Paradigm p = own_paradigm_of(v, c.out);
-                    OwnParadigm op{p, paradigm_signature(v, c.out, p), id};
+                    OwnParadigm op{p, paradigm_signature(v, c.out, p), c.baseform, id};
                     bool dup = false;
-                    for (const OwnParadigm& o : l.own) dup |= o.id == id && o.paradigm == p && o.signature == op.signature;
+                    for (const OwnParadigm& o : l.own) dup |= o.id == id && o.paradigm == p && o.signature == op.signature && o.baseform == op.baseform;
                     if (!dup) l.own.push_back(std::move(op));
                 }
                 break;

@@ -26,6 +26,7 @@ enum class Paradigm : std::uint8_t {
 struct OwnParadigm {
     Paradigm paradigm;
     std::u32string signature;  // tag symbols as code points (see paradigm_signature)
+    std::u32string baseform;   // the analyser's base form of the headword's own analysis
     std::uint32_t id;
 };
 

@@ -34,11 +34,16 @@ bool is_digit_symbol(const Vfst& v, std::uint16_t sym) {
 }
 
 // Rule for the untagged focus particles, on symbols so most dropped paths
-// cost no string building.
+// cost no string building. Participles can carry further tags after the
+// final [Ef] ("...npahan[Ef][Ln]"), so the letters checked are those before
+// the last [Ef] that only tags follow.
 bool focus_tail(const Vfst& v, const std::vector<std::uint16_t>& out) {
-    if (out.empty() || v.kind[out.back()] != SymbolKind::Ef) return false;
+    std::size_t ef = out.size();
+    while (ef > 0 && v.kind[out[ef - 1]] != SymbolKind::Char && v.kind[out[ef - 1]] != SymbolKind::Ef) --ef;
+    if (ef == 0 || v.kind[out[ef - 1]] != SymbolKind::Ef) return false;
+    --ef;
     std::u32string tail;
-    for (std::size_t i = out.size() - 1; i-- > 0 && tail.size() < 3;) {
+    for (std::size_t i = ef; i-- > 0 && tail.size() < 3;) {
         if (v.kind[out[i]] != SymbolKind::Char) break;
         tail.insert(tail.begin(), v.text[out[i]][0]);
     }
@@ -190,8 +195,13 @@ struct LemmaPolicy {
                     s.node = static_cast<std::uint32_t>(next);
                 }
                 return true;
-            case SymbolKind::Participle: s.participle = true; return true;
+            case SymbolKind::Participle:
+                s.participle = s.depth == 0;
+                return true;
             case SymbolKind::ClassTag:
+                // A class between the participle tag and its [Xj] makes it a
+                // derivation of the participle stem (-neisuus), not a participle.
+                if (s.participle && s.depth == 0) s.participle = false;
                 if (!s.classed) {
                     s.classed = true;
                     s.verb = v.symbols[sym] == "[Lt]";
@@ -258,7 +268,7 @@ struct LemmaPolicy {
                     sig[k] = paradigm_signature(v, p.out, o.paradigm);
                     have[k] = true;
                 }
-                if (sig[k] == o.signature) sink.add(f.form, o.id);
+                if (sig[k] == o.signature && f.baseform == o.baseform) sink.add(f.form, o.id);
             }
         }
     }

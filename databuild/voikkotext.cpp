@@ -63,8 +63,16 @@ std::u32string_view last_class_tag(std::u32string_view out) {
 }
 
 bool ends_in_untagged_focus(std::u32string_view out) {
-    if (!out.ends_with(U"[Ef]")) return false;
-    std::u32string_view head = out.substr(0, out.size() - 4);
+    // The last [Ef] that only tags follow (participles add one after it).
+    std::size_t ef = out.rfind(U"[Ef]");
+    if (ef == npos) return false;
+    for (std::size_t i = ef + 4; i < out.size();) {
+        if (out[i] != U'[') return false;
+        std::size_t e = tag_end(out, i);
+        if (e == npos) return false;
+        i = e;
+    }
+    std::u32string_view head = out.substr(0, ef);
     std::size_t close = head.rfind(U']');
     std::u32string_view letters = close == npos ? head : head.substr(close + 1);
     for (std::u32string_view p : {U"pa", U"pä", U"han", U"hän", U"pas", U"päs"})

@@ -26,7 +26,7 @@ std::optional<std::u32string> baseform_of(std::u32string_view out, std::u32strin
 std::u32string cased_surface(std::u32string_view surface, std::u32string_view structure);
 
 // True for an output string that ends in one of the untagged focus particles
-// (-pA, -hAn, -pAhAn, -pAs) before its final [Ef].
+// (-pA, -hAn, -pAhAn, -pAs) before its last [Ef] (only tags may follow it).
 bool ends_in_untagged_focus(std::u32string_view out);
 
 // The rightmost class tag, e.g. U"[Ln]", or empty.

@@ -1,0 +1,170 @@
+// A deterministic sample of (form, base word) pairs from the built images,
+// each confirmed with libvoikko's own analyser.
+#include <gtest/gtest.h>
+#include <libvoikko/voikko.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "format/fst.hpp"
+#include "format/multi.hpp"
+#include "format/utf8.hpp"
+
+using namespace orvello;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Lower case for the letters Finnish text uses; enough to compare base forms.
+std::string lower(std::string_view s) {
+    std::string out;
+    for (Utf8Char c : Utf8Chars(s)) {
+        char32_t v = c.value;
+        if ((v >= U'A' && v <= U'Z') || (v >= 0xC0 && v <= 0xDE && v != 0xD7)) v += 32;
+        else if (v == 0x160 || v == 0x17D) v += 1;
+        append_utf8(out, v);
+    }
+    return out;
+}
+
+struct Analysis {
+    std::string fst_output, baseform;
+};
+
+class Analyser {
+public:
+    Analyser() {
+        const char* error = nullptr;
+        handle_ = voikkoInit(&error, "fi", nullptr);
+        if (!handle_) error_ = error ? error : "unknown error";
+    }
+    ~Analyser() {
+        if (handle_) voikkoTerminate(handle_);
+    }
+    bool ok() const { return handle_ != nullptr; }
+    const std::string& error() const { return error_; }
+
+    std::vector<Analysis> analyse(const std::string& word) const {
+        std::vector<Analysis> out;
+        voikko_mor_analysis** list = voikkoAnalyzeWordCstr(handle_, word.c_str());
+        for (voikko_mor_analysis** a = list; a && *a; ++a) {
+            Analysis an;
+            if (char* f = voikko_mor_analysis_value_cstr(*a, "FSTOUTPUT")) {
+                an.fst_output = f;
+                voikko_free_mor_analysis_value_cstr(f);
+            }
+            if (char* b = voikko_mor_analysis_value_cstr(*a, "BASEFORM")) {
+                an.baseform = b;
+                voikko_free_mor_analysis_value_cstr(b);
+            }
+            out.push_back(std::move(an));
+        }
+        if (list) voikko_free_mor_analysis(list);
+        return out;
+    }
+
+private:
+    VoikkoHandle* handle_ = nullptr;
+    std::string error_;
+};
+
+std::string first_lemma(const std::string& fst_output) {
+    auto at = fst_output.find("[Xp]");
+    if (at == std::string::npos) return {};
+    auto end = fst_output.find("[X]", at);
+    std::string lemma = fst_output.substr(at + 4, end == std::string::npos ? std::string::npos : end - at - 4);
+    std::erase(lemma, '=');  // boundaries of lexicalised compounds
+    return lemma;
+}
+
+// The analyser agrees when one of its analyses of `form` has `base` as its
+// base form, or reads `form` as a participle of the verb `base`, or (for a
+// headword the analyser knows only as a form of another word, such as
+// talossa or ääntäminen) shares a base form with an analysis of `base`.
+bool agrees(const Analyser& a, const std::string& form, const std::string& base) {
+    auto analyses = a.analyse(form);
+    std::string lb = lower(base);
+    for (const Analysis& an : analyses) {
+        if (lower(an.baseform) == lb) return true;
+        if (an.fst_output.starts_with("[Lt]") && an.fst_output.find("[R") != std::string::npos &&
+            first_lemma(an.fst_output) == base)
+            return true;
+    }
+    auto own = a.analyse(base);
+    for (const Analysis& b : own)
+        if (lower(b.baseform) == lb) return false;
+    for (const Analysis& b : own)
+        for (const Analysis& an : analyses)
+            if (!b.baseform.empty() && lower(an.baseform) == lower(b.baseform)) return true;
+    return false;
+}
+
+fs::path image_dir() {
+#ifdef ORVELLO_TEST_IMAGE_DIR
+    return ORVELLO_TEST_IMAGE_DIR;
+#else
+    static fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("orvello-agreement-" + std::to_string(::getpid()));
+        std::string cmd = std::string(ORVELLO_TEST_DATABUILD) + " images --out " + d.string() + " > /dev/null";
+        if (std::system(cmd.c_str()) != 0) return fs::path{};
+        return d;
+    }();
+    return dir;
+#endif
+}
+
+TEST(Agreement, SampledPairsAreConfirmedByTheAnalyser) {
+    Analyser analyser;
+    ASSERT_TRUE(analyser.ok()) << "libvoikko: " << analyser.error();
+    fs::path dir = image_dir();
+    ASSERT_FALSE(dir.empty()) << "the images could not be built";
+    std::string glosses = slurp(dir / "glosses.fst"), forms = slurp(dir / "inflections.fst"),
+                multi = slurp(dir / "inflections-multi.bin");
+    auto heads_map = FstMap::open(as_bytes(glosses));
+    auto forms_map = FstMap::open(as_bytes(forms));
+    auto table = decode_multi_table(as_bytes(multi));
+    ASSERT_TRUE(heads_map && forms_map && table);
+
+    std::vector<std::string> heads;
+    auto hs = heads_map->stream_all();
+    while (auto item = hs.next()) heads.emplace_back(item->key);
+
+    constexpr std::uint64_t kWanted = 6000;
+    std::uint64_t step = std::max<std::uint64_t>(1, forms_map->key_count() / kWanted);
+    std::uint64_t index = 0, checked = 0, agreed = 0;
+    std::vector<std::string> disagreements;
+    auto fs_ = forms_map->stream_all();
+    while (auto item = fs_.next()) {
+        if (index++ % step) continue;
+        std::uint32_t v = static_cast<std::uint32_t>(item->value);
+        std::uint32_t id = v;
+        if (v & multi_value_flag) {
+            auto ids = multi_entry(*table, v & ~multi_value_flag);
+            ASSERT_TRUE(ids && !ids->empty());
+            id = (*ids)[checked % ids->size()];
+        }
+        ASSERT_LT(id, heads.size());
+        std::string form(item->key);
+        ++checked;
+        if (agrees(analyser, form, heads[id])) ++agreed;
+        else disagreements.push_back(form + "  ~> " + heads[id]);
+    }
+    for (const std::string& d : disagreements) std::printf("disagreement: %s\n", d.c_str());
+    std::printf("%llu of %llu sampled pairs confirmed by libvoikko (%.2f %%)\n", static_cast<unsigned long long>(agreed),
+                static_cast<unsigned long long>(checked), checked ? 100.0 * agreed / checked : 0.0);
+    EXPECT_GE(checked, 5000u);
+    EXPECT_GE(agreed * 1000, checked * 995);
+}
+
+}  // namespace
