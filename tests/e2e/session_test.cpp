@@ -198,10 +198,11 @@ TEST_F(Session, TypingFillsTheListsAndKeysNavigate) {
         ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query() == base; })) << tmux.screen();
     }
 
-    // Backspace down to an empty search.
+    // Backspace down to an empty search; Alt does not keep a letter from being typed.
     tmux.keys("Enter");
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query().empty(); })) << tmux.screen();
-    type("ta");
+    tmux.keys("t M-a");
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query() == "ta"; })) << tmux.screen();
     tmux.keys("BSpace");
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query() == "t"; }));
     tmux.keys("BSpace");
@@ -262,6 +263,12 @@ TEST_F(Session, ClicksOnRowsLinksAndTheEntryTitle) {
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col).empty(); }))
         << tmux.screen();  // the blank line under the headword is now on top
     tmux.mouse(64, 60, 10);
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == top; }));
+    // Ctrl+Down and Ctrl+Up do the same from the keyboard.
+    tmux.keys("C-Down");
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col).empty(); }))
+        << tmux.screen();
+    tmux.keys("C-Up");
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == top; }));
 
     // A link in the entry starts a search for its headword.
