@@ -266,10 +266,45 @@ std::optional<std::uint64_t> FstMap::get(std::string_view key) const {
         const std::uint8_t s = data[a];
         if (s >= 0x80) {
             const std::uint8_t idx = s & 0x3f;
-            const std::uint64_t p = below(a, idx != 0 ? 1 : 2);
+            const unsigned off = idx != 0 ? 1 : 2;  // state byte down to the widths byte
+            const std::uint64_t p = below(a, off);
+            if (a >= 7) [[likely]] {
+                // One load brings the state byte and the seven bytes below,
+                // which for most One nodes is the whole node: the walk then
+                // waits on memory once per step instead of three times.
+                std::uint64_t window;
+                std::memcpy(&window, data + a - 7, 8);
+                if constexpr (std::endian::native != std::endian::little) window = std::byteswap(window);
+                const auto byte_at = [window, a](std::uint64_t x) {
+                    return static_cast<std::uint8_t>(window >> (8 * (x - (a - 7))));
+                };
+                const std::uint8_t own = idx != 0 ? static_cast<std::uint8_t>(kCommonInputs[idx - 1]) : byte_at(a - 1);
+                if (own != b) return std::nullopt;
+                if (s >= 0xC0) {  // OneNext: output 0, the node just below
+                    a = p;
+                    continue;
+                }
+                const std::uint8_t w = byte_at(p);
+                const unsigned tw = w >> 4;
+                const unsigned ow = w & 0x0f;
+                if (tw == 0 || tw > 8) fst_fault("FST transition width out of range");
+                if (ow > 8) fst_fault("FST output width out of range");
+                const std::uint64_t end = below(p, tw + ow);
+                std::uint64_t delta;
+                if (off + tw + ow <= 7) {
+                    const unsigned shift = 8 * (7 - off - tw);
+                    delta = (window >> shift) & ((std::uint64_t{1} << (8 * tw)) - 1);
+                    if (ow != 0) sum += (window >> (shift - 8 * ow)) & ((std::uint64_t{1} << (8 * ow)) - 1);
+                } else {
+                    delta = unpack(data, size, p - tw, tw);
+                    if (ow != 0) sum += unpack(data, size, end, ow);
+                }
+                a = delta == 0 ? 0 : below(end, delta);
+                continue;
+            }
             const std::uint8_t own = idx != 0 ? static_cast<std::uint8_t>(kCommonInputs[idx - 1]) : data[a - 1];
             if (own != b) return std::nullopt;
-            if (s >= 0xC0) {  // OneNext: output 0, the node just below
+            if (s >= 0xC0) {
                 a = p;
                 continue;
             }
