@@ -156,6 +156,12 @@ void add_fin_eng(const DictEntry& entry, std::map<std::string, Accum>& words, Gl
             }
         }
         std::vector<std::string> items = clean_english_items(line, stats);
+        // A translation that is only an anchor ("#Englanti") lost the English
+        // word, and that word is the headword itself: Peru, hysteria, whippet.
+        if (items.empty() && line.starts_with('#')) {
+            items.push_back(headword);
+            stats.count("lone wiki anchor replaced by the headword");
+        }
         for (const std::string& item : items) translations.insert(ascii_lower(item));
         std::vector<std::string> definitions;
         for (const std::string& raw : sense.definitions)

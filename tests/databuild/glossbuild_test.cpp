@@ -45,7 +45,8 @@ protected:
             entry("kin", "suffix", {{"lso, oo", {"(liitepartikkeli) myös"}}}),
             entry("ismi", "suffix", {{"ism", {"aatteiden nimissä"}}}),
             entry("ismi", "n", {{"ism", {"aate"}}}),
-            entry("kerma", "n", {{"#Englanti", {"maidon rasva"}}}),
+            entry("kerma", "n", {{"cream", {"maidon rasva"}}, {"#Englanti", {"säteilyn suure"}}}),
+            entry("nutria", "n", {{"#englanti, coypu", {"rämemajava"}}}),
             entry("outo", "mystery", {{"odd", {}}}),
         };
         eng.entries = {
@@ -72,8 +73,8 @@ TEST_F(Merge, HeadwordsAreSortedUniqueAndAllHaveMeanings) {
         for (const SectionInput& s : hw.sections) EXPECT_FALSE(s.meanings.empty()) << hw.text;
     }
     EXPECT_EQ(words, (std::vector<std::string>{"-ismi", "-kin", "Härkä", "aika", "ennen kaikkea", "härkä", "ismi",
-                                               "karboksyyli", "kerma", "rakennus", "talo", "veneen runko"}));
-    EXPECT_EQ(build.from_fin_eng, 8u);
+                                               "karboksyyli", "kerma", "nutria", "rakennus", "talo", "veneen runko"}));
+    EXPECT_EQ(build.from_fin_eng, 9u);
     EXPECT_EQ(build.from_eng_fin_only, 4u);
     EXPECT_EQ(build.enriched, 1u);
 }
@@ -106,8 +107,10 @@ TEST_F(Merge, MeaningLinesJoinDefinitionsAndKeepCaseVariantsApart) {
     EXPECT_EQ(name->sections[0].meanings,
               std::vector<std::string>{"Taurus — (tähtitiede) tähdistö • horoskooppimerkki"});
     EXPECT_EQ(ox->sections[0].meanings, std::vector<std::string>{"ox — nauta"});
-    // The bare anchor leaves only the definition.
-    EXPECT_EQ(find(build, "kerma")->sections[0].meanings, std::vector<std::string>{"maidon rasva"});
+    // A lone anchor stands for the headword; beside other words it is dropped.
+    EXPECT_EQ(find(build, "kerma")->sections[0].meanings,
+              (std::vector<std::string>{"cream — maidon rasva", "kerma — säteilyn suure"}));
+    EXPECT_EQ(find(build, "nutria")->sections[0].meanings, std::vector<std::string>{"coypu — rämemajava"});
     // A gloss that only repeats the English word is left out.
     EXPECT_EQ(find(build, "karboksyyli")->sections[0].meanings, std::vector<std::string>{"carboxyl"});
     EXPECT_EQ(find(build, "ennen kaikkea")->sections[0].meanings, std::vector<std::string>{"above all"});
@@ -133,7 +136,8 @@ TEST_F(Merge, DroppedMaterialIsCountedByReason) {
     EXPECT_EQ(build.dropped.at("inverted meaning already given by fin-eng"), 1u);
     EXPECT_EQ(build.dropped.at("eng-fin Finnish item not usable as a headword"), 1u);  // the lone "}}"
     EXPECT_EQ(build.cleaning.touched.at("damaged suffix translation repaired by hand"), 1u);
-    EXPECT_EQ(build.cleaning.touched.at("bare wiki anchor dropped"), 1u);
+    EXPECT_EQ(build.cleaning.touched.at("bare wiki anchor dropped"), 2u);
+    EXPECT_EQ(build.cleaning.touched.at("lone wiki anchor replaced by the headword"), 1u);
 }
 
 TEST(GlossBuild, SectionsAreCappedAt255Meanings) {
