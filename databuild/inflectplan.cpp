@@ -274,7 +274,8 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
                     auto last = baseform_of(tail_text, U"=" + std::u32string(tail_text.size(), U'p'));
                     std::u32string lower_word = fi_lower(word);
                     bool numeral = cls == U"[Lu]" || cls == U"[Lur]";
-                    if (!numeral && last && !last->empty() && lower_word.ends_with(fi_lower(*last))) {
+                    if (!last || last->empty() || !lower_word.ends_with(fi_lower(*last))) numeral = true;
+                    if (!numeral) {
                         std::u32string prefix = word.substr(0, word.size() - last->size());
                         std::u32string last_text = word.substr(prefix.size());
                         bool adjective = cls == U"[Ll]" || cls == U"[Lnl]";
@@ -286,11 +287,14 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
                         PlannedLemma& l = lemma_of(lemma);
                         need_chain(l, chain);
                         l.last_part = true;
-                        continue;
                     }
+                    // Also planned as a whole walk: needed for numerals, and as
+                    // the fallback for a last part that never stands alone
+                    // (-mielinen).
+                    std::vector<CompoundPlan>& walks = numeral ? plan.compounds : plan.fallback;
                     auto key = std::make_tuple(cut, c->boundaries, lemma, chain.size());
                     if (!done.insert(key).second) {
-                        for (CompoundPlan& cp : plan.compounds)
+                        for (CompoundPlan& cp : walks)
                             if (cp.id == id && std::find(cp.baseforms.begin(), cp.baseforms.end(), c->baseform) == cp.baseforms.end())
                                 cp.baseforms.push_back(c->baseform);
                         continue;
@@ -302,7 +306,7 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
                     cp.last_depth = static_cast<std::uint8_t>(std::min<std::size_t>(chain.size(), 255));
                     cp.baseforms.push_back(c->baseform);
                     cp.id = id;
-                    plan.compounds.push_back(std::move(cp));
+                    walks.push_back(std::move(cp));
                 }
                 break;
             }

@@ -70,6 +70,7 @@ struct InflectionPlan {
     std::vector<PlannedLemma> lemmas;
     std::unordered_map<std::u32string, std::vector<std::uint32_t>> by_baseform;  // exact BASEFORM -> ids
     std::vector<CompoundPlan> compounds;
+    std::vector<CompoundPlan> fallback;  // walked for compounds whose last part gave no forms
     std::unordered_map<std::u32string, std::vector<CompoundSuffix>> by_last_part;  // lower-cased BASEFORM of the last part
     std::vector<std::pair<std::string, std::uint64_t>> unplanned_by_reason;
     std::uint64_t simple = 0, compound = 0, own_paradigm = 0;

@@ -332,13 +332,20 @@ struct CompoundPolicy {
 
 }  // namespace
 
-std::vector<FormPairs> enumerate_forms(const Vfst& v, const InflectionPlan& plan, unsigned threads, WalkCounts& counts) {
+namespace {
+
+struct Tasks {
+    std::size_t lemma_tasks = 0;  // one per start transition
+    const std::vector<CompoundPlan>* compounds = nullptr;
+};
+
+std::vector<FormPairs> run_tasks(const Vfst& v, const InflectionPlan* plan, const Tasks& spec, unsigned threads,
+                                 WalkCounts& counts) {
     const std::vector<bool> special = special_symbols(v);
-    auto start = v.transitions(0);
-    std::size_t start_count = 1 + (start.rest_end - start.rest_begin);
     constexpr std::size_t kCompoundChunk = 64;
-    std::size_t compound_tasks = (plan.compounds.size() + kCompoundChunk - 1) / kCompoundChunk;
-    std::size_t tasks = start_count + compound_tasks;
+    std::size_t compound_count = spec.compounds ? spec.compounds->size() : 0;
+    std::size_t compound_tasks = (compound_count + kCompoundChunk - 1) / kCompoundChunk;
+    std::size_t tasks = spec.lemma_tasks + compound_tasks;
     std::vector<FormPairs> out(tasks);
     std::vector<WalkCounts> task_counts(tasks);
     std::atomic<std::size_t> next{0};
@@ -346,15 +353,15 @@ std::vector<FormPairs> enumerate_forms(const Vfst& v, const InflectionPlan& plan
         for (;;) {
             std::size_t t = next.fetch_add(1);
             if (t >= tasks) return;
-            if (t < start_count) {
-                LemmaPolicy policy{v, special, plan, out[t], task_counts[t], {}, {}, {}};
+            if (t < spec.lemma_tasks) {
+                LemmaPolicy policy{v, special, *plan, out[t], task_counts[t], {}, {}, {}};
                 Walker<LemmaPolicy> w(v, policy);
                 w.run_start_transition(t, {});
             } else {
-                std::size_t begin = (t - start_count) * kCompoundChunk;
-                std::size_t end = std::min(plan.compounds.size(), begin + kCompoundChunk);
+                std::size_t begin = (t - spec.lemma_tasks) * kCompoundChunk;
+                std::size_t end = std::min(compound_count, begin + kCompoundChunk);
                 for (std::size_t i = begin; i < end; ++i) {
-                    CompoundPolicy policy{v, special, plan.compounds[i], out[t], task_counts[t], {}};
+                    CompoundPolicy policy{v, special, (*spec.compounds)[i], out[t], task_counts[t], {}};
                     Walker<CompoundPolicy> w(v, policy);
                     w.run({});
                 }
@@ -372,6 +379,19 @@ std::vector<FormPairs> enumerate_forms(const Vfst& v, const InflectionPlan& plan
         counts.invalid += c.invalid;
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<FormPairs> enumerate_forms(const Vfst& v, const InflectionPlan& plan, unsigned threads, WalkCounts& counts) {
+    auto start = v.transitions(0);
+    Tasks spec{1 + (start.rest_end - start.rest_begin), &plan.compounds};
+    return run_tasks(v, &plan, spec, threads, counts);
+}
+
+std::vector<FormPairs> enumerate_compounds(const Vfst& v, const std::vector<CompoundPlan>& compounds, unsigned threads,
+                                           WalkCounts& counts) {
+    return run_tasks(v, nullptr, Tasks{0, &compounds}, threads, counts);
 }
 
 }  // namespace orvello

@@ -38,4 +38,8 @@ struct WalkCounts {
 // on the thread count (one FormPairs per piece, in a fixed order).
 std::vector<FormPairs> enumerate_forms(const Vfst& v, const InflectionPlan& plan, unsigned threads, WalkCounts& counts);
 
+// Whole walks of the given compounds only.
+std::vector<FormPairs> enumerate_compounds(const Vfst& v, const std::vector<CompoundPlan>& compounds, unsigned threads,
+                                           WalkCounts& counts);
+
 }  // namespace orvello

@@ -54,6 +54,13 @@ Result<InflectionReport> write_inflection_images(const InflectionSources& source
     std::vector<bool> has_forms(headwords.size(), false);
     for (const FormPairs& part : parts)
         for (const FormPairs::Pair& p : part.pairs) has_forms[p.id] = true;
+    std::vector<CompoundPlan> fallback;
+    for (const CompoundPlan& c : plan.fallback)
+        if (!has_forms[c.id]) fallback.push_back(c);
+    for (FormPairs& part : enumerate_compounds(*vfst, fallback, threads, counts)) {
+        for (const FormPairs::Pair& p : part.pairs) has_forms[p.id] = true;
+        parts.push_back(std::move(part));
+    }
     FormPairs self;
     for (std::size_t i = 0; i < headwords.size(); ++i)
         if (has_forms[i]) self.add(headwords[i].text, static_cast<std::uint32_t>(i));
@@ -127,6 +134,8 @@ Result<InflectionReport> write_inflection_images(const InflectionSources& source
     report.notes.push_back(fmt::format("headwords analysed as simple lemmas: {}; compounds walked through the last part: {}; "
                                        "known only as a form of another word (own paradigm): {}",
                                        plan.simple, plan.compound, plan.own_paradigm));
+    report.notes.push_back(fmt::format("compounds walked whole: {} numerals, {} whose last part gave no forms",
+                                       plan.compounds.size(), fallback.size()));
     report.notes.push_back(fmt::format("transducer paths completed: {}; dropped for an untagged focus particle: {}; "
                                        "rejected by the validity filter: {}",
                                        counts.paths, counts.focus_dropped, counts.invalid));
