@@ -440,6 +440,11 @@ Result<std::optional<Event>> Terminal::poll(std::chrono::milliseconds timeout) {
         }
         if (r == 0) return std::optional<Event>();
         if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return fail("the terminal was closed");
+        // Bytes that ncurses takes without making a key of them (a malformed
+        // UTF-8 sequence) also leave a read empty; only a readable input with
+        // no bytes waiting is a closed one.
+        int waiting = 0;
+        if (::ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0) continue;
         readable_without_data = true;
     }
 }

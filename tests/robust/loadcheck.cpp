@@ -1,0 +1,50 @@
+// Loads the compiled-in data sets the way start-up does and walks them the
+// way a session would: searches, analyses and entry lookups. Exits 1 on a
+// load error. Meant to run under valgrind, which then sees every read of the
+// images and every allocation of the loaders.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "core/dictionary.hpp"
+#include "core/morphology.hpp"
+#include "core/report.hpp"
+#include "embedded/images.hpp"
+
+int main() {
+    using namespace orvello;
+    namespace e = embedded;
+    auto dictionary = load_dictionary(e::glosses_fst(), e::glosses_bin());
+    if (!dictionary) {
+        std::fputs(format_report(dictionary.error()).c_str(), stderr);
+        return 1;
+    }
+    auto morphology = load_morphology(e::inflections_fst(), e::inflections_multi(), dictionary->headword_index);
+    if (!morphology) {
+        std::fputs(format_report(morphology.error()).c_str(), stderr);
+        return 1;
+    }
+
+    std::size_t entries = 0, forms = 0, words = 0;
+    for (std::string_view prefix : {"t", "talo", "ä", "kissa", "zz", "\xff"}) {
+        FstStream matches = dictionary->headword_index.stream_prefix(prefix);
+        for (int i = 0; i < 100; ++i) {
+            auto item = matches.next();
+            if (!item) break;
+            if (lookup_entry(*dictionary, std::string(item->key))) ++entries;
+        }
+        FstStream inflections = morphology->form_index.stream_prefix(prefix);
+        for (int i = 0; i < 100; ++i) {
+            auto item = inflections.next();
+            if (!item) break;
+            ++forms;
+            if (auto bases = resolve_value(*morphology, item->value)) words += bases->size();
+        }
+    }
+    // Every headword once: each record decodes from its own offset.
+    for (const std::string& word : morphology->base_words)
+        if (lookup_entry(*dictionary, word)) ++entries;
+    std::printf("%zu headwords, %zu entries decoded, %zu forms, %zu base words resolved\n",
+                morphology->base_words.size(), entries, forms, words);
+    return 0;
+}

@@ -1,0 +1,377 @@
+// The real program in tmux under what a terminal program meets in the wild:
+// absurd sizes, resize storms, huge pastes and queries, line noise, mouse
+// reports off the screen, hostile layout files, signals and a terminal that
+// goes away. Each case ends with the program still answering keys and,
+// after it quits, the terminal back as it was.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/tmux.hpp"
+
+namespace orvello::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write_file(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::size_t scalars(std::string_view s) {
+    std::size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+std::optional<int> column_of(const std::string& line, std::string_view text) {
+    const std::size_t at = line.find(text);
+    if (at == std::string::npos) return std::nullopt;
+    return static_cast<int>(scalars(std::string_view(line).substr(0, at)));
+}
+
+std::string layout_text(int left, int matches) {
+    return fmt::format("# orvello layout, written automatically. Safe to delete.\nleft_pct = {}\nmatches_pct = {}\n",
+                       left, matches);
+}
+
+constexpr const char* exit_marker = "EXIT=";
+
+class Robust : public ::testing::Test {
+protected:
+    Robust() : box(ORVELLO_EXE) {}
+
+    // The program under a shell that reports, once it has ended, its exit
+    // status and whether the terminal modes are as before. `prefix` runs the
+    // program through another command (a different user, say).
+    void start(int width, int height, bool wait = true, const std::string& prefix = "") {
+        const std::string script = fmt::format(
+            "cd {root}; before=$(stty -g); {prefix} env TERM=xterm-256color HOME={home} {exe} 2>{root}/stderr; s=$?; "
+            "[ \"$before\" = \"$(stty -g)\" ] && echo TTY-RESTORED; echo {marker}$s; exec sleep 600",
+            fmt::arg("root", shell_quote(box.root.string())), fmt::arg("home", shell_quote(box.home.string())),
+            fmt::arg("prefix", prefix), fmt::arg("exe", shell_quote(box.exe.string())),
+            fmt::arg("marker", exit_marker));
+        tmux.start("sh -c " + shell_quote(script), width, height);
+        if (wait) {
+            ASSERT_TRUE(tmux.wait_for_text(" orvello ")) << tmux.screen();
+        }
+    }
+
+    // The text on the search line after "> " (its visible start).
+    std::string query() const {
+        const auto lines = tmux.lines();
+        if (lines.size() < 2) return {};
+        std::string line = lines[1];
+        const std::size_t at = line.find("> ");
+        if (at == std::string::npos) return {};
+        std::string q = line.substr(at + 2);
+        q = q.substr(0, q.find("│"));
+        while (!q.empty() && q.back() == ' ') q.pop_back();
+        return q;
+    }
+
+    bool query_becomes(const std::string& want, std::chrono::milliseconds timeout = 10s) const {
+        return tmux.wait_for([&](const std::string&) { return query() == want; }, timeout);
+    }
+
+    void resize(int width, int height) const { tmux.run(fmt::format("resize-window -t 0 -x {} -y {}", width, height)); }
+
+    // Text typed now must show up after whatever the program still has to
+    // read: the proof that it took all of it and still answers.
+    void expect_responsive(const std::string& before = "", std::chrono::milliseconds timeout = 20s) {
+        tmux.literal("talo");
+        EXPECT_TRUE(query_becomes(before + "talo", timeout)) << tmux.screen();
+    }
+
+    std::optional<int> program_pid() const {
+        const std::string shell = tmux.display("#{pane_pid}");
+        const std::string out = capture(fmt::format("pgrep -P {} -f {}", shell, shell_quote(box.exe.string())));
+        if (out.empty()) return std::nullopt;
+        return std::stoi(out);
+    }
+
+    void expect_clean_exit(int status) {
+        ASSERT_TRUE(tmux.wait_for_text(exit_marker, 10s)) << tmux.screen();
+        const std::string s = tmux.screen();
+        EXPECT_NE(s.find(fmt::format("{}{}", exit_marker, status)), std::string::npos) << s;
+        EXPECT_NE(s.find("TTY-RESTORED"), std::string::npos) << s;
+        EXPECT_EQ(tmux.display("#{alternate_on}"), "0");
+        EXPECT_EQ(tmux.display("#{mouse_any_flag}#{mouse_button_flag}#{mouse_sgr_flag}"), "000");
+        EXPECT_EQ(tmux.display("#{cursor_flag}"), "1");
+    }
+
+    void quit_and_expect_clean_terminal() {
+        tmux.keys("Escape");
+        expect_clean_exit(0);
+        EXPECT_EQ(read_file(box.root / "stderr"), "");
+    }
+
+    // Sends text through tmux in pieces short enough for one command line.
+    void send_literal_in_pieces(const std::string& text, std::size_t piece = 2000) const {
+        for (std::size_t at = 0; at < text.size(); at += piece) tmux.literal(text.substr(at, piece));
+    }
+    void send_bytes_in_pieces(const std::string& bytes, std::size_t piece = 1000) const {
+        for (std::size_t at = 0; at < bytes.size(); at += piece) tmux.bytes(bytes.substr(at, piece));
+    }
+
+    Sandbox box;
+    Tmux tmux;
+};
+
+TEST_F(Robust, TinyTerminalsStillTakeInput) {
+    for (int size : {1, 2}) {
+        SCOPED_TRACE(size);
+        start(size, size, false);
+        std::this_thread::sleep_for(300ms);
+        tmux.literal("ta");
+        std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(program_pid().has_value()) << tmux.screen();
+        resize(100, 30);
+        EXPECT_TRUE(query_becomes("ta")) << tmux.screen();
+        expect_responsive("ta");
+        quit_and_expect_clean_terminal();
+        tmux.run("kill-server");
+    }
+}
+
+TEST_F(Robust, TwoHundredResizesInARow) {
+    start(100, 30);
+    tmux.literal("ta");
+    ASSERT_TRUE(query_becomes("ta"));
+    const int sizes[][2] = {{1, 1}, {300, 90}, {2, 2}, {20, 5}, {81, 25}, {3, 40}, {120, 1}, {45, 14}};
+    std::string storm;
+    for (int i = 0; i < 200; ++i) {
+        if (!storm.empty()) storm += " \\; ";
+        storm += fmt::format("resize-window -t 0 -x {} -y {}", sizes[i % 8][0], sizes[i % 8][1]);
+    }
+    tmux.run(storm);
+    resize(100, 30);
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) {
+        const auto lines = tmux.lines();
+        return lines.size() == 30 && scalars(lines.back()) == 100 && column_of(lines[0], "┐┌") == 39;
+    })) << tmux.screen();
+    expect_responsive("ta");
+    quit_and_expect_clean_terminal();
+}
+
+TEST_F(Robust, MegabytePasteIsDroppedWhole) {
+    start(100, 30);
+    tmux.literal("ta");
+    ASSERT_TRUE(query_becomes("ta"));
+    // Words, umlauts, line breaks and things that look like keys and escapes.
+    std::string text;
+    std::mt19937 rng(7);
+    const char* pieces[] = {"talo ", "ä", "ö", "\n", "\t", "[A", "\\e[2J", "~", "201~", "kissa\r\n", "\x7f"};
+    while (text.size() < (1u << 20)) text += pieces[rng() % std::size(pieces)];
+    const fs::path paste = box.root / "paste.txt";
+    write_file(paste, text);
+    tmux.run("load-buffer " + shell_quote(paste.string()));
+    tmux.run("paste-buffer -p -r -t 0");
+    expect_responsive("ta", 60s);
+    quit_and_expect_clean_terminal();
+}
+
+TEST_F(Robust, TenThousandCharactersThenBackspaceToEmpty) {
+    start(100, 30);
+    std::string text;
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyzäö";
+    for (std::size_t i = 0; scalars(text) < 10000; ++i) text += std::string(i % 5 == 0 ? "ä" : alphabet.substr(i % 26, 1));
+    send_literal_in_pieces(text);
+    const std::string shown = text.substr(0, 20);
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query().starts_with(shown); }, 20s)) << tmux.screen();
+    tmux.keys("-N 10000 BSpace");
+    // Only when every character has been taken back does this read "talo".
+    expect_responsive("", 60s);
+    quit_and_expect_clean_terminal();
+}
+
+TEST_F(Robust, UnknownEscapeSequencesAreSwallowedWhole) {
+    start(100, 30);
+    tmux.literal("ta");
+    ASSERT_TRUE(query_becomes("ta"));
+    const std::vector<std::string> sequences = {
+        "\x1b[999z",     "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20q",
+        "\x1b[?1;2c",    "\x1b[>0;276;0c",
+        "\x1bOZ",        "\x1b[24;80R",
+        "\x1b[15;5~",    "\x1b[200;201;202~",
+        "\x1b[57399u",   "\x1b[1;9P",
+        "\x1b[I",        "\x1b[O",
+    };
+    for (const auto& s : sequences) tmux.bytes(s);
+    expect_responsive("ta");
+    quit_and_expect_clean_terminal();
+}
+
+TEST_F(Robust, LineNoiseDoesNotStopTheProgram) {
+    start(100, 30);
+    // Every byte value except those that quit (Ctrl+C, Esc) or open the
+    // legal documents (Ctrl+L), whose own keys are checked elsewhere.
+    std::mt19937 rng(11);
+    std::string noise;
+    while (noise.size() < 20000) {
+        const auto b = static_cast<char>(rng() & 0xff);
+        if (b == '\x03' || b == '\x1b' || b == '\x0c') continue;
+        noise += b;
+    }
+    send_bytes_in_pieces(noise);
+    // Whatever the noise typed, this many Backspaces take it back.
+    tmux.keys("-N 25000 BSpace");
+    expect_responsive("", 60s);
+    quit_and_expect_clean_terminal();
+}
+
+TEST_F(Robust, MouseReportsOutsideTheScreenDoNothing) {
+    start(100, 30);
+    tmux.literal("ta");
+    ASSERT_TRUE(query_becomes("ta"));
+    auto sgr = [&](int code, long column, long row, char end) {
+        tmux.bytes(fmt::format("\x1b[<{};{};{}{}", code, column, row, end));
+    };
+    for (auto [column, row] : {std::pair{500L, 300L}, {101L, 10L}, {10L, 31L}, {65536L, 65536L}, {99999999999L, 1L}}) {
+        sgr(0, column, row, 'M');    // press
+        sgr(32, column, row, 'M');   // drag
+        sgr(0, column, row, 'm');    // release
+        sgr(64, column, row, 'M');   // wheel
+        sgr(35, column, row, 'M');   // motion
+    }
+    sgr(0, 0, 0, 'M');  // column and row 0 do not exist in SGR reports
+    sgr(0, 0, 0, 'm');
+    expect_responsive("ta");
+    EXPECT_FALSE(fs::exists(box.layout_file()));  // no border was grabbed
+    quit_and_expect_clean_terminal();
+}
+
+TEST_F(Robust, TerminatingSignalsRestoreTheTerminal) {
+    for (const char* signal : {"TERM", "HUP", "INT", "QUIT"}) {
+        SCOPED_TRACE(signal);
+        start(100, 30);
+        tmux.literal("ta");
+        ASSERT_TRUE(query_becomes("ta"));
+        const auto pid = program_pid();
+        ASSERT_TRUE(pid.has_value());
+        capture(fmt::format("kill -{} {}", signal, *pid));
+        expect_clean_exit(1);
+        EXPECT_NE(read_file(box.root / "stderr").find("Error: "), std::string::npos);
+        tmux.run("kill-server");
+    }
+}
+
+TEST_F(Robust, TerminalGoingAwayEndsTheProgram) {
+    // The shell ignores the hang-up so that it lives to record the status.
+    const std::string script = fmt::format(
+        "trap '' HUP; env TERM=xterm-256color HOME={home} {exe} 2>/dev/null; echo $? > {status}",
+        fmt::arg("home", shell_quote(box.home.string())), fmt::arg("exe", shell_quote(box.exe.string())),
+        fmt::arg("status", shell_quote((box.root / "status").string())));
+    tmux.start("sh -c " + shell_quote(script), 100, 30);
+    ASSERT_TRUE(tmux.wait_for_text(" orvello ")) << tmux.screen();
+    const auto pid = program_pid();
+    ASSERT_TRUE(pid.has_value());
+    tmux.run("kill-server");
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (!fs::exists(box.root / "status") && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(20ms);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(read_file(box.root / "status"), "1\n");
+    EXPECT_NE(::kill(*pid, 0), 0);  // gone, not spinning on a dead terminal
+}
+
+// The layout file in states no program writes: each start falls back to the
+// defaults quietly, and a border drag still saves where it can.
+struct Hostile {
+    const char* name;
+    void (*prepare)(const Sandbox&);
+    bool primary_saved;  // the drag's save lands beside the program
+};
+
+std::string garbage(bool utf8) {
+    std::mt19937_64 rng(3);
+    std::string out;
+    out.reserve(10u << 20);
+    while (out.size() < (10u << 20)) {
+        const auto b = static_cast<char>(rng() & 0xff);
+        if (utf8 && (static_cast<unsigned char>(b) >= 0x80 || b == '\0')) {
+            out += "ä= [\"";  // valid UTF-8, still no TOML
+            continue;
+        }
+        out += b;
+    }
+    return out;
+}
+
+const Hostile hostile_cases[] = {
+    {"DirectoryReadOnly", [](const Sandbox& b) { ::chmod(b.bin.c_str(), 0555); }, false},
+    {"FileIsADirectory", [](const Sandbox& b) { fs::create_directories(b.layout_file() / "sub"); }, false},
+    {"TenMegabytesOfBytes", [](const Sandbox& b) { write_file(b.layout_file(), garbage(false)); }, true},
+    {"TenMegabytesOfText", [](const Sandbox& b) { write_file(b.layout_file(), garbage(true)); }, true},
+};
+
+class HostileLayout : public Robust, public ::testing::WithParamInterface<Hostile> {};
+
+TEST_P(HostileLayout, DefaultsAtStartAndTheDragIsSavedWhereItCan) {
+    // Root writes into read-only directories, so a root test run drops to
+    // nobody for the program, which then owns only HOME.
+    std::string prefix;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(std::system("command -v setpriv >/dev/null"), 0) << "setpriv (util-linux) is needed as root";
+        prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+        ::chmod(box.root.c_str(), 0755);
+    }
+    GetParam().prepare(box);
+    if (::geteuid() == 0) {
+        for (const fs::path& p : {box.home, box.bin, box.layout_file()}) {
+            if (fs::exists(p)) {
+                ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+            }
+        }
+    }
+
+    start(100, 30, true, prefix);
+    EXPECT_EQ(column_of(tmux.lines()[0], "┐┌"), 39) << tmux.screen();  // the default 40 %
+    tmux.mouse(0, 39, 10);
+    tmux.mouse(32, 59, 10);
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return column_of(tmux.lines()[0], "┐┌") == 59; }))
+        << tmux.screen();
+    tmux.mouse(0, 59, 10, true);
+    const fs::path fallback = box.home / ".config" / "orvello" / "orvello.toml";
+    const fs::path saved = GetParam().primary_saved ? box.layout_file() : fallback;
+    // (Compared as a flag: the file may hold 10 MB that no report should print.)
+    const bool saved_ok =
+        tmux.wait_for([&](const std::string&) { return read_file(saved) == layout_text(60, 60); });
+    EXPECT_TRUE(saved_ok) << saved;
+    expect_responsive();
+    quit_and_expect_clean_terminal();
+
+    if (!GetParam().primary_saved) {
+        EXPECT_FALSE(fs::is_regular_file(box.layout_file()));
+        for (const auto& e : fs::directory_iterator(box.bin)) {
+            const std::string name = e.path().filename();
+            EXPECT_TRUE(name == "orvello" || name == "orvello.toml") << "left beside the program: " << name;
+        }
+    } else {
+        EXPECT_FALSE(fs::exists(fallback));
+        EXPECT_TRUE(read_file(box.layout_file()) == layout_text(60, 60));
+    }
+    ::chmod(box.bin.c_str(), 0755);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileLayout, ::testing::ValuesIn(hostile_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orvello::e2e
