@@ -1,6 +1,7 @@
 #include "core/expand.hpp"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "core/morphology.hpp"
@@ -70,8 +71,7 @@ struct Windows {
     std::string_view phrase(std::size_t w) const { return std::string_view(text).substr(0, length[w]); }
 };
 
-Windows windows_at(const std::vector<Word>& words, std::size_t c) {
-    Windows out;
+void windows_at(const std::vector<Word>& words, std::size_t c, Windows& out) {
     out.count = std::min(max_window, words.size() - c);
     const Word& first = words[c];
     const std::size_t lead = leading_trim(first.text);
@@ -90,7 +90,24 @@ Windows windows_at(const std::vector<Word>& words, std::size_t c) {
         out.length[w] = out.text.size() - trail;
         out.end[w] = last.end - trail;
     }
-    return out;
+}
+
+// Which of the windows' phrases are in `seen`. They are all prefixes of the
+// longest phrase, so every one of them lies between the shortest candidate
+// and the longest phrase in the set's order: one search and a short scan
+// replace a lookup per window.
+std::array<bool, max_window + 1> seen_windows(const SeenSet& seen, const Windows& windows) {
+    std::array<bool, max_window + 1> in{};
+    std::size_t w = 1;
+    while (w <= windows.count && windows.length[w] == 0) ++w;
+    if (w > windows.count) return in;
+    const std::string_view longest = windows.phrase(windows.count);
+    for (auto it = seen.lower_bound(windows.phrase(w)); it != seen.end() && std::string_view(*it) <= longest; ++it) {
+        if (!longest.starts_with(*it)) continue;
+        for (std::size_t k = w; k <= windows.count; ++k)
+            if (windows.length[k] == it->size()) in[k] = true;
+    }
+    return in;
 }
 
 // For every prefix length of `text` that is a key of `map`, its value
@@ -224,14 +241,16 @@ std::vector<Expansion> expand_text(const Dictionary& dictionary, const Morpholog
     const std::vector<Word> words = split_words(text);
     const std::size_t n = words.size();
     std::size_t c = 0;
+    Windows windows;
     while (c < n && result.size() < max_expansions) {
-        const Windows windows = windows_at(words, c);
+        windows_at(words, c, windows);
+        const auto in_seen = seen_windows(seen, windows);
         std::optional<PositionKeys> keys;
         bool used = false;
         for (std::size_t w = windows.count; w >= 1 && !used; --w) {
             const std::string_view phrase = windows.phrase(w);
             if (shorter_than_two_chars(phrase)) continue;
-            if (seen.contains(phrase)) {
+            if (in_seen[w]) {
                 c += w;
                 used = true;
                 break;
@@ -286,14 +305,16 @@ std::vector<Link> find_links(const Dictionary& dictionary, const Morphology& mor
     const std::vector<Word> words = split_words(text);
     const std::size_t n = words.size();
     std::size_t c = 0;
+    Windows windows;
     while (c < n) {
-        const Windows windows = windows_at(words, c);
+        windows_at(words, c, windows);
+        const auto in_seen = seen_windows(seen, windows);
         std::optional<PositionKeys> keys;
         bool linked = false;
         for (std::size_t w = windows.count; w >= 1; --w) {
             const std::string_view phrase = windows.phrase(w);
             // Unlike expansion, a seen phrase leaves the shorter windows here open.
-            if (shorter_than_two_chars(phrase) || seen.contains(phrase)) continue;
+            if (shorter_than_two_chars(phrase) || in_seen[w]) continue;
             if (!keys) keys = keys_at(dictionary, morphology, windows);
             if (!keys->any(w)) continue;
             CandidateWalk walk = keys->walk(dictionary, morphology, windows, w);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/analysis.hpp"
 #include "core/search.hpp"
 #include "core/state.hpp"
 #include "format/utf8.hpp"
@@ -72,8 +73,10 @@ protected:
                 ASSERT_LE(link.end, text.size());
                 EXPECT_GE(link.start, last_end) << text;
                 last_end = link.end;
-                EXPECT_TRUE(is_valid_utf8(text.substr(link.start, link.end - link.start))) << text;
-                EXPECT_NE(link.target, headword);
+                const std::string linked = text.substr(link.start, link.end - link.start);
+                EXPECT_TRUE(is_valid_utf8(linked)) << text;
+                // the headword as written is never a link (a form of it may be)
+                EXPECT_NE(linked, headword) << text;
                 auto target = lookup_entry(state().dictionary, link.target);
                 ASSERT_TRUE(target) << link.target;
                 EXPECT_FALSE(target->sections.empty()) << link.target;
@@ -130,6 +133,53 @@ TEST_F(RealData, MultiWordHeadword) {
     EXPECT_EQ(state().matches.front(), "hyvää päivää");
     ASSERT_TRUE(state().current_entry);
     EXPECT_EQ(state().current_entry->sections[0].pos, "phrase");
+}
+
+TEST_F(RealData, InflectedFormWithOneBaseWord) {
+    EXPECT_EQ(analyze(state().morphology, "koirille"), (Words{"koira"}));
+    // no headword begins with the form: its base word's entry is shown
+    type("koirille");
+    EXPECT_TRUE(state().matches.empty());
+    EXPECT_FALSE(state().no_results);
+    ASSERT_FALSE(state().inflections.empty());
+    EXPECT_EQ(state().inflections.front(), (InflectionItem{"koirille", "koira"}));
+    EXPECT_EQ(state().current_headword, "koira");
+    ASSERT_TRUE(state().current_entry);
+    EXPECT_EQ(state().current_entry->sections[0].pos, "noun");
+}
+
+TEST_F(RealData, FormsWithSeveralBaseWords) {
+    EXPECT_EQ(analyze(state().morphology, "taloja"), (Words{"talo", "talot"}));
+    // "tuli" is a headword of its own and also a form of "tulla"; its own
+    // analysis gives no row
+    type("tuli");
+    EXPECT_EQ(state().matches.front(), "tuli");
+    ASSERT_FALSE(state().inflections.empty());
+    EXPECT_EQ(state().inflections.front(), (InflectionItem{"tuli", "tulla"}));
+    for (const InflectionItem& row : state().inflections) {
+        EXPECT_NE(row.form, row.base);
+        EXPECT_TRUE(row.form.starts_with("tuli")) << row.form;
+    }
+    // Enter on the row searches the base word
+    apply(state(), SwitchFocus{});
+    EXPECT_EQ(state().current_headword, "tulla");
+    apply(state(), Accept{});
+    EXPECT_EQ(state().query, "tulla");
+    EXPECT_EQ(state().matches.front(), "tulla");
+    EXPECT_EQ(state().focus, Focus::Matches);
+}
+
+TEST_F(RealData, KnownFormWithoutMatchesShowsItsBaseWord) {
+    type("talossa");
+    EXPECT_TRUE(state().matches.empty());
+    EXPECT_EQ(state().current_headword, "talo");
+    ASSERT_TRUE(state().current_entry);
+    EXPECT_EQ(*state().current_entry, lookup_entry(state().dictionary, "talo").value());
+    EXPECT_FALSE(state().current_links.empty());
+    // a query that is neither a headword prefix nor a form prefix finds nothing
+    apply(state(), SetQuery{"talossaxq"});
+    EXPECT_TRUE(state().no_results);
+    EXPECT_FALSE(state().current_headword);
 }
 
 TEST_F(RealData, SampledEntriesHaveConsistentLinks) {
