@@ -329,11 +329,14 @@ Result<std::unique_ptr<Terminal>> Terminal::open() {
     auto state = std::make_unique<State>();
     // Our own handlers, installed before ncurses looks, so that a terminating
     // signal ends the loop and the terminal is restored on the way out.
+    // A signal ignored by whoever started us (nohup) stays ignored.
     for (std::size_t i = 0; i < std::size(terminating_signals); ++i) {
+        sigaction(terminating_signals[i], nullptr, &state->previous[i]);
+        if (state->previous[i].sa_handler == SIG_IGN) continue;
         struct sigaction sa {};
         sa.sa_handler = note_signal;
         sigemptyset(&sa.sa_mask);
-        sigaction(terminating_signals[i], &sa, &state->previous[i]);
+        sigaction(terminating_signals[i], &sa, nullptr);
     }
     pending_signal = 0;
 

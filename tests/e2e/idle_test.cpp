@@ -11,6 +11,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "tests/e2e/tmux.hpp"
 
@@ -70,6 +71,42 @@ TEST(Idle, NothingIsDrawnWithoutAMeaningfulEvent) {
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ::close(master);
+}
+
+// The terminal going away mid-session is an I/O error: the program ends with
+// status 1 and a report instead of spinning on a dead terminal.
+TEST(TerminalLoss, EndsTheProgramWithAReport) {
+    // Once by the hang-up signal, once (the signal ignored) by the closed terminal alone.
+    for (bool ignore_hangup : {false, true}) {
+        Sandbox box(ORVELLO_EXE);
+        int err_pipe[2];
+        ASSERT_EQ(::pipe(err_pipe), 0);
+        int master = -1;
+        const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+        if (pid == 0) {
+            ::dup2(err_pipe[1], STDERR_FILENO);
+            ::setenv("TERM", "xterm-256color", 1);
+            ::setenv("HOME", box.home.c_str(), 1);
+            if (ignore_hangup) ::signal(SIGHUP, SIG_IGN);
+            ::execl(box.exe.c_str(), box.exe.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(err_pipe[1]);
+        ASSERT_NE(output_within(master, 500ms).find(" orvello "), std::string::npos);
+        ::close(master);
+
+        int status = 0;
+        pid_t done = 0;
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(10ms);
+        if (done == 0) ::kill(pid, SIGKILL);
+        ASSERT_EQ(done, pid) << "still running after its terminal closed";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+        const std::string err = output_within(err_pipe[0], 200ms);
+        EXPECT_NE(err.find("Error: "), std::string::npos) << err;
+        ::close(err_pipe[0]);
+    }
 }
 
 }  // namespace
