@@ -189,6 +189,7 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
     for (auto& t : pool) t.join();
 
     InflectionPlan plan;
+    plan.own_base_form.assign(headwords.size(), false);
     std::map<std::string, std::uint64_t> reasons;
     std::map<std::u32string, std::size_t> lemma_index;
     auto lemma_of = [&](const std::u32string& text) -> PlannedLemma& {
@@ -231,6 +232,7 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
             case HeadResult::None: ++reasons[r.reason]; break;
             case HeadResult::Simple:
                 ++plan.simple;
+                plan.own_base_form[i] = true;
                 for (const Candidate& c : r.candidates) {
                     add_unique(plan.by_baseform[c.baseform], id);
                     std::u32string lemma;
@@ -243,6 +245,7 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
                 break;
             case HeadResult::Compound: {
                 ++plan.compound;
+                plan.own_base_form[i] = true;
                 // The longest last part: the fewest letters before it.
                 std::size_t best = SIZE_MAX;
                 std::vector<std::pair<std::size_t, const Candidate*>> with_cut;
@@ -312,6 +315,7 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
             }
             case HeadResult::Own: {
                 ++plan.own_paradigm;
+                plan.own_base_form[i] = true;
                 for (const Candidate& c : r.candidates) {
                     std::u32string lemma;
                     std::vector<std::u32string> chain;

@@ -73,6 +73,9 @@ struct InflectionPlan {
     std::vector<CompoundPlan> fallback;  // walked for compounds whose last part gave no forms
     std::unordered_map<std::u32string, std::vector<CompoundSuffix>> by_last_part;  // lower-cased BASEFORM of the last part
     std::vector<std::pair<std::string, std::uint64_t>> unplanned_by_reason;
+    // By id: the analyser recognises the headword, so it is at least a form
+    // of itself (prefixes such as aika-, numbers in digits, talossa).
+    std::vector<bool> own_base_form;
     std::uint64_t simple = 0, compound = 0, own_paradigm = 0;
 };
 

@@ -50,7 +50,6 @@ Result<InflectionReport> write_inflection_images(const InflectionSources& source
     std::vector<FormPairs> parts = enumerate_forms(*vfst, plan, threads, counts);
     double walk_s = seconds_since(t0) - plan_s;
 
-    // Every headword that got forms is also a form of itself.
     std::vector<bool> has_forms(headwords.size(), false);
     for (const FormPairs& part : parts)
         for (const FormPairs::Pair& p : part.pairs) has_forms[p.id] = true;
@@ -61,9 +60,14 @@ Result<InflectionReport> write_inflection_images(const InflectionSources& source
         for (const FormPairs::Pair& p : part.pairs) has_forms[p.id] = true;
         parts.push_back(std::move(part));
     }
+    // Every headword that got forms, or that the analyser gives as its own
+    // base form, is also a form of itself.
     FormPairs self;
-    for (std::size_t i = 0; i < headwords.size(); ++i)
-        if (has_forms[i]) self.add(headwords[i].text, static_cast<std::uint32_t>(i));
+    for (std::size_t i = 0; i < headwords.size(); ++i) {
+        if (!has_forms[i] && !plan.own_base_form[i]) continue;
+        self.add(headwords[i].text, static_cast<std::uint32_t>(i));
+        has_forms[i] = true;
+    }
     self.finish();
     parts.push_back(std::move(self));
 
