@@ -1,7 +1,10 @@
 // orvello-databuild images: the four images and report.txt from the Debian
 // packages' files. Everything is written into a private directory beside the
 // destination first and moved into place only when all of it succeeded.
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <charconv>
 #include <cstdio>
@@ -113,6 +116,23 @@ Result<std::uint64_t> fst_key_count(const fs::path& path) {
     return map->key_count();
 }
 
+// An interrupted build (Ctrl+C during make) leaves its private directory
+// behind; those whose process is gone are removed.
+void remove_abandoned(const fs::path& parent, std::string_view prefix) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(parent, ec)) {
+        std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        int pid = 0;
+        std::string_view digits = std::string_view(name).substr(prefix.size());
+        auto [end, err] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+        if (err != std::errc{} || end != digits.data() + digits.size() || pid <= 0) continue;
+        if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        std::error_code ignored;
+        fs::remove_all(entry.path(), ignored);
+    }
+}
+
 const char* const kImageFiles[] = {"glosses.fst", "glosses.bin", "inflections.fst", "inflections-multi.bin"};
 
 Result<std::string> build_into(Options& o, const fs::path& dir) {
@@ -194,7 +214,9 @@ int run_images_command(std::span<char*> args) {
     if (out.filename().empty()) out = out.parent_path();
     std::error_code ec;
     fs::create_directories(out.parent_path(), ec);
-    fs::path work = out.parent_path() / fmt::format(".{}.partial-{}", out.filename().string(), ::getpid());
+    const std::string partial_prefix = fmt::format(".{}.partial-", out.filename().string());
+    remove_abandoned(out.parent_path(), partial_prefix);
+    fs::path work = out.parent_path() / fmt::format("{}{}", partial_prefix, ::getpid());
     fs::remove_all(work, ec);
     if (!fs::create_directory(work, ec)) {
         std::fprintf(stderr, "orvello-databuild: cannot create %s: %s\n", work.string().c_str(), ec.message().c_str());

@@ -84,6 +84,17 @@ TEST_F(ImagesCommand, BrokenSourceFailsAndLeavesNothingBehind) {
     EXPECT_EQ(in_out, std::vector<std::string>{"keep.txt"});
 }
 
+TEST_F(ImagesCommand, DirectoriesOfAbandonedRunsAreRemoved) {
+    // No process has pid 2^22 + 1 on Linux (pid_max is at most 2^22).
+    fs::create_directories(root / ".out.partial-4194305" / "x");
+    fs::create_directories(root / ".out.partial-1");  // init's: alive, not ours to touch
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run({}), 1);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(fs::exists(root / ".out.partial-4194305"));
+    EXPECT_TRUE(fs::exists(root / ".out.partial-1"));
+}
+
 TEST_F(ImagesCommand, BadArgumentsPrintUsage) {
     for (std::vector<std::string> extra : {std::vector<std::string>{"--threads", "many"},
                                            std::vector<std::string>{"--colour", "red"},
