@@ -58,9 +58,11 @@ void paint_frame(const ui::Frame& frame, bool colour) {
                     text[1] = static_cast<wchar_t>(cell.ch);
                     break;
                 case 2: {
-                    const bool room = column + 1 < columns &&
-                                      frame.at(static_cast<std::uint16_t>(column + 1),
-                                               static_cast<std::uint16_t>(row)) == ui::Cell{U' ', cell.style};
+                    // Drawn over the blank after it when there is one, else replaced.
+                    const ui::Cell* next = column + 1 < columns ? &frame.at(static_cast<std::uint16_t>(column + 1),
+                                                                            static_cast<std::uint16_t>(row))
+                                                                : nullptr;
+                    const bool room = next && next->ch == U' ' && next->style.reverse == cell.style.reverse;
                     if (room) skip_next = true;
                     else text[0] = replacement;
                     break;

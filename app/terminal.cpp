@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,6 +22,8 @@
 #include <fmt/format.h>
 
 #include "app/paint.hpp"
+#include "format/utf8.hpp"
+#include "app/signals.hpp"
 #include "ui/frame.hpp"
 
 // term.h defines macros named like terminfo capabilities; keep them out of our names.
@@ -49,6 +52,7 @@ constexpr int code_first_free = 0x7010;
 // so a few milliseconds tell an Esc from the start of a sequence.
 constexpr int escape_delay_ms = 20;
 constexpr int sequence_byte_wait_ms = 5;
+constexpr int split_input_wait_ms = 50;
 
 // Button-event tracking (presses, releases, motion while a button is held),
 // SGR coordinates (no limit at column 223), bracketed paste. Sent by the
@@ -107,10 +111,11 @@ struct Terminal::State {
     std::string show_cursor;
     std::unordered_map<int, KeyEvent> bound_keys;
     std::optional<TerminalSize> drawn_size;
+    std::string utf8;  // the bytes of a character not yet complete
     struct sigaction previous[std::size(terminating_signals)]{};
 
     enum class Got { Nothing, Consumed, Event };
-    Got read_one(Event& out);
+    Got read_one(Event& out, int wait_ms);
     std::optional<Event> decode_char(wint_t c);
     std::optional<Event> decode_code(wint_t code);
     std::optional<Event> decode_escape();
@@ -138,10 +143,37 @@ std::optional<Event> with_alt(std::optional<Event> event) {
 }  // namespace
 
 int Terminal::State::read_with_wait(int wait_ms, wint_t& c) {
-    wtimeout(stdscr, wait_ms);
-    const int r = wget_wch(stdscr, &c);
-    wtimeout(stdscr, 0);
-    return r;
+    // Bytes are assembled into characters here rather than by ncurses, which
+    // drops the first bytes of a character whose rest comes in a later read;
+    // an unfinished character waits in `utf8` for its next byte instead.
+    for (;;) {
+        wtimeout(stdscr, utf8.empty() ? wait_ms : std::max(wait_ms, sequence_byte_wait_ms));
+        const int b = wgetch(stdscr);
+        wtimeout(stdscr, 0);
+        if (b == ERR) return ERR;
+        if (b >= KEY_MIN) {
+            utf8.clear();
+            c = static_cast<wint_t>(b);
+            return KEY_CODE_YES;
+        }
+        const auto byte = static_cast<unsigned char>(b);
+        if (byte < 0x80) {
+            utf8.clear();
+            c = byte;
+            return OK;
+        }
+        if ((byte & 0xC0) != 0x80) utf8.assign(1, static_cast<char>(byte));
+        else if (!utf8.empty()) utf8.push_back(static_cast<char>(byte));
+        else continue;  // a stray continuation byte
+        const auto lead = static_cast<unsigned char>(utf8[0]);
+        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (utf8.size() < length) continue;
+        const std::optional<Utf8Char> ch = is_valid_utf8(utf8) ? decode_at(utf8, 0) : std::nullopt;
+        utf8.clear();
+        if (!ch) continue;
+        c = static_cast<wint_t>(ch->value);
+        return OK;
+    }
 }
 
 void Terminal::State::bind_modified_arrows() {
@@ -285,10 +317,9 @@ std::optional<Event> Terminal::State::decode_mouse() {
     return std::nullopt;
 }
 
-Terminal::State::Got Terminal::State::read_one(Event& out) {
+Terminal::State::Got Terminal::State::read_one(Event& out, int wait_ms) {
     wint_t c = 0;
-    wtimeout(stdscr, 0);
-    const int r = wget_wch(stdscr, &c);
+    const int r = read_with_wait(wait_ms, c);
     if (r == ERR) return Got::Nothing;
     if (r == KEY_CODE_YES && c == code_paste_begin) {
         in_paste = true;
@@ -325,6 +356,8 @@ Result<std::unique_ptr<Terminal>> Terminal::open() {
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
         return fail("standard input and standard output must be a terminal");
     use_utf8_locale();
+    termios before{};
+    const bool modes_known = ::tcgetattr(STDOUT_FILENO, &before) == 0;
 
     auto state = std::make_unique<State>();
     // Our own handlers, installed before ncurses looks, so that a terminating
@@ -360,6 +393,7 @@ Result<std::unique_ptr<Terminal>> Terminal::open() {
     nonl();
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
+    meta(stdscr, TRUE);  // all eight bits of every byte
     set_escdelay(escape_delay_ms);
 
     // The alternate screen is entered by ncurses itself; this flushes it.
@@ -380,6 +414,9 @@ Result<std::unique_ptr<Terminal>> Terminal::open() {
     state->show_cursor = capability("cnorm");
     state->cursor_hidden = curs_set(0) != ERR;
     state->bind_modified_arrows();
+    if (modes_known)
+        arm_crash_restore(STDOUT_FILENO, before,
+                          std::string(input_modes_off) + capability("rmcup") + state->show_cursor);
     return std::unique_ptr<Terminal>(new Terminal(std::move(state)));
 }
 
@@ -420,19 +457,25 @@ Result<void> Terminal::draw(const ui::Frame& frame) {
 Result<std::optional<Event>> Terminal::poll(std::chrono::milliseconds timeout) {
     using clock = std::chrono::steady_clock;
     const auto deadline = clock::now() + timeout;
-    bool readable_without_data = false;
+    // Input that polls as readable but never yields a byte: the terminal is gone.
+    int readable_but_empty = 0;
+    bool readable = false;
     for (;;) {
         if (pending_signal != 0)
             return fail(fmt::format("interrupted by signal {}", sigabbrev_np(pending_signal)
                                                                      ? sigabbrev_np(pending_signal)
                                                                      : "?"));
+        // Whatever ncurses has buffered comes first. Once the descriptor is
+        // readable, wait a little for the rest of a character or key that
+        // arrived split, rather than losing its first bytes.
         Event event;
-        switch (state_->read_one(event)) {
+        switch (state_->read_one(event, readable ? split_input_wait_ms : 0)) {
             case State::Got::Event: return std::optional<Event>(std::move(event));
-            case State::Got::Consumed: readable_without_data = false; continue;
+            case State::Got::Consumed: readable_but_empty = 0; readable = false; continue;
             case State::Got::Nothing: break;
         }
-        if (readable_without_data) return fail("the terminal's input was closed");
+        if (readable && ++readable_but_empty > 20) return fail("the terminal's input was closed");
+        readable = false;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
         if (left.count() <= 0) return std::optional<Event>();
         pollfd p{STDIN_FILENO, POLLIN, 0};
@@ -443,12 +486,7 @@ Result<std::optional<Event>> Terminal::poll(std::chrono::milliseconds timeout) {
         }
         if (r == 0) return std::optional<Event>();
         if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return fail("the terminal was closed");
-        // Bytes that ncurses takes without making a key of them (a malformed
-        // UTF-8 sequence) also leave a read empty; only a readable input with
-        // no bytes waiting is a closed one.
-        int waiting = 0;
-        if (::ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0) continue;
-        readable_without_data = true;
+        readable = true;
     }
 }
 
@@ -456,6 +494,7 @@ Result<void> Terminal::restore() {
     State& s = *state_;
     if (s.restored) return {};
     s.restored = true;
+    disarm_crash_restore();
     std::optional<Error> first;
     auto note = [&](Error e) {
         if (!first) first = std::move(e);
