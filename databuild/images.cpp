@@ -136,9 +136,10 @@ void remove_abandoned(const fs::path& parent, std::string_view prefix) {
 const char* const kImageFiles[] = {"glosses.fst", "glosses.bin", "inflections.fst", "inflections-multi.bin"};
 
 Result<std::string> build_into(Options& o, const fs::path& dir) {
+    auto reading = std::async(std::launch::async, [&] { return read_source(o.eng_fin_index, o.eng_fin_dict); });
     auto fin_eng = read_source(o.fin_eng_index, o.fin_eng_dict);
+    auto eng_fin = reading.get();
     if (!fin_eng) return fail(fin_eng.error());
-    auto eng_fin = read_source(o.eng_fin_index, o.eng_fin_dict);
     if (!eng_fin) return fail(eng_fin.error());
 
     const GlossBuild glosses = build_glosses(*fin_eng, *eng_fin);
