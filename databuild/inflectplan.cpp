@@ -72,7 +72,7 @@ std::u32string join_chain(const std::vector<std::u32string>& chain, std::size_t 
 }
 
 struct HeadResult {
-    enum Kind { None, Simple, Compound, Own } kind = None;
+    enum Kind { None, Simple, Compound, Own, OwnCompound } kind = None;
     std::string reason;
     std::vector<Candidate> candidates;
 };
@@ -91,6 +91,7 @@ HeadResult analyse_head(const Vfst& v, const HeadwordInfo& h) {
     }
     std::u32string lower = fi_lower(word);
     std::vector<Candidate> all;
+    bool common_only = false;
     for (Analysis& a : analyse_symbols(v, syms)) {
         Candidate c;
         c.text = output_text(v, a.out);
@@ -98,13 +99,19 @@ HeadResult analyse_head(const Vfst& v, const HeadwordInfo& h) {
         auto b = baseform_of(c.text, structure_of(c.text, word.size()));
         if (!b) continue;
         c.baseform = *b;
+        // A capitalised headword (Kolkata) is not the common word that only
+        // differs from it in case (kolkata, to knock), nor a form of it.
+        if (lower != word && c.baseform != word && fi_lower(c.baseform) == lower) {
+            common_only = true;
+            continue;
+        }
         for (std::uint16_t s : a.out) c.boundaries += v.kind[s] == SymbolKind::Bc;
         c.out = std::move(a.out);
         c.in_before = std::move(a.in_before);
         all.push_back(std::move(c));
     }
     if (all.empty()) {
-        r.reason = "not recognised by the morphology";
+        r.reason = common_only ? "a name the morphology knows only as a common word" : "not recognised by the morphology";
         return r;
     }
     auto pick = [&](bool compound, bool exact) {
@@ -117,7 +124,9 @@ HeadResult analyse_head(const Vfst& v, const HeadwordInfo& h) {
     };
     for (bool compound : {false, true}) {
         auto exact = pick(compound, true);
-        if (exact.empty()) exact = pick(compound, false);
+        // A lower-case headword may be a name the analyser capitalises, but a
+        // capitalised one (Kolkata) is not the common word (kolkata, to knock).
+        if (exact.empty() && lower == word) exact = pick(compound, false);
         if (!exact.empty()) {
             r.kind = compound ? HeadResult::Compound : HeadResult::Simple;
             r.candidates = std::move(exact);
@@ -127,7 +136,8 @@ HeadResult analyse_head(const Vfst& v, const HeadwordInfo& h) {
     for (const Candidate& c : all)
         if (c.boundaries == 0) r.candidates.push_back(c);
     if (r.candidates.empty()) {
-        r.reason = "known only as a form of a compound of another word";
+        r.kind = HeadResult::OwnCompound;
+        r.candidates = std::move(all);
         return r;
     }
     r.kind = HeadResult::Own;
@@ -276,9 +286,12 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
                     std::u32string tail_text = output_text(v, tail);
                     auto last = baseform_of(tail_text, U"=" + std::u32string(tail_text.size(), U'p'));
                     std::u32string lower_word = fi_lower(word);
-                    bool numeral = cls == U"[Lu]" || cls == U"[Lur]";
-                    if (!last || last->empty() || !lower_word.ends_with(fi_lower(*last))) numeral = true;
-                    if (!numeral) {
+                    // Numerals inflect in every part, also as the first part of
+                    // a fraction (kolmasosa); the transducer's agreement flags
+                    // only apply in a whole walk.
+                    bool whole = c->text.find(U"[Lu]") != std::u32string::npos || cls == U"[Lur]";
+                    if (!last || last->empty() || !lower_word.ends_with(fi_lower(*last))) whole = true;
+                    if (!whole) {
                         std::u32string prefix = word.substr(0, word.size() - last->size());
                         std::u32string last_text = word.substr(prefix.size());
                         bool adjective = cls == U"[Ll]" || cls == U"[Lnl]";
@@ -294,7 +307,7 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
                     // Also planned as a whole walk: needed for numerals, and as
                     // the fallback for a last part that never stands alone
                     // (-mielinen).
-                    std::vector<CompoundPlan>& walks = numeral ? plan.compounds : plan.fallback;
+                    std::vector<CompoundPlan>& walks = whole ? plan.compounds : plan.fallback;
                     auto key = std::make_tuple(cut, c->boundaries, lemma, chain.size());
                     if (!done.insert(key).second) {
                         for (CompoundPlan& cp : walks)
@@ -310,6 +323,40 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
                     cp.baseforms.push_back(c->baseform);
                     cp.id = id;
                     walks.push_back(std::move(cp));
+                }
+                break;
+            }
+            case HeadResult::OwnCompound: {
+                ++plan.own_compound;
+                plan.own_base_form[i] = true;
+                auto syms = word_symbols(v, to_u32(headwords[i].text));
+                std::size_t best = SIZE_MAX;
+                auto last_boundary = [&](const Candidate& c) {
+                    std::size_t last_bc = 0;
+                    for (std::size_t k = 0; k < c.out.size(); ++k)
+                        if (v.kind[c.out[k]] == SymbolKind::Bc) last_bc = k;
+                    return last_bc;
+                };
+                for (const Candidate& c : r.candidates) best = std::min<std::size_t>(best, c.in_before[last_boundary(c)]);
+                for (const Candidate& c : r.candidates) {
+                    std::size_t last_bc = last_boundary(c);
+                    std::size_t cut = c.in_before[last_bc];
+                    if (cut != best) continue;
+                    CompoundPlan cp;
+                    std::vector<std::u32string> chain;
+                    lemma_and_chain(v, c.out, last_bc, cp.last_lemma, chain);
+                    cp.required.assign(syms.begin(), syms.begin() + static_cast<std::ptrdiff_t>(std::min(cut, syms.size())));
+                    cp.boundaries = static_cast<std::uint8_t>(std::min<std::size_t>(c.boundaries, 255));
+                    cp.last_depth = static_cast<std::uint8_t>(std::min<std::size_t>(chain.size(), 255));
+                    cp.baseforms.push_back(c.baseform);
+                    cp.id = id;
+                    cp.own = true;
+                    cp.paradigm = own_paradigm_of(v, c.out);
+                    cp.signature = paradigm_signature(v, c.out, cp.paradigm);
+                    bool dup = false;
+                    for (const CompoundPlan& o : plan.compounds)
+                        dup |= o.id == id && o.required == cp.required && o.signature == cp.signature && o.baseforms == cp.baseforms;
+                    if (!dup) plan.compounds.push_back(std::move(cp));
                 }
                 break;
             }

@@ -58,6 +58,11 @@ struct CompoundPlan {
     std::uint8_t last_depth = 0;          // [Xj] groups in the last part
     std::vector<std::u32string> baseforms;
     std::uint32_t id = 0;
+    // A headword known only as a form of a compound (sanakirjat): only the
+    // paths of its own paradigm count.
+    bool own = false;
+    Paradigm paradigm = Paradigm::Possessive;
+    std::u32string signature;
 };
 
 struct LemmaTrieNode {
@@ -76,7 +81,7 @@ struct InflectionPlan {
     // By id: the analyser recognises the headword, so it is at least a form
     // of itself (prefixes such as aika-, numbers in digits, talossa).
     std::vector<bool> own_base_form;
-    std::uint64_t simple = 0, compound = 0, own_paradigm = 0;
+    std::uint64_t simple = 0, compound = 0, own_paradigm = 0, own_compound = 0;
 };
 
 InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& headwords, unsigned threads);

@@ -325,8 +325,9 @@ struct CompoundPolicy {
     void complete(const State& s, const WalkPath& p) {
         if (s.boundaries != c.boundaries || s.phase != 2 || s.depth != c.last_depth) return;
         if (!finish_path(v, special, p, f, counts)) return;
-        if (f.baseform && std::find(c.baseforms.begin(), c.baseforms.end(), *f.baseform) != c.baseforms.end())
-            sink.add(f.form, c.id);
+        if (!f.baseform || std::find(c.baseforms.begin(), c.baseforms.end(), *f.baseform) == c.baseforms.end()) return;
+        if (c.own && paradigm_signature(v, p.out, c.paradigm) != c.signature) return;
+        sink.add(f.form, c.id);
     }
 };
 

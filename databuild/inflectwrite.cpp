@@ -138,7 +138,8 @@ Result<InflectionReport> write_inflection_images(const InflectionSources& source
     report.notes.push_back(fmt::format("headwords analysed as simple lemmas: {}; compounds walked through the last part: {}; "
                                        "known only as a form of another word (own paradigm): {}",
                                        plan.simple, plan.compound, plan.own_paradigm));
-    report.notes.push_back(fmt::format("compounds walked whole: {} numerals, {} whose last part gave no forms",
+    report.notes.push_back(fmt::format("known only as a form of a compound (own paradigm, walked whole): {}", plan.own_compound));
+    report.notes.push_back(fmt::format("whole compound walks: {} (numerals and forms of compounds), {} for compounds whose last part gave no forms",
                                        plan.compounds.size(), fallback.size()));
     report.notes.push_back(fmt::format("transducer paths completed: {}; dropped for an untagged focus particle: {}; "
                                        "rejected by the validity filter: {}",
