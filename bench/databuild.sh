@@ -23,4 +23,4 @@ threads=2 run 2-cores taskset -c 0,1 "$tool"
 threads=$(nproc) run all-cores "$tool"
 echo
 sed -n '/^Images/,$p' "$out/all-cores/report.txt"
-grep -E '^  (headwords|meanings|forms|multi entries) ' "$out/all-cores/report.txt"
+grep -E '^  (headwords|meanings|forms|multi entries|headwords with forms) +[0-9]+$' "$out/all-cores/report.txt"
