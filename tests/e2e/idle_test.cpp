@@ -36,12 +36,11 @@ std::string output_within(int fd, std::chrono::milliseconds window) {
     return out;
 }
 
-TEST(Idle, NothingIsDrawnWithoutAMeaningfulEvent) {
-    Sandbox box(ORVELLO_EXE);
+// The program on a terminal of 80 x 24 whose other end is `master`.
+pid_t start(const Sandbox& box, int& master) {
     struct winsize ws {};
     ws.ws_col = 80;
     ws.ws_row = 24;
-    int master = -1;
     const pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
     if (pid == 0) {
         ::setenv("TERM", "xterm-256color", 1);
@@ -49,6 +48,22 @@ TEST(Idle, NothingIsDrawnWithoutAMeaningfulEvent) {
         ::execl(box.exe.c_str(), box.exe.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    return pid;
+}
+
+void quit(pid_t pid, int master) {
+    ::write(master, "\x1b", 1);
+    output_within(master, 300ms);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::close(master);
+}
+
+TEST(Idle, NothingIsDrawnWithoutAMeaningfulEvent) {
+    Sandbox box(ORVELLO_EXE);
+    int master = -1;
+    const pid_t pid = start(box, master);
     ASSERT_NE(output_within(master, 500ms).find(" orvello "), std::string::npos);
 
     // Several poll time-outs go by.
@@ -65,12 +80,20 @@ TEST(Idle, NothingIsDrawnWithoutAMeaningfulEvent) {
     ASSERT_EQ(::write(master, "t", 1), 1);
     EXPECT_NE(output_within(master, 300ms), "");
 
-    ::write(master, "\x1b", 1);
-    output_within(master, 300ms);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ::close(master);
+    quit(pid, master);
+}
+
+// A slow link may deliver the bytes of one character in separate reads.
+TEST(Input, CharacterSplitAcrossReadsIsTyped) {
+    Sandbox box(ORVELLO_EXE);
+    int master = -1;
+    const pid_t pid = start(box, master);
+    ASSERT_NE(output_within(master, 500ms).find(" orvello "), std::string::npos);
+    ASSERT_EQ(::write(master, "\xc3", 1), 1);
+    EXPECT_EQ(output_within(master, 200ms), "");
+    ASSERT_EQ(::write(master, "\xa4", 1), 1);
+    EXPECT_NE(output_within(master, 300ms).find("\u00e4"), std::string::npos);  // drawn, so typed
+    quit(pid, master);
 }
 
 // The terminal going away mid-session is an I/O error: the program ends with
