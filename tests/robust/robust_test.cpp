@@ -55,7 +55,7 @@ constexpr const char* exit_marker = "EXIT=";
 
 class Robust : public ::testing::Test {
 protected:
-    Robust() : box(ORVELLO_EXE) {}
+    explicit Robust(const char* program = ORVELLO_EXE) : box(program) {}
 
     // The program under a shell that reports, once it has ended, its exit
     // status and whether the terminal modes are as before. `prefix` runs the
@@ -270,6 +270,37 @@ TEST_F(Robust, TerminatingSignalsRestoreTheTerminal) {
         EXPECT_NE(read_file(box.root / "stderr").find("Error: "), std::string::npos);
         tmux.run("kill-server");
     }
+}
+
+// A crash must not leave the user's shell in raw mode either; the process
+// still dies of its signal.
+TEST_F(Robust, CrashSignalsRestoreTheTerminal) {
+    for (auto [signal, status] : {std::pair{"SEGV", 139}, {"ABRT", 134}, {"BUS", 135}}) {
+        SCOPED_TRACE(signal);
+        start(100, 30);
+        tmux.literal("ta");
+        ASSERT_TRUE(query_becomes("ta"));
+        const auto pid = program_pid();
+        ASSERT_TRUE(pid.has_value());
+        capture(fmt::format("kill -{} {}", signal, *pid));
+        expect_clean_exit(status);
+        tmux.run("kill-server");
+    }
+}
+
+class InternalFault : public Robust {
+protected:
+    InternalFault() : Robust(ORVELLO_FAULT_EXE) {}
+};
+
+// A damaged compiled-in image stops the program; its message must land on
+// the normal screen and the terminal must be back in line mode.
+TEST_F(InternalFault, RestoresTheTerminalBeforeTheMessage) {
+    start(100, 30);
+    tmux.literal("q");
+    expect_clean_exit(134);
+    EXPECT_NE(read_file(box.root / "stderr").find("orvello: internal fault: "), std::string::npos)
+        << read_file(box.root / "stderr");
 }
 
 TEST_F(Robust, TerminalGoingAwayEndsTheProgram) {
