@@ -249,14 +249,40 @@ std::optional<std::uint32_t> FstMap::transition_for(const FstNode& node, std::ui
 
 FstTransition FstMap::transition(const FstNode& node, std::uint32_t i) const { return nth_transition(*this, node, i); }
 
+namespace {
+
+constexpr std::uint64_t kWidthMask[9] = {0,
+                                         0xff,
+                                         0xffff,
+                                         0xffffff,
+                                         0xffffffff,
+                                         0xffffffffff,
+                                         0xffffffffffff,
+                                         0xffffffffffffff,
+                                         0xffffffffffffffff};
+
+// Eight bytes at `at`, which the caller knows lie inside the image.
+inline std::uint64_t load8(const std::uint8_t* data, std::uint64_t at) {
+    std::uint64_t v;
+    std::memcpy(&v, data + at, 8);
+    if constexpr (std::endian::native != std::endian::little) v = std::byteswap(v);
+    return v;
+}
+
+}  // namespace
+
 // The hot path of the dictionary: walks the key with only what each step
 // needs (no node records), under the same checks as the general decoder.
+// Once a node's lowest byte is known not to lie below the image, and its
+// state byte sits at least eight bytes before the image's end, every field
+// can be read with one unchecked eight-byte load.
 std::optional<std::uint64_t> FstMap::get(std::string_view key) const {
     // The empty map has no root at all; address 0 would read as FinalLeaf and
     // wrongly report the empty key as present.
     if (root_offset == 0) return std::nullopt;
     const std::uint8_t* data = image.data();
     const std::uint64_t size = image.size();
+    const bool indexes = version >= 2;
     std::uint64_t a = root_offset;
     std::uint64_t sum = 0;
     for (char c : key) {
@@ -264,40 +290,36 @@ std::optional<std::uint64_t> FstMap::get(std::string_view key) const {
         if (a == 0) return std::nullopt;  // FinalLeaf: no transitions
         if (a >= size) fst_fault("FST node address outside the image");
         const std::uint8_t s = data[a];
+        const bool roomy = a + 8 <= size && a >= 7;
         if (s >= 0x80) {
             const std::uint8_t idx = s & 0x3f;
             const unsigned off = idx != 0 ? 1 : 2;  // state byte down to the widths byte
             const std::uint64_t p = below(a, off);
-            if (a >= 7) [[likely]] {
-                // One load brings the state byte and the seven bytes below,
-                // which for most One nodes is the whole node: the walk then
-                // waits on memory once per step instead of three times.
-                std::uint64_t window;
-                std::memcpy(&window, data + a - 7, 8);
-                if constexpr (std::endian::native != std::endian::little) window = std::byteswap(window);
-                const auto byte_at = [window, a](std::uint64_t x) {
-                    return static_cast<std::uint8_t>(window >> (8 * (x - (a - 7))));
-                };
-                const std::uint8_t own = idx != 0 ? static_cast<std::uint8_t>(kCommonInputs[idx - 1]) : byte_at(a - 1);
+            if (roomy) [[likely]] {
+                // The state byte and the seven bytes below it, which for most
+                // One nodes is the whole node: one wait on memory per step.
+                const std::uint64_t window = load8(data, a - 7);
+                const std::uint8_t own =
+                    idx != 0 ? static_cast<std::uint8_t>(kCommonInputs[idx - 1]) : static_cast<std::uint8_t>(window >> 48);
                 if (own != b) return std::nullopt;
                 if (s >= 0xC0) {  // OneNext: output 0, the node just below
                     a = p;
                     continue;
                 }
-                const std::uint8_t w = byte_at(p);
+                const std::uint8_t w = static_cast<std::uint8_t>(window >> (8 * (7 - off)));
                 const unsigned tw = w >> 4;
                 const unsigned ow = w & 0x0f;
-                if (tw == 0 || tw > 8) fst_fault("FST transition width out of range");
+                if (tw - 1 > 7) fst_fault("FST transition width out of range");
                 if (ow > 8) fst_fault("FST output width out of range");
                 const std::uint64_t end = below(p, tw + ow);
                 std::uint64_t delta;
                 if (off + tw + ow <= 7) {
                     const unsigned shift = 8 * (7 - off - tw);
-                    delta = (window >> shift) & ((std::uint64_t{1} << (8 * tw)) - 1);
-                    if (ow != 0) sum += (window >> (shift - 8 * ow)) & ((std::uint64_t{1} << (8 * ow)) - 1);
+                    delta = (window >> shift) & kWidthMask[tw];
+                    sum += (window >> (shift - 8 * ow)) & kWidthMask[ow];
                 } else {
-                    delta = unpack(data, size, p - tw, tw);
-                    if (ow != 0) sum += unpack(data, size, end, ow);
+                    delta = load8(data, p - tw) & kWidthMask[tw];
+                    sum += load8(data, end) & kWidthMask[ow];
                 }
                 a = delta == 0 ? 0 : below(end, delta);
                 continue;
@@ -311,11 +333,11 @@ std::optional<std::uint64_t> FstMap::get(std::string_view key) const {
             const std::uint8_t w = data[p];
             const unsigned tw = w >> 4;
             const unsigned ow = w & 0x0f;
-            if (tw == 0 || tw > 8) fst_fault("FST transition width out of range");
+            if (tw - 1 > 7) fst_fault("FST transition width out of range");
             if (ow > 8) fst_fault("FST output width out of range");
             const std::uint64_t end = below(p, tw + ow);
             const std::uint64_t delta = unpack(data, size, p - tw, tw);
-            if (ow != 0) sum += unpack(data, size, end, ow);
+            sum += unpack(data, size, end, ow);
             a = delta == 0 ? 0 : below(end, delta);
             continue;
         }
@@ -330,9 +352,9 @@ std::optional<std::uint64_t> FstMap::get(std::string_view key) const {
         const unsigned tw = w >> 4;
         const unsigned ow = w & 0x0f;
         if (n == 0) return std::nullopt;
-        if (tw == 0 || tw > 8) fst_fault("FST transition width out of range");
+        if (tw - 1 > 7) fst_fault("FST transition width out of range");
         if (ow > 8) fst_fault("FST output width out of range");
-        const bool indexed = version >= 2 && n > 32;
+        const bool indexed = indexes && n > 32;
         const bool final = (s & 0x40) != 0;
         const std::uint64_t end =
             below(p, std::uint64_t{n} * (1u + tw + ow) + (indexed ? 256u : 0u) + (final ? ow : 0u));
@@ -346,8 +368,16 @@ std::optional<std::uint64_t> FstMap::get(std::string_view key) const {
             if (k < 0) return std::nullopt;
             i = n - 1 - static_cast<std::uint32_t>(k);
         }
-        const std::uint64_t delta = unpack(data, size, top - n - (i + 1) * std::uint64_t{tw}, tw);
-        if (ow != 0) sum += unpack(data, size, top - n - n * std::uint64_t{tw} - (i + 1) * std::uint64_t{ow}, ow);
+        const std::uint64_t at_delta = top - n - (i + 1) * std::uint64_t{tw};
+        const std::uint64_t at_output = top - n - n * std::uint64_t{tw} - (i + 1) * std::uint64_t{ow};
+        std::uint64_t delta;
+        if (roomy) [[likely]] {
+            delta = load8(data, at_delta) & kWidthMask[tw];
+            sum += load8(data, at_output) & kWidthMask[ow];
+        } else {
+            delta = unpack(data, size, at_delta, tw);
+            sum += unpack(data, size, at_output, ow);
+        }
         a = delta == 0 ? 0 : below(end, delta);
     }
     if (a == 0) return sum;  // FinalLeaf
