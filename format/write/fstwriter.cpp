@@ -110,6 +110,7 @@ struct FstWriter::Impl {
     std::size_t depth = 0;      // path[0..depth] is in use
     std::string last_key;
     std::uint64_t key_count = 0;
+    bool finished = false;
 
     // Stored nodes by content, so that identical sub-automata are written
     // once. Slots hold only the hash and the address: the content is compared
@@ -237,6 +238,7 @@ struct FstWriter::Impl {
     }
 
     Result<void> add(std::string_view key, std::uint64_t value) {
+        if (finished) return fail("the FST writer has already finished its image");
         if (key_count > 0 && key <= std::string_view(last_key)) {
             if (key == last_key) return fail(fmt::format("duplicate key: {}", printable(key)));
             return fail(fmt::format("key out of order: {} after {}", printable(key), printable(last_key)));
@@ -291,6 +293,8 @@ struct FstWriter::Impl {
     }
 
     std::vector<std::uint8_t> finish() {
+        if (finished) return {};
+        finished = true;
         std::uint64_t root = 0;
         if (key_count > 0) {
             for (std::size_t d = depth; d > 0; --d) close(d);

@@ -226,6 +226,11 @@ TEST(FstWriter, RejectsKeysOutOfOrder) {
     EXPECT_EQ(map->get("b"), 1u);
     EXPECT_EQ(map->get("a"), std::nullopt);
     EXPECT_EQ(map->get("c"), 3u);
+
+    // Spent after finish: more keys are refused rather than corrupting it.
+    auto late = writer.add("d", 4);
+    ASSERT_FALSE(late.has_value());
+    EXPECT_EQ(late.error().message, "the FST writer has already finished its image");
 }
 
 TEST(FstWriter, FooterAndChecksum) {
