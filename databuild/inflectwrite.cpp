@@ -1,13 +1,15 @@
 // write_inflection_images: plan, enumerate, merge the per-task pairs in key
 // order and stream them into the two images.
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <queue>
 
 #include <fmt/format.h>
 
 #include "databuild/inflections.hpp"
+#include "databuild/inflectmerge.hpp"
 #include "databuild/inflectplan.hpp"
 #include "databuild/inflectwalk.hpp"
 #include "databuild/voikkofile.hpp"
@@ -37,6 +39,10 @@ Result<InflectionReport> write_inflection_images(const InflectionSources& source
                                                  const std::vector<HeadwordInfo>& headwords,
                                                  const std::filesystem::path& out_dir, unsigned threads) {
     auto t0 = std::chrono::steady_clock::now();
+    // More threads than the CPUs this process may run on only cost memory.
+    cpu_set_t cpus;
+    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) threads = std::min<unsigned>(threads, static_cast<unsigned>(CPU_COUNT(&cpus)));
+    threads = std::max(1u, threads);
     auto vfst = load_vfst(sources.mor_vfst);
     if (!vfst) return fail(vfst.error());
     for (std::size_t i = 1; i < headwords.size(); ++i)
@@ -48,7 +54,6 @@ Result<InflectionReport> write_inflection_images(const InflectionSources& source
     double plan_s = seconds_since(t0);
     WalkCounts counts;
     std::vector<FormPairs> parts = enumerate_forms(*vfst, plan, threads, counts);
-    double walk_s = seconds_since(t0) - plan_s;
 
     std::vector<bool> has_forms(headwords.size(), false);
     for (const FormPairs& part : parts)
@@ -60,6 +65,8 @@ Result<InflectionReport> write_inflection_images(const InflectionSources& source
         for (const FormPairs::Pair& p : part.pairs) has_forms[p.id] = true;
         parts.push_back(std::move(part));
     }
+    double walk_s = seconds_since(t0) - plan_s;
+
     // Every headword that got forms, or that the analyser gives as its own
     // base form, is also a form of itself.
     FormPairs self;
@@ -71,55 +78,31 @@ Result<InflectionReport> write_inflection_images(const InflectionSources& source
     self.finish();
     parts.push_back(std::move(self));
 
-    struct Cursor {
-        std::size_t part, pos;
-    };
-    auto key = [&](const Cursor& c) {
-        const FormPairs& fp = parts[c.part];
-        return std::pair(fp.form(fp.pairs[c.pos]), fp.pairs[c.pos].id);
-    };
-    auto later = [&](const Cursor& a, const Cursor& b) { return key(b) < key(a); };
-    std::priority_queue<Cursor, std::vector<Cursor>, decltype(later)> heap(later);
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        if (!parts[i].pairs.empty()) heap.push({i, 0});
+    std::vector<MergedForms> merged = merge_form_pairs(parts, threads);
+    parts.clear();
 
     FstWriter writer;
     std::vector<MultiEntry> multi;
     InflectionReport report;
-    std::string current;
-    std::vector<std::uint32_t> ids;
     std::uint64_t capped = 0;
-    auto flush = [&]() -> Result<void> {
-        if (ids.empty()) return {};
-        std::uint64_t value;
-        if (ids.size() == 1) {
-            value = ids[0];
-        } else {
-            if (ids.size() > 255) {
-                ids.resize(255);
-                ++capped;
+    for (const MergedForms& range : merged) {
+        for (const MergedForms::Form& f : range.forms) {
+            std::uint64_t value;
+            if (f.ids_count == 1) {
+                value = range.ids[f.ids_begin];
+            } else {
+                auto first = range.ids.begin() + f.ids_begin;
+                MultiEntry ids(first, first + std::min<std::size_t>(f.ids_count, 255));
+                capped += f.ids_count > 255;
+                value = multi_value_flag | static_cast<std::uint32_t>(multi.size());
+                multi.push_back(std::move(ids));
             }
-            value = multi_value_flag | static_cast<std::uint32_t>(multi.size());
-            multi.push_back(ids);
+            if (auto r = writer.add(range.text(f), value); !r)
+                return fail(with_context(fmt::format("adding the form \"{}\"", range.text(f)), r.error()));
+            ++report.forms;
         }
-        if (auto r = writer.add(current, value); !r) return fail(with_context(fmt::format("adding the form \"{}\"", current), r.error()));
-        ++report.forms;
-        ids.clear();
-        return {};
-    };
-    while (!heap.empty()) {
-        Cursor c = heap.top();
-        heap.pop();
-        auto [form, id] = key(c);
-        if (form != current) {
-            if (auto r = flush(); !r) return fail(r.error());
-            current.assign(form);
-        }
-        if (ids.empty() || ids.back() != id) ids.push_back(id);
-        if (++c.pos < parts[c.part].pairs.size()) heap.push(c);
     }
-    if (auto r = flush(); !r) return fail(r.error());
-    parts.clear();
+    merged.clear();
 
     auto multi_bytes = encode_multi_table(multi);
     if (!multi_bytes) return fail(with_context("encoding inflections-multi.bin", multi_bytes.error()));

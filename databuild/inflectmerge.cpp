@@ -1,0 +1,88 @@
+#include "databuild/inflectmerge.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <queue>
+#include <thread>
+
+namespace orvello {
+
+namespace {
+
+MergedForms merge_range(const std::vector<FormPairs>& parts, const std::vector<std::size_t>& begin,
+                        const std::vector<std::size_t>& end) {
+    struct Cursor {
+        std::size_t part, pos;
+    };
+    auto key = [&](const Cursor& c) {
+        const FormPairs& fp = parts[c.part];
+        return std::pair(fp.form(fp.pairs[c.pos]), fp.pairs[c.pos].id);
+    };
+    auto later = [&](const Cursor& a, const Cursor& b) { return key(b) < key(a); };
+    std::priority_queue<Cursor, std::vector<Cursor>, decltype(later)> heap(later);
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        if (begin[i] < end[i]) heap.push({i, begin[i]});
+    MergedForms out;
+    std::string_view current;
+    bool any = false;
+    while (!heap.empty()) {
+        Cursor c = heap.top();
+        heap.pop();
+        auto [form, id] = key(c);
+        if (!any || form != current) {
+            out.forms.push_back({static_cast<std::uint32_t>(out.arena.size()), static_cast<std::uint32_t>(out.ids.size()),
+                                 static_cast<std::uint16_t>(form.size()), 0});
+            out.arena += form;
+            current = form;
+            any = true;
+        }
+        MergedForms::Form& f = out.forms.back();
+        if (f.ids_count == 0 || out.ids.back() != id) {
+            out.ids.push_back(id);
+            ++f.ids_count;
+        }
+        if (++c.pos < end[c.part]) heap.push(c);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<MergedForms> merge_form_pairs(const std::vector<FormPairs>& parts, unsigned threads) {
+    // Range boundaries from a sample of every part's forms.
+    std::vector<std::string> sample;
+    for (const FormPairs& p : parts)
+        for (std::size_t i = 0; i < p.pairs.size(); i += 4096) sample.emplace_back(p.form(p.pairs[i]));
+    std::sort(sample.begin(), sample.end());
+    sample.erase(std::unique(sample.begin(), sample.end()), sample.end());
+    std::size_t ranges = std::min<std::size_t>(std::max(1u, threads) * 4, sample.size() + 1);
+    std::vector<std::string> bounds;
+    for (std::size_t r = 1; r < ranges; ++r) bounds.push_back(sample[r * sample.size() / ranges]);
+    bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+    ranges = bounds.size() + 1;
+
+    // cut[r][i]: where range r starts in part i (a form never straddles two ranges).
+    std::vector<std::vector<std::size_t>> cut(ranges + 1, std::vector<std::size_t>(parts.size()));
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const FormPairs& p = parts[i];
+        cut[0][i] = 0;
+        cut[ranges][i] = p.pairs.size();
+        for (std::size_t r = 1; r < ranges; ++r) {
+            auto it = std::lower_bound(p.pairs.begin(), p.pairs.end(), bounds[r - 1],
+                                       [&](const FormPairs::Pair& a, const std::string& b) { return p.form(a) < b; });
+            cut[r][i] = static_cast<std::size_t>(it - p.pairs.begin());
+        }
+    }
+    std::vector<MergedForms> out(ranges);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t r; (r = next.fetch_add(1)) < ranges;) out[r] = merge_range(parts, cut[r], cut[r + 1]);
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < std::max(1u, threads); ++t) pool.emplace_back(work);
+    work();
+    for (auto& t : pool) t.join();
+    return out;
+}
+
+}  // namespace orvello
