@@ -51,10 +51,13 @@ inline int find_byte(const std::uint8_t* inputs, std::uint32_t n, std::uint8_t b
     if (n <= 32 && may_read_32) {
         const __m128i needle = _mm_set1_epi8(static_cast<char>(b));
         __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(inputs));
-        __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(inputs + 16));
-        std::uint32_t bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(lo, needle))) |
-                             static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(hi, needle))) << 16;
-        if (n < 32) bits &= (std::uint32_t{1} << n) - 1;
+        std::uint32_t bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(lo, needle)));
+        if (n > 16) {
+            __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(inputs + 16));
+            bits |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(hi, needle))) << 16;
+        }
+        // Bytes above the n inputs belong to the rest of the node or beyond.
+        bits &= static_cast<std::uint32_t>((std::uint64_t{1} << n) - 1);
         return bits == 0 ? -1 : std::countr_zero(bits);
     }
 #else
