@@ -474,7 +474,11 @@ Result<std::optional<Event>> Terminal::poll(std::chrono::milliseconds timeout) {
             case State::Got::Consumed: readable_but_empty = 0; readable = false; continue;
             case State::Got::Nothing: break;
         }
-        if (readable && ++readable_but_empty > 20) return fail("the terminal's input was closed");
+        // Bytes ncurses took without making a key of them leave a read empty
+        // too; only an input that stays readable with nothing waiting is closed.
+        int waiting = 0;
+        const bool bytes_waiting = ::ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0;
+        if (readable && !bytes_waiting && ++readable_but_empty > 20) return fail("the terminal's input was closed");
         readable = false;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
         if (left.count() <= 0) return std::optional<Event>();
