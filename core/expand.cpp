@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <functional>
+#include <unordered_map>
 #include <utility>
 
 #include "core/morphology.hpp"
@@ -56,40 +59,67 @@ bool shorter_than_two_chars(std::string_view s) {
     return i == s.size();
 }
 
+// A text cut into words, the words joined once by single spaces, so that the
+// phrase of every window is a slice of `joined` rather than a new string.
+struct Cut {
+    std::vector<Word> words;
+    std::string joined;
+    std::vector<std::size_t> offset;  // of each word in `joined`
+    std::vector<std::size_t> lead;    // trim-set bytes at each word's start
+    std::vector<std::size_t> trail;   // and at its end
+};
+
+Cut cut_text(std::string_view text) {
+    Cut cut;
+    cut.words = split_words(text);
+    const std::size_t n = cut.words.size();
+    cut.offset.reserve(n);
+    cut.lead.reserve(n);
+    cut.trail.reserve(n);
+    cut.joined.reserve(text.size());
+    for (const Word& word : cut.words) {
+        if (!cut.joined.empty()) cut.joined.push_back(' ');
+        cut.offset.push_back(cut.joined.size());
+        cut.joined.append(word.text);
+        cut.lead.push_back(leading_trim(word.text));
+        cut.trail.push_back(trailing_trim(word.text));
+    }
+    return cut;
+}
+
 // The windows at one position. Only the outer ends of a window are trimmed:
 // punctuation inside it (a comma after its first word) stays, so "talo, auto"
 // never passes for "talo auto". Trimming only ever shortens the last word, so
 // every shorter window's phrase is a prefix of the longest one's; one walk
 // down each index along the longest phrase answers all of them.
 struct Windows {
-    std::string text;                       // phrase of the longest window
+    std::string_view text;                  // phrase of the longest window
     std::size_t count = 0;                  // windows 1..count
+    std::size_t first_length = 0;           // the first word in `text`, without its leading punctuation
     std::size_t length[max_window + 1]{};   // phrase length of window w in `text`
     std::size_t start = 0;                  // byte range in the meaning, same start for all
     std::size_t end[max_window + 1]{};
 
-    std::string_view phrase(std::size_t w) const { return std::string_view(text).substr(0, length[w]); }
+    std::string_view phrase(std::size_t w) const { return text.substr(0, length[w]); }
 };
 
-void windows_at(const std::vector<Word>& words, std::size_t c, Windows& out) {
-    out.count = std::min(max_window, words.size() - c);
-    const Word& first = words[c];
-    const std::size_t lead = leading_trim(first.text);
-    out.start = first.start + lead;
-    out.text.assign(first.text.substr(lead));
-    {
-        const std::size_t trail = trailing_trim(first.text.substr(lead));
-        out.length[1] = out.text.size() - trail;
-        out.end[1] = first.end - trail;
-    }
+void windows_at(const Cut& cut, std::size_t c, Windows& out) {
+    out.count = std::min(max_window, cut.words.size() - c);
+    const Word& first = cut.words[c];
+    const std::size_t base = cut.offset[c] + cut.lead[c];
+    out.start = first.start + cut.lead[c];
+    out.first_length = first.text.size() - cut.lead[c];
+    // a word of punctuation only is all taken by its leading run
+    const std::size_t first_trail = out.first_length == 0 ? 0 : cut.trail[c];
+    out.length[1] = out.first_length - first_trail;
+    out.end[1] = first.end - first_trail;
     for (std::size_t w = 2; w <= out.count; ++w) {
-        const Word& last = words[c + w - 1];
-        out.text.push_back(' ');
-        out.text.append(last.text);
-        const std::size_t trail = trailing_trim(last.text);
-        out.length[w] = out.text.size() - trail;
-        out.end[w] = last.end - trail;
+        const std::size_t k = c + w - 1;
+        out.length[w] = cut.offset[k] + cut.words[k].text.size() - cut.trail[k] - base;
+        out.end[w] = cut.words[k].end - cut.trail[k];
     }
+    const std::size_t k = c + out.count - 1;
+    out.text = std::string_view(cut.joined).substr(base, cut.offset[k] + cut.words[k].text.size() - base);
 }
 
 // Which of the windows' phrases are in `seen`. They are all prefixes of the
@@ -110,21 +140,49 @@ std::array<bool, max_window + 1> seen_windows(const SeenSet& seen, const Windows
     return in;
 }
 
-// For every prefix length of `text` that is a key of `map`, its value
-// (nothing at the other lengths); lengths past `limit` are not needed.
+// For every window whose phrase is a key of an index, its value.
 struct PrefixKeys {
     std::optional<std::uint64_t> value[max_window + 1];
 };
 
-void mark_prefix_keys(const FstMap& map, const Windows& windows, PrefixKeys& keys) {
-    if (map.root_offset == 0) return;
-    const std::string_view text = windows.text;
-    const std::size_t limit = windows.length[windows.count];
+// Where a walk down an index stands after the first word of a window: the
+// same few words start most windows of an entry, so this part is kept per build.
+struct WordWalk {
+    std::optional<std::uint64_t> value;  // the one-word window's phrase, when it is a key
+    bool alive = false;                  // some key continues past the whole word
+    FstNode node;
+    std::uint64_t sum = 0;
+};
+
+WordWalk walk_word(const FstMap& map, std::string_view word, std::size_t one_word_length) {
+    WordWalk out;
+    if (map.root_offset == 0) return out;
     FstNode node = map.node_at(map.root_offset);
     std::uint64_t sum = 0;
-    std::size_t w = 1;
-    while (w <= windows.count && windows.length[w] == 0) ++w;
-    for (std::size_t depth = 0; depth < limit && w <= windows.count; ++depth) {
+    for (std::size_t depth = 0; depth < word.size(); ++depth) {
+        auto i = map.transition_for(node, static_cast<std::uint8_t>(word[depth]));
+        if (!i) return out;
+        const FstTransition t = map.transition(node, *i);
+        sum += t.output;
+        node = map.node_at(t.target);
+        if (depth + 1 == one_word_length && node.is_final) out.value = sum + node.final_output;
+    }
+    out.alive = true;
+    out.node = node;
+    out.sum = sum;
+    return out;
+}
+
+// Continues from the first word along the longer windows' phrases.
+void walk_rest(const FstMap& map, const Windows& windows, const WordWalk& start, PrefixKeys& keys) {
+    keys.value[1] = start.value;
+    if (!start.alive || windows.count < 2) return;
+    const std::string_view text = windows.text;
+    const std::size_t limit = windows.length[windows.count];
+    FstNode node = start.node;
+    std::uint64_t sum = start.sum;
+    std::size_t w = 2;
+    for (std::size_t depth = windows.first_length; depth < limit; ++depth) {
         auto i = map.transition_for(node, static_cast<std::uint8_t>(text[depth]));
         if (!i) return;
         const FstTransition t = map.transition(node, *i);
@@ -137,41 +195,73 @@ void mark_prefix_keys(const FstMap& map, const Windows& windows, PrefixKeys& key
     }
 }
 
+struct StringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// What one build has looked up. The same few words (ja, tai, jonkin, olla)
+// start most windows of an entry and its expansions, and the same headwords
+// are met again and again; the data never changes, so each first-word walk and
+// each record is done once per build. Nothing outlives the build.
+class Lookups {
+public:
+    Lookups(const Dictionary& dictionary, const Morphology& morphology)
+        : dictionary(dictionary), morphology(morphology) {}
+
+    // Nothing when the headword has no record that decodes; the pointer stays
+    // valid as long as this object (elements of an unordered map do not move).
+    const Entry* entry(std::string_view headword) {
+        auto it = entries_.find(headword);
+        if (it == entries_.end())
+            it = entries_.emplace(std::string(headword), lookup_entry(dictionary, headword)).first;
+        return it->second ? &*it->second : nullptr;
+    }
+
+    const Dictionary& dictionary;
+    const Morphology& morphology;
+    std::unordered_map<std::string, std::pair<WordWalk, WordWalk>, StringHash, std::equal_to<>> words;
+
+private:
+    std::unordered_map<std::string, std::optional<Entry>, StringHash, std::equal_to<>> entries_;
+};
+
+// A candidate before it is copied out; the base word views the base-word table.
+struct Found {
+    std::optional<std::string_view> base;
+    const Entry* entry;
+};
+
+bool has_sections(const Found& found) { return !found.entry->sections.empty(); }
+
 // The candidates of a phrase one at a time, so that callers needing only the
 // first usable one do not decode every record an ambiguous form points at.
 // Whether the phrase is a key of either index is known beforehand.
 class CandidateWalk {
 public:
-    CandidateWalk(const Dictionary& dictionary, const Morphology& morphology, std::string_view phrase,
-                  bool is_headword, std::optional<std::uint64_t> form_value)
-        : dictionary_(dictionary),
-          morphology_(morphology),
-          phrase_(phrase),
-          own_pending_(is_headword),
-          form_value_(form_value) {}
+    CandidateWalk(Lookups& lookups, std::string_view phrase, bool is_headword, std::optional<std::uint64_t> form_value)
+        : lookups_(lookups), phrase_(phrase), own_pending_(is_headword), form_value_(form_value) {}
 
-    std::optional<Candidate> next() {
+    std::optional<Found> next() {
         if (own_pending_) {
             own_pending_ = false;
-            if (auto entry = lookup_entry(dictionary_, phrase_)) return Candidate{std::nullopt, std::move(*entry)};
+            if (const Entry* entry = lookups_.entry(phrase_)) return Found{std::nullopt, entry};
         }
         if (form_value_) {
             // A value that does not resolve counts as a form without base words.
-            if (auto bases = resolve_value(morphology_, *form_value_)) bases_ = std::move(*bases);
+            if (auto bases = resolve_value(lookups_.morphology, *form_value_)) bases_ = std::move(*bases);
             form_value_.reset();
         }
         while (next_base_ < bases_.size()) {
             const std::string_view base = bases_[next_base_++];
             if (base == phrase_) continue;
-            if (auto entry = lookup_entry(dictionary_, base))
-                return Candidate{std::string(base), std::move(*entry)};
+            if (const Entry* entry = lookups_.entry(base)) return Found{base, entry};
         }
         return std::nullopt;
     }
 
 private:
-    const Dictionary& dictionary_;
-    const Morphology& morphology_;
+    Lookups& lookups_;
     std::string_view phrase_;
     bool own_pending_;
     std::optional<std::uint64_t> form_value_;
@@ -179,27 +269,35 @@ private:
     std::size_t next_base_ = 0;
 };
 
-bool has_sections(const Candidate& candidate) { return !candidate.entry.sections.empty(); }
-
-std::optional<Candidate> first_with_sections(CandidateWalk& walk) {
-    while (auto candidate = walk.next())
-        if (has_sections(*candidate)) return candidate;
+std::optional<Found> first_with_sections(CandidateWalk& walk) {
+    while (auto found = walk.next())
+        if (has_sections(*found)) return found;
     return std::nullopt;
 }
 
 struct PositionKeys {
     PrefixKeys headwords;
     PrefixKeys forms;
-    CandidateWalk walk(const Dictionary& d, const Morphology& m, const Windows& windows, std::size_t w) const {
-        return CandidateWalk(d, m, windows.phrase(w), headwords.value[w].has_value(), forms.value[w]);
+    CandidateWalk walk(Lookups& lookups, const Windows& windows, std::size_t w) const {
+        return CandidateWalk(lookups, windows.phrase(w), headwords.value[w].has_value(), forms.value[w]);
     }
     bool any(std::size_t w) const { return headwords.value[w] || forms.value[w]; }
 };
 
-PositionKeys keys_at(const Dictionary& dictionary, const Morphology& morphology, const Windows& windows) {
+PositionKeys keys_at(Lookups& lookups, const Windows& windows) {
+    const std::string_view word = windows.text.substr(0, windows.first_length);
+    auto it = lookups.words.find(word);
+    if (it == lookups.words.end()) {
+        // length[1] depends only on the word itself, so it belongs in the key's answer
+        it = lookups.words
+                 .emplace(std::string(word),
+                          std::pair{walk_word(lookups.dictionary.headword_index, word, windows.length[1]),
+                                    walk_word(lookups.morphology.form_index, word, windows.length[1])})
+                 .first;
+    }
     PositionKeys keys;
-    mark_prefix_keys(dictionary.headword_index, windows, keys.headwords);
-    mark_prefix_keys(morphology.form_index, windows, keys.forms);
+    walk_rest(lookups.dictionary.headword_index, windows, it->second.first, keys.headwords);
+    walk_rest(lookups.morphology.form_index, windows, it->second.second, keys.forms);
     return keys;
 }
 
@@ -226,24 +324,16 @@ std::vector<Word> split_words(std::string_view text) {
     return words;
 }
 
-std::vector<Candidate> lookup_candidates(const Dictionary& dictionary, const Morphology& morphology,
-                                         std::string_view phrase) {
-    std::vector<Candidate> result;
-    CandidateWalk walk(dictionary, morphology, phrase, dictionary.headword_index.get(phrase).has_value(),
-                       morphology.form_index.get(phrase));
-    while (auto candidate = walk.next()) result.push_back(std::move(*candidate));
-    return result;
-}
+namespace {
 
-std::vector<Expansion> expand_text(const Dictionary& dictionary, const Morphology& morphology, std::string_view text,
-                                   int depth, SeenSet& seen) {
+std::vector<Expansion> expand_in(Lookups& lookups, std::string_view text, int depth, SeenSet& seen) {
     std::vector<Expansion> result;
-    const std::vector<Word> words = split_words(text);
-    const std::size_t n = words.size();
+    const Cut cut = cut_text(text);
+    const std::size_t n = cut.words.size();
     std::size_t c = 0;
     Windows windows;
     while (c < n && result.size() < max_expansions) {
-        windows_at(words, c, windows);
+        windows_at(cut, c, windows);
         const auto in_seen = seen_windows(seen, windows);
         std::optional<PositionKeys> keys;
         bool used = false;
@@ -255,41 +345,44 @@ std::vector<Expansion> expand_text(const Dictionary& dictionary, const Morpholog
                 used = true;
                 break;
             }
-            if (!keys) keys = keys_at(dictionary, morphology, windows);
+            if (!keys) keys = keys_at(lookups, windows);
             if (!keys->any(w)) continue;
             // Only the first two candidates are shown, but the window counts as
             // found when any later candidate has glosses.
-            CandidateWalk walk = keys->walk(dictionary, morphology, windows, w);
-            std::vector<Candidate> firsts;
+            CandidateWalk walk = keys->walk(lookups, windows, w);
+            Found firsts[2];
+            std::size_t taken = 0;
             bool found = false;
-            while (firsts.size() < 2) {
+            while (taken < 2) {
                 auto candidate = walk.next();
                 if (!candidate) break;
                 found = found || has_sections(*candidate);
-                firsts.push_back(std::move(*candidate));
+                firsts[taken++] = *candidate;
             }
             if (!found && !first_with_sections(walk)) continue;
 
-            for (Candidate& candidate : firsts) {
+            for (std::size_t i = 0; i < taken; ++i) {
+                const Found& candidate = firsts[i];
                 if (!has_sections(candidate) || result.size() >= max_expansions) continue;
-                std::string key = candidate.base ? *candidate.base : std::string(phrase);
+                const std::string_view key = candidate.base.value_or(phrase);
                 if (seen.contains(key)) continue;
                 seen.emplace(phrase);
-                seen.insert(std::move(key));
+                seen.emplace(key);
                 std::vector<std::vector<Expansion>> nested;
                 if (depth == 1) {
-                    nested.reserve(candidate.entry.sections.size());
-                    for (const PosSection& section : candidate.entry.sections) {
+                    nested.reserve(candidate.entry->sections.size());
+                    for (const PosSection& section : candidate.entry->sections) {
                         std::vector<Expansion> list;
                         for (const Meaning& meaning : section.meanings) {
-                            auto more = expand_text(dictionary, morphology, meaning, 2, seen);
+                            auto more = expand_in(lookups, meaning, 2, seen);
                             std::move(more.begin(), more.end(), std::back_inserter(list));
                         }
                         nested.push_back(std::move(list));
                     }
                 }
-                result.push_back({std::string(phrase), std::move(candidate.base), std::move(candidate.entry),
-                                  std::move(nested)});
+                std::optional<std::string> base;
+                if (candidate.base) base.emplace(*candidate.base);
+                result.push_back({std::string(phrase), std::move(base), *candidate.entry, std::move(nested)});
             }
             c += w;
             used = true;
@@ -299,15 +392,14 @@ std::vector<Expansion> expand_text(const Dictionary& dictionary, const Morpholog
     return result;
 }
 
-std::vector<Link> find_links(const Dictionary& dictionary, const Morphology& morphology, std::string_view text,
-                             const SeenSet& seen) {
+std::vector<Link> links_in(Lookups& lookups, std::string_view text, const SeenSet& seen) {
     std::vector<Link> links;
-    const std::vector<Word> words = split_words(text);
-    const std::size_t n = words.size();
+    const Cut cut = cut_text(text);
+    const std::size_t n = cut.words.size();
     std::size_t c = 0;
     Windows windows;
     while (c < n) {
-        windows_at(words, c, windows);
+        windows_at(cut, c, windows);
         const auto in_seen = seen_windows(seen, windows);
         std::optional<PositionKeys> keys;
         bool linked = false;
@@ -315,14 +407,13 @@ std::vector<Link> find_links(const Dictionary& dictionary, const Morphology& mor
             const std::string_view phrase = windows.phrase(w);
             // Unlike expansion, a seen phrase leaves the shorter windows here open.
             if (shorter_than_two_chars(phrase) || in_seen[w]) continue;
-            if (!keys) keys = keys_at(dictionary, morphology, windows);
+            if (!keys) keys = keys_at(lookups, windows);
             if (!keys->any(w)) continue;
-            CandidateWalk walk = keys->walk(dictionary, morphology, windows, w);
+            CandidateWalk walk = keys->walk(lookups, windows, w);
             auto candidate = first_with_sections(walk);
             if (!candidate) continue;
             if (windows.end[w] <= windows.start) continue;
-            links.push_back({candidate->base ? std::move(*candidate->base) : std::string(phrase), windows.start,
-                             windows.end[w]});
+            links.push_back({std::string(candidate->base.value_or(phrase)), windows.start, windows.end[w]});
             c += w;
             linked = true;
             break;
@@ -332,19 +423,47 @@ std::vector<Link> find_links(const Dictionary& dictionary, const Morphology& mor
     return links;
 }
 
+}  // namespace
+
+std::vector<Candidate> lookup_candidates(const Dictionary& dictionary, const Morphology& morphology,
+                                         std::string_view phrase) {
+    std::vector<Candidate> result;
+    Lookups lookups(dictionary, morphology);
+    CandidateWalk walk(lookups, phrase, dictionary.headword_index.get(phrase).has_value(),
+                       morphology.form_index.get(phrase));
+    while (auto found = walk.next()) {
+        std::optional<std::string> base;
+        if (found->base) base.emplace(*found->base);
+        result.push_back({std::move(base), *found->entry});
+    }
+    return result;
+}
+
+std::vector<Expansion> expand_text(const Dictionary& dictionary, const Morphology& morphology, std::string_view text,
+                                   int depth, SeenSet& seen) {
+    Lookups lookups(dictionary, morphology);
+    return expand_in(lookups, text, depth, seen);
+}
+
+std::vector<Link> find_links(const Dictionary& dictionary, const Morphology& morphology, std::string_view text,
+                             const SeenSet& seen) {
+    Lookups lookups(dictionary, morphology);
+    return links_in(lookups, text, seen);
+}
+
 EntryContent build_entry_content(const Dictionary& dictionary, const Morphology& morphology,
                                  std::string_view headword, const Entry& entry) {
     EntryContent content;
+    Lookups lookups(dictionary, morphology);
     // One set across all meanings and depths: a word expanded once in this
     // entry (or the headword itself) is not expanded again anywhere in it.
     SeenSet expanded{std::string(headword)};
     for (const PosSection& section : entry.sections)
         for (const Meaning& meaning : section.meanings)
-            content.expansions.push_back(expand_text(dictionary, morphology, meaning, 1, expanded));
+            content.expansions.push_back(expand_in(lookups, meaning, 1, expanded));
     const SeenSet linked{std::string(headword)};
     for (const PosSection& section : entry.sections)
-        for (const Meaning& meaning : section.meanings)
-            content.links.push_back(find_links(dictionary, morphology, meaning, linked));
+        for (const Meaning& meaning : section.meanings) content.links.push_back(links_in(lookups, meaning, linked));
     return content;
 }
 
