@@ -36,6 +36,16 @@ std::string output_within(int fd, std::chrono::milliseconds window) {
     return out;
 }
 
+// Reads until the first frame has come in full (it contains the program's
+// title, and a quiet spell follows it).
+bool first_frame(int master) {
+    std::string out;
+    for (int i = 0; i < 20 && out.find(" orvello ") == std::string::npos; ++i) out += output_within(master, 250ms);
+    while (!output_within(master, 300ms).empty()) {
+    }
+    return out.find(" orvello ") != std::string::npos;
+}
+
 // The program on a terminal of 80 x 24 whose other end is `master`.
 pid_t start(const Sandbox& box, int& master) {
     struct winsize ws {};
@@ -64,7 +74,7 @@ TEST(Idle, NothingIsDrawnWithoutAMeaningfulEvent) {
     Sandbox box(ORVELLO_EXE);
     int master = -1;
     const pid_t pid = start(box, master);
-    ASSERT_NE(output_within(master, 500ms).find(" orvello "), std::string::npos);
+    ASSERT_TRUE(first_frame(master));
 
     // Several poll time-outs go by.
     EXPECT_EQ(output_within(master, 900ms), "");
@@ -88,7 +98,7 @@ TEST(Input, CharacterSplitAcrossReadsIsTyped) {
     Sandbox box(ORVELLO_EXE);
     int master = -1;
     const pid_t pid = start(box, master);
-    ASSERT_NE(output_within(master, 500ms).find(" orvello "), std::string::npos);
+    ASSERT_TRUE(first_frame(master));
     ASSERT_EQ(::write(master, "\xc3", 1), 1);
     EXPECT_EQ(output_within(master, 200ms), "");
     ASSERT_EQ(::write(master, "\xa4", 1), 1);
@@ -115,7 +125,7 @@ TEST(TerminalLoss, EndsTheProgramWithAReport) {
             ::_exit(127);
         }
         ::close(err_pipe[1]);
-        ASSERT_NE(output_within(master, 500ms).find(" orvello "), std::string::npos);
+        ASSERT_TRUE(first_frame(master));
         ::close(master);
 
         int status = 0;
