@@ -43,24 +43,17 @@ EventOutcome handle_mouse(const MouseEvent& mouse, AppState& state, ViewState& v
     switch (mouse.kind) {
         case MouseKind::WheelDown: return act(state, Scroll{+1});
         case MouseKind::WheelUp: return act(state, Scroll{-1});
-        case MouseKind::Press: {
+        case MouseKind::Press:
             if (mouse.button != MouseButton::Left) return EventOutcome::Idle;
-            // The borders are hidden behind the legal overlay; a press there
-            // must not change pane sizes the user cannot see.
-            if (state.legal_doc) view.drag.reset();
-            else if (begin_drag(view, state, mouse.column, mouse.row)) return EventOutcome::Idle;
+            // A grabbed border is not a click. Nothing is grabbed in full-screen
+            // mode or behind the legal overlay, where the borders are not shown.
+            if (begin_drag(view, state, mouse.column, mouse.row)) return EventOutcome::Idle;
             if (auto action = click_action(view, state, mouse.column, mouse.row)) orvello::apply(state, *action);
             return EventOutcome::Redraw;
-        }
         case MouseKind::Drag:
             if (mouse.button != MouseButton::Left) return EventOutcome::Idle;
-            if (state.fullscreen || state.legal_doc) {
-                view.drag.reset();
-                return EventOutcome::Idle;
-            }
-            if (!view.drag) return EventOutcome::Idle;
-            continue_drag(view, state, mouse.column, mouse.row);
-            return EventOutcome::Redraw;
+            // False, and the grab dropped, when the borders are not on screen.
+            return continue_drag(view, state, mouse.column, mouse.row) ? EventOutcome::Redraw : EventOutcome::Idle;
         case MouseKind::Release:
             if (mouse.button != MouseButton::Left) return EventOutcome::Idle;
             if (view.drag) {
