@@ -48,38 +48,44 @@ MergedForms merge_range(const std::vector<FormPairs>& parts, const std::vector<s
 
 }  // namespace
 
-std::vector<MergedForms> merge_form_pairs(const std::vector<FormPairs>& parts, unsigned threads) {
+FormRanges split_form_pairs(const std::vector<FormPairs>& parts, std::size_t wanted) {
     // Range boundaries from a sample of every part's forms.
     std::vector<std::string> sample;
     for (const FormPairs& p : parts)
         for (std::size_t i = 0; i < p.pairs.size(); i += 4096) sample.emplace_back(p.form(p.pairs[i]));
     std::sort(sample.begin(), sample.end());
     sample.erase(std::unique(sample.begin(), sample.end()), sample.end());
-    std::size_t ranges = std::min<std::size_t>(std::max(1u, threads) * 4, sample.size() + 1);
+    std::size_t ranges = std::min<std::size_t>(std::max<std::size_t>(1, wanted), sample.size() + 1);
     std::vector<std::string> bounds;
     for (std::size_t r = 1; r < ranges; ++r) bounds.push_back(sample[r * sample.size() / ranges]);
     bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
     ranges = bounds.size() + 1;
 
-    // cut[r][i]: where range r starts in part i (a form never straddles two ranges).
-    std::vector<std::vector<std::size_t>> cut(ranges + 1, std::vector<std::size_t>(parts.size()));
+    // A form never straddles two ranges: every cut is at a form's first pair.
+    FormRanges out;
+    out.cut.assign(ranges + 1, std::vector<std::size_t>(parts.size()));
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const FormPairs& p = parts[i];
-        cut[0][i] = 0;
-        cut[ranges][i] = p.pairs.size();
+        out.cut[ranges][i] = p.pairs.size();
         for (std::size_t r = 1; r < ranges; ++r) {
             auto it = std::lower_bound(p.pairs.begin(), p.pairs.end(), bounds[r - 1],
                                        [&](const FormPairs::Pair& a, const std::string& b) { return p.form(a) < b; });
-            cut[r][i] = static_cast<std::size_t>(it - p.pairs.begin());
+            out.cut[r][i] = static_cast<std::size_t>(it - p.pairs.begin());
         }
     }
-    std::vector<MergedForms> out(ranges);
+    return out;
+}
+
+std::vector<MergedForms> merge_ranges(const std::vector<FormPairs>& parts, const FormRanges& ranges, std::size_t first,
+                                      std::size_t n, unsigned threads) {
+    std::vector<MergedForms> out(n);
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t r; (r = next.fetch_add(1)) < ranges;) out[r] = merge_range(parts, cut[r], cut[r + 1]);
+        for (std::size_t r; (r = next.fetch_add(1)) < n;)
+            out[r] = merge_range(parts, ranges.cut[first + r], ranges.cut[first + r + 1]);
     };
     std::vector<std::thread> pool;
-    for (unsigned t = 1; t < std::max(1u, threads); ++t) pool.emplace_back(work);
+    for (unsigned t = 1; t < std::min<std::size_t>(std::max(1u, threads), n); ++t) pool.emplace_back(work);
     work();
     for (auto& t : pool) t.join();
     return out;

@@ -27,6 +27,16 @@ struct MergedForms {
     std::string_view text(const Form& f) const { return std::string_view(arena).substr(f.offset, f.length); }
 };
 
-std::vector<MergedForms> merge_form_pairs(const std::vector<FormPairs>& parts, unsigned threads);
+// The key ranges: cut[r][i] is where range r starts in part i.
+struct FormRanges {
+    std::vector<std::vector<std::size_t>> cut;
+    std::size_t count() const { return cut.empty() ? 0 : cut.size() - 1; }
+};
+
+FormRanges split_form_pairs(const std::vector<FormPairs>& parts, std::size_t wanted);
+
+// Merges ranges [first, first + n) on up to `threads` threads.
+std::vector<MergedForms> merge_ranges(const std::vector<FormPairs>& parts, const FormRanges& ranges, std::size_t first,
+                                      std::size_t n, unsigned threads);
 
 }  // namespace orvello

@@ -78,31 +78,34 @@ Result<InflectionReport> write_inflection_images(const InflectionSources& source
     self.finish();
     parts.push_back(std::move(self));
 
-    std::vector<MergedForms> merged = merge_form_pairs(parts, threads);
-    parts.clear();
-
+    // Merged in waves of one range per thread, so only a slice of the
+    // merged index exists beside the pairs at any time.
+    FormRanges ranges = split_form_pairs(parts, std::size_t{threads} * 8);
     FstWriter writer;
     std::vector<MultiEntry> multi;
     InflectionReport report;
     std::uint64_t capped = 0;
-    for (const MergedForms& range : merged) {
-        for (const MergedForms::Form& f : range.forms) {
-            std::uint64_t value;
-            if (f.ids_count == 1) {
-                value = range.ids[f.ids_begin];
-            } else {
-                auto first = range.ids.begin() + f.ids_begin;
-                MultiEntry ids(first, first + std::min<std::size_t>(f.ids_count, 255));
-                capped += f.ids_count > 255;
-                value = multi_value_flag | static_cast<std::uint32_t>(multi.size());
-                multi.push_back(std::move(ids));
+    for (std::size_t first = 0; first < ranges.count(); first += threads) {
+        std::size_t n = std::min<std::size_t>(threads, ranges.count() - first);
+        for (const MergedForms& range : merge_ranges(parts, ranges, first, n, threads)) {
+            for (const MergedForms::Form& f : range.forms) {
+                std::uint64_t value;
+                if (f.ids_count == 1) {
+                    value = range.ids[f.ids_begin];
+                } else {
+                    auto ids_at = range.ids.begin() + f.ids_begin;
+                    MultiEntry ids(ids_at, ids_at + std::min<std::size_t>(f.ids_count, 255));
+                    capped += f.ids_count > 255;
+                    value = multi_value_flag | static_cast<std::uint32_t>(multi.size());
+                    multi.push_back(std::move(ids));
+                }
+                if (auto r = writer.add(range.text(f), value); !r)
+                    return fail(with_context(fmt::format("adding the form \"{}\"", range.text(f)), r.error()));
+                ++report.forms;
             }
-            if (auto r = writer.add(range.text(f), value); !r)
-                return fail(with_context(fmt::format("adding the form \"{}\"", range.text(f)), r.error()));
-            ++report.forms;
         }
     }
-    merged.clear();
+    parts.clear();
 
     auto multi_bytes = encode_multi_table(multi);
     if (!multi_bytes) return fail(with_context("encoding inflections-multi.bin", multi_bytes.error()));
