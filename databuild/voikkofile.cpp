@@ -137,7 +137,8 @@ Result<Vfst> parse_vfst(std::span<const std::uint8_t> b) {
             has_value = true;
         }
         auto [fit, fnew] = features.try_emplace(feature, static_cast<std::uint8_t>(features.size()));
-        if (features.size() > 250) return fail("the transducer has more flag features than supported");
+        if (features.size() > kMaxFeatures)
+            return fail(fmt::format("the transducer has more than {} flag features", kMaxFeatures));
         fl.feature = fit->second;
         if (!has_value) fl.value = 1;
         else if (value.empty()) fl.value = 0;

@@ -42,6 +42,8 @@ struct FlagDiacritic {
 };
 
 inline constexpr std::uint16_t kFinalMarker = 0xFFFF;
+// The walker keeps the flag values of a path in a fixed array.
+inline constexpr std::size_t kMaxFeatures = 64;
 
 struct Vfst {
     std::vector<std::string> symbols;     // UTF-8 text by symbol number

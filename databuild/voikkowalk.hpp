@@ -24,8 +24,6 @@ struct WalkPath {
     std::vector<std::uint32_t> in_before;  // per output symbol: input consumed before its transition
 };
 
-inline constexpr std::size_t kMaxFeatures = 64;
-
 inline bool apply_flag(const FlagDiacritic& f, std::array<std::uint16_t, kMaxFeatures>& values) {
     std::uint16_t& cur = values[f.feature];
     switch (f.op) {
