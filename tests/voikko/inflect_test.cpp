@@ -2,6 +2,7 @@
 // headwords: which forms map to which headwords, and that the output does
 // not depend on the thread count.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
