@@ -8,7 +8,7 @@ packages=(
   libzstd-dev libfmt-dev libtomlplusplus-dev libncurses-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   dict-freedict-fin-eng dict-freedict-eng-fin voikko-fi libvoikko-dev
-  tmux
+  tmux valgrind
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang-16 libclang-rt-16-dev)

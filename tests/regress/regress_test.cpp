@@ -26,25 +26,29 @@ struct Target {
     fuzz::Finding (*check)(Bytes);
 };
 
-class Regress : public testing::TestWithParam<Target> {};
+const Target targets[] = {
+    {"fst_open_get_stream", fuzz::check_fst},
+    {"glosses_header_entry", fuzz::check_glosses},
+    {"multi_table_resolve", fuzz::check_multi},
+    {"parse_layout", fuzz::check_layout},
+};
 
-TEST_P(Regress, EveryKeptInputIsHandledSoundly) {
+TEST(Regress, EveryKeptInputIsHandledSoundly) {
     ASSERT_TRUE(fs::is_directory(ORVELLO_REGRESS_CASES));
-    const fs::path dir = fs::path(ORVELLO_REGRESS_CASES) / GetParam().name;
-    if (!fs::is_directory(dir)) GTEST_SKIP() << "no kept inputs";
-    for (const auto& file : fs::directory_iterator(dir)) {
-        const std::vector<std::uint8_t> bytes = read_file(file.path());
-        const fuzz::Finding finding = GetParam().check(Bytes(bytes.data(), bytes.size()));
-        EXPECT_FALSE(finding.has_value()) << file.path().filename() << ": " << finding.value_or("");
+    int replayed = 0;
+    for (const Target& target : targets) {
+        const fs::path dir = fs::path(ORVELLO_REGRESS_CASES) / target.name;
+        if (!fs::is_directory(dir)) continue;  // nothing kept for this one yet
+        for (const auto& file : fs::directory_iterator(dir)) {
+            const std::vector<std::uint8_t> bytes = read_file(file.path());
+            const fuzz::Finding finding = target.check(Bytes(bytes.data(), bytes.size()));
+            EXPECT_FALSE(finding.has_value()) << target.name << "/" << file.path().filename().string() << ": "
+                                              << finding.value_or("");
+            ++replayed;
+        }
     }
+    EXPECT_GT(replayed, 0);
 }
-
-INSTANTIATE_TEST_SUITE_P(Targets, Regress,
-                         testing::Values(Target{"fst_open_get_stream", fuzz::check_fst},
-                                         Target{"glosses_header_entry", fuzz::check_glosses},
-                                         Target{"multi_table_resolve", fuzz::check_multi},
-                                         Target{"parse_layout", fuzz::check_layout}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // The layout parser steers toml++ around characters its whitespace test
 // cannot handle; files that hold them where TOML allows them must still read.

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and
+# runs the whole test suite on that build: any memory error, leak or
+# undefined behaviour fails the test it happens in.
+#   scripts/test-sanitize.sh       build directory: $ORVELLO_ASAN_BUILD or build-asan
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${ORVELLO_ASAN_BUILD:-build-asan}"
+
+scripts/install-deps.sh
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVELLO_SANITIZE=ON -DORVELLO_BENCH=OFF >/dev/null
+cmake --build "$build" ${ORVELLO_JOBS:+-j "$ORVELLO_JOBS"}
+
+# Stop at the first report, with a stack, so that the test shows it.
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The tests labelled slow run the whole data build twice for its determinism;
+# the sanitized data build has already run once as part of the build above.
+ctest --test-dir "$build" --output-on-failure -j "${ORVELLO_JOBS:-$(nproc)}" -LE slow
