@@ -120,6 +120,7 @@ struct Terminal::State {
     std::optional<Event> decode_code(wint_t code);
     std::optional<Event> decode_escape();
     std::optional<Event> decode_mouse();
+    std::optional<Event> decode_sgr_mouse(std::string_view body);
     int read_with_wait(int wait_ms, wint_t& c);
     void bind_modified_arrows();
     void close_screen();
@@ -237,6 +238,8 @@ std::optional<Event> Terminal::State::decode_escape() {
             if (c < 0x20 || c > 0x3f) break;
         }
         if (body.empty()) return character(static_cast<char32_t>(next), Modifiers{.alt = true});
+        if (next == U'[' && body.size() > 1 && body[0] == '<' && (body.back() == 'M' || body.back() == 'm'))
+            return decode_sgr_mouse(body);
         if (next == U'[' && body == "I") return FocusEvent{true};
         if (next == U'[' && body == "O") return FocusEvent{false};
         return key(KeyCode::Other);
@@ -315,6 +318,50 @@ std::optional<Event> Terminal::State::decode_mouse() {
         return ev;
     }
     return std::nullopt;
+}
+
+std::optional<Event> Terminal::State::decode_sgr_mouse(std::string_view body) {
+    // "<b;x;yM" or "...m": ncurses decodes these only when terminfo names the
+    // SGR mouse prefix; some entries (tmux-256color, screen) name only the
+    // legacy one, so the report is read here instead.
+    unsigned values[3] = {0, 0, 0};
+    std::size_t field = 0;
+    for (char ch : body.substr(1, body.size() - 2)) {
+        if (ch == ';') {
+            if (++field == 3) return std::nullopt;
+        } else if (ch >= '0' && ch <= '9') {
+            values[field] = std::min(values[field] * 10 + static_cast<unsigned>(ch - '0'), 1'000'000u);
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (field != 2 || values[1] == 0 || values[2] == 0) return std::nullopt;
+    const unsigned b = values[0];
+    MouseEvent ev;
+    ev.column = clamp16(static_cast<int>(values[1]) - 1);
+    ev.row = clamp16(static_cast<int>(values[2]) - 1);
+    ev.modifiers = Modifiers{.ctrl = (b & 16) != 0, .shift = (b & 4) != 0, .alt = (b & 8) != 0};
+    if (b & 64) {
+        constexpr MouseKind wheels[] = {MouseKind::WheelUp, MouseKind::WheelDown, MouseKind::WheelLeft,
+                                        MouseKind::WheelRight};
+        ev.kind = wheels[b & 3];
+        return ev;
+    }
+    constexpr MouseButton buttons_by_code[] = {MouseButton::Left, MouseButton::Middle, MouseButton::Right,
+                                               MouseButton::None};
+    const MouseButton button = buttons_by_code[b & 3];
+    if (b & 32) {
+        ev.button = button != MouseButton::None ? button : held;
+        ev.kind = ev.button == MouseButton::None ? MouseKind::Move : MouseKind::Drag;
+    } else if (body.back() == 'm') {
+        ev.kind = MouseKind::Release;
+        ev.button = button;
+        if (held == button) held = MouseButton::None;
+    } else {
+        ev.kind = MouseKind::Press;
+        ev.button = held = button;
+    }
+    return ev;
 }
 
 Terminal::State::Got Terminal::State::read_one(Event& out, int wait_ms) {

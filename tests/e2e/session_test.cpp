@@ -381,6 +381,29 @@ TEST_F(Session, MouseWorksBeyondColumn223) {
     quit_and_expect_clean_terminal();
 }
 
+// tmux-256color's terminfo names only the legacy mouse prefix, so ncurses
+// leaves SGR reports undecoded; the program reads them itself.
+TEST_F(Session, MouseWorksWhereTerminfoKnowsOnlyLegacyReports) {
+    start(100, 30, "TERM=tmux-256color");
+    type("talo");
+    auto lines = tmux.lines();
+    std::string third = lines.at(6).substr(lines[6].find("│") + 5);
+    third = third.substr(0, third.find("│"));
+    while (!third.empty() && third.back() == ' ') third.pop_back();
+    tmux.click(5, 6);
+    ASSERT_TRUE(tmux.wait_for_text("│> " + third)) << tmux.screen();
+
+    tmux.mouse(0, 39, 10);
+    tmux.mouse(32, 59, 10);
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return column_of(tmux.lines()[0], "┐┌") == 59; }))
+        << tmux.screen();
+    tmux.mouse(0, 59, 10, true);
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return fs::exists(box.layout_file()); }));
+    EXPECT_NE(read_file(box.layout_file()).find("left_pct = 60\n"), std::string::npos);
+    EXPECT_EQ(query(), "talo");  // no part of a report was typed
+    quit_and_expect_clean_terminal();
+}
+
 TEST_F(Session, NoColorKeepsAttributesOnly) {
     start(100, 30, "NO_COLOR=1");
     type("talo");
