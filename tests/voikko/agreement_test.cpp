@@ -114,13 +114,17 @@ fs::path image_dir() {
 #ifdef ORVELLO_TEST_IMAGE_DIR
     return ORVELLO_TEST_IMAGE_DIR;
 #else
-    static fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("orvello-agreement-" + std::to_string(::getpid()));
-        std::string cmd = std::string(ORVELLO_TEST_DATABUILD) + " images --out " + d.string() + " > /dev/null";
-        if (std::system(cmd.c_str()) != 0) return fs::path{};
-        return d;
-    }();
-    return dir;
+    // Built once into a private directory that goes away with the process.
+    struct Built {
+        fs::path dir = fs::temp_directory_path() / ("orvello-agreement-" + std::to_string(::getpid()));
+        bool ok = std::system((std::string(ORVELLO_TEST_DATABUILD) + " images --out " + dir.string() + " > /dev/null").c_str()) == 0;
+        ~Built() {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        }
+    };
+    static Built built;
+    return built.ok ? built.dir : fs::path{};
 #endif
 }
 
