@@ -124,6 +124,18 @@ protected:
         EXPECT_EQ(tmux.display("#{cursor_flag}"), "1");
     }
 
+    // Ends this case's tmux server and waits until it is gone, so that the
+    // next start does not reach the dying one.
+    void stop_server() const {
+        tmux.run("kill-server");
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        auto gone = [&] {
+            const std::string out = tmux.run("list-sessions");
+            return out.find("no server running") != std::string::npos || out.find("error connecting") != std::string::npos;
+        };
+        while (!gone() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
+    }
+
     void quit_and_expect_clean_terminal() {
         tmux.keys("Escape");
         expect_clean_exit(0);
@@ -154,7 +166,7 @@ TEST_F(Robust, TinyTerminalsStillTakeInput) {
         EXPECT_TRUE(query_becomes("ta")) << tmux.screen();
         expect_responsive("ta");
         quit_and_expect_clean_terminal();
-        tmux.run("kill-server");
+        stop_server();
     }
 }
 
@@ -276,7 +288,7 @@ TEST_F(Robust, TerminatingSignalsRestoreTheTerminal) {
         capture(fmt::format("kill -{} {}", signal, *pid));
         expect_clean_exit(1);
         EXPECT_NE(read_file(box.root / "stderr").find("Error: "), std::string::npos);
-        tmux.run("kill-server");
+        stop_server();
     }
 }
 
@@ -292,7 +304,7 @@ TEST_F(Robust, CrashSignalsRestoreTheTerminal) {
         ASSERT_TRUE(pid.has_value());
         capture(fmt::format("kill -{} {}", signal, *pid));
         expect_clean_exit(-1);
-        tmux.run("kill-server");
+        stop_server();
     }
 }
 
