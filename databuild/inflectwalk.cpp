@@ -340,13 +340,13 @@ struct Tasks {
     const std::vector<CompoundPlan>* compounds = nullptr;
 };
 
-std::vector<FormPairs> run_tasks(const Vfst& v, const InflectionPlan* plan, const Tasks& spec, unsigned threads,
+std::vector<FormPairs> run_tasks(const Vfst& v, const InflectionPlan* plan, const Tasks& wanted, unsigned threads,
                                  WalkCounts& counts) {
     const std::vector<bool> special = special_symbols(v);
     constexpr std::size_t kCompoundChunk = 64;
-    std::size_t compound_count = spec.compounds ? spec.compounds->size() : 0;
+    std::size_t compound_count = wanted.compounds ? wanted.compounds->size() : 0;
     std::size_t compound_tasks = (compound_count + kCompoundChunk - 1) / kCompoundChunk;
-    std::size_t tasks = spec.lemma_tasks + compound_tasks;
+    std::size_t tasks = wanted.lemma_tasks + compound_tasks;
     std::vector<FormPairs> out(tasks);
     std::vector<WalkCounts> task_counts(tasks);
     std::atomic<std::size_t> next{0};
@@ -354,15 +354,15 @@ std::vector<FormPairs> run_tasks(const Vfst& v, const InflectionPlan* plan, cons
         for (;;) {
             std::size_t t = next.fetch_add(1);
             if (t >= tasks) return;
-            if (t < spec.lemma_tasks) {
+            if (t < wanted.lemma_tasks) {
                 LemmaPolicy policy{v, special, *plan, out[t], task_counts[t], {}, {}, {}};
                 Walker<LemmaPolicy> w(v, policy);
                 w.run_start_transition(t, {});
             } else {
-                std::size_t begin = (t - spec.lemma_tasks) * kCompoundChunk;
+                std::size_t begin = (t - wanted.lemma_tasks) * kCompoundChunk;
                 std::size_t end = std::min(compound_count, begin + kCompoundChunk);
                 for (std::size_t i = begin; i < end; ++i) {
-                    CompoundPolicy policy{v, special, (*spec.compounds)[i], out[t], task_counts[t], {}};
+                    CompoundPolicy policy{v, special, (*wanted.compounds)[i], out[t], task_counts[t], {}};
                     Walker<CompoundPolicy> w(v, policy);
                     w.run({});
                 }
@@ -386,8 +386,8 @@ std::vector<FormPairs> run_tasks(const Vfst& v, const InflectionPlan* plan, cons
 
 std::vector<FormPairs> enumerate_forms(const Vfst& v, const InflectionPlan& plan, unsigned threads, WalkCounts& counts) {
     auto start = v.transitions(0);
-    Tasks spec{1 + (start.rest_end - start.rest_begin), &plan.compounds};
-    return run_tasks(v, &plan, spec, threads, counts);
+    Tasks wanted{1 + (start.rest_end - start.rest_begin), &plan.compounds};
+    return run_tasks(v, &plan, wanted, threads, counts);
 }
 
 std::vector<FormPairs> enumerate_compounds(const Vfst& v, const std::vector<CompoundPlan>& compounds, unsigned threads,
