@@ -21,14 +21,16 @@ mkdir -p "$build/artifacts" "$build/logs"
 pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$build/corpus/$t"
-  "$build/fuzz/fuzz_$t" "$build/corpus/$t" "$build/fuzz/seeds/$t" \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$build/artifacts/$t-" >"$build/logs/$t.log" 2>&1 &
+  # On a busy machine wall time is not CPU time; `time` records the latter.
+  ( TIMEFORMAT='%U %S'
+    time "$build/fuzz/fuzz_$t" "$build/corpus/$t" "$build/fuzz/seeds/$t" \
+      -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$build/artifacts/$t-" >"$build/logs/$t.log" 2>&1 ) 2>"$build/logs/$t.cpu" &
   pids+=($!)
 done
 
 status=0
-printf '%-22s %12s %8s %8s %8s  %s\n' target executions exec/s cov ft result
+printf '%-22s %12s %8s %8s %8s %8s  %s\n' target executions exec/s cpu-s cov ft result
 for i in "${!targets[@]}"; do
   t="${targets[$i]}"
   result=clean
@@ -40,6 +42,7 @@ for i in "${!targets[@]}"; do
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
   cov=$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<<"$last")
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
-  printf '%-22s %12s %8s %8s %8s  %s\n' "$t" "${execs:-?}" "${rate:-?}" "${cov:-?}" "${ft:-?}" "$result"
+  cpu=$(awk 'NF == 2 { printf "%.0f", $1 + $2 }' "$build/logs/$t.cpu" 2>/dev/null)
+  printf '%-22s %12s %8s %8s %8s %8s  %s\n' "$t" "${execs:-?}" "${rate:-?}" "${cpu:-?}" "${cov:-?}" "${ft:-?}" "$result"
 done
 exit "$status"
