@@ -158,7 +158,9 @@ TEST_F(Robust, TinyTerminalsStillTakeInput) {
     for (int size : {1, 2}) {
         SCOPED_TRACE(size);
         start(size, size, false);
-        std::this_thread::sleep_for(300ms);
+        // Nothing fits to wait for on the screen; the alternate screen shows
+        // that the terminal session is open.
+        ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return tmux.display("#{alternate_on}") == "1"; }, 20s));
         tmux.literal("ta");
         std::this_thread::sleep_for(200ms);
         ASSERT_TRUE(program_pid().has_value()) << tmux.screen();
