@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <iterator>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,11 +102,24 @@ protected:
         EXPECT_TRUE(query_becomes(before + "talo", timeout)) << tmux.screen();
     }
 
+    // The pane shell's child running our copy of the program, found in /proc.
     std::optional<int> program_pid() const {
         const std::string shell = tmux.display("#{pane_pid}");
-        const std::string out = capture(fmt::format("pgrep -P {} -f {}", shell, shell_quote(box.exe.string())));
-        if (out.empty()) return std::nullopt;
-        return std::stoi(out);
+        for (const auto& entry : fs::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            // stat: pid (comm) state ppid ...; comm may hold spaces, so read after the last ')'.
+            const std::string stat = read_file(entry.path() / "stat");
+            const std::size_t close = stat.rfind(')');
+            if (close == std::string::npos) continue;
+            std::istringstream rest(stat.substr(close + 1));
+            std::string state, ppid;
+            rest >> state >> ppid;
+            if (ppid != shell) continue;
+            std::error_code ec;
+            if (fs::read_symlink(entry.path() / "exe", ec) == box.exe) return std::stoi(name);
+        }
+        return std::nullopt;
     }
 
     // `status` -1: any death by a signal (a sanitizer build reports a crash
@@ -280,14 +295,14 @@ TEST_F(Robust, MouseReportsOutsideTheScreenDoNothing) {
 }
 
 TEST_F(Robust, TerminatingSignalsRestoreTheTerminal) {
-    for (const char* signal : {"TERM", "HUP", "INT", "QUIT"}) {
+    for (auto [signal, number] : {std::pair{"TERM", SIGTERM}, {"HUP", SIGHUP}, {"INT", SIGINT}, {"QUIT", SIGQUIT}}) {
         SCOPED_TRACE(signal);
         start(100, 30);
         tmux.literal("ta");
         ASSERT_TRUE(query_becomes("ta"));
         const auto pid = program_pid();
         ASSERT_TRUE(pid.has_value());
-        capture(fmt::format("kill -{} {}", signal, *pid));
+        ASSERT_EQ(::kill(*pid, number), 0);
         expect_clean_exit(1);
         EXPECT_NE(read_file(box.root / "stderr").find("Error: "), std::string::npos);
         stop_server();
@@ -297,14 +312,14 @@ TEST_F(Robust, TerminatingSignalsRestoreTheTerminal) {
 // A crash must not leave the user's shell in raw mode either; the process
 // still dies of its signal.
 TEST_F(Robust, CrashSignalsRestoreTheTerminal) {
-    for (const char* signal : {"SEGV", "ABRT", "BUS"}) {
+    for (auto [signal, number] : {std::pair{"SEGV", SIGSEGV}, {"ABRT", SIGABRT}, {"BUS", SIGBUS}}) {
         SCOPED_TRACE(signal);
         start(100, 30);
         tmux.literal("ta");
         ASSERT_TRUE(query_becomes("ta"));
         const auto pid = program_pid();
         ASSERT_TRUE(pid.has_value());
-        capture(fmt::format("kill -{} {}", signal, *pid));
+        ASSERT_EQ(::kill(*pid, number), 0);
         expect_clean_exit(-1);
         stop_server();
     }
