@@ -48,12 +48,23 @@ bool within(std::string_view inner, Bytes outer) {
 }
 bool within(Bytes inner, Bytes outer) { return within(as_chars(inner), outer); }
 
-Finding check_stream(FstStream stream, std::string_view prefix, const char* what) {
+Finding check_stream(const FstMap& map, FstStream stream, std::string_view prefix, const char* what) {
+    std::string probe;
     for (int i = 0; i < stream_limit; ++i) {
         auto item = stream.next();
         if (!item) return std::nullopt;
         if (!item->key.starts_with(prefix))
             return fmt::format("{} returned a key outside the prefix (key length {})", what, item->key.size());
+        // Exact lookups walk the same nodes by another path; on a damaged
+        // image they may disagree with the stream, but must stay in bounds.
+        if (i < 64) {
+            probe.assign(item->key);
+            (void)map.get(probe);
+            probe.push_back('\x7f');
+            (void)map.get(probe);
+            probe.resize(probe.size() > 1 ? probe.size() - 2 : 0);
+            (void)map.get(probe);
+        }
     }
     return std::nullopt;
 }
@@ -144,11 +155,11 @@ Finding check_fst(Bytes input) {
     try {
         (void)map->get(prefix);
         (void)map->get("");
-        if (auto f = check_stream(map->stream_prefix(prefix), prefix, "stream_prefix")) return f;
+        if (auto f = check_stream(*map, map->stream_prefix(prefix), prefix, "stream_prefix")) return f;
     } catch (const FstFault&) {
     }
     try {
-        if (auto f = check_stream(map->stream_all(), "", "stream_all")) return f;
+        if (auto f = check_stream(*map, map->stream_all(), "", "stream_all")) return f;
     } catch (const FstFault&) {
     }
     return std::nullopt;
