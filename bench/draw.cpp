@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/realimages.hpp"
 #include "core/expand.hpp"
 #include "core/state.hpp"
 #include "core/view.hpp"
@@ -30,27 +31,9 @@
 namespace orvello {
 namespace {
 
-namespace fs = std::filesystem;
 
-struct Images {
-    std::vector<std::uint8_t> glosses_fst, glosses_bin, inflections_fst, inflections_multi;
-};
-
-std::optional<std::vector<std::uint8_t>> read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-fs::path image_dir() {
-    if (const char* env = std::getenv("ORVELLO_IMAGE_DIR"); env && *env) return env;
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "data";
-}
-
-[[noreturn]] void fail(const std::string& what) {
-    fmt::print(stderr, "{}\n", what);
-    std::exit(1);
-}
+using bench::Images;
+using bench::fail;
 
 // A stand-in when no images were built: one headword with many long meanings.
 Images synthetic_images() {
@@ -80,7 +63,7 @@ Images synthetic_images() {
 
 struct Loaded {
     Images images;  // the indexes borrow these; never moved after loading
-    std::optional<AppState> state;
+    std::unique_ptr<AppState> state;
     std::string headword;
     bool synthetic = false;
 };
@@ -120,11 +103,8 @@ void show(AppState& state, const std::string& headword) {
 Loaded& loaded() {
     static Loaded l = [] {
         Loaded out;
-        const fs::path dir = image_dir();
-        auto a = read_file(dir / "glosses.fst"), b = read_file(dir / "glosses.bin");
-        auto c = read_file(dir / "inflections.fst"), d = read_file(dir / "inflections-multi.bin");
-        if (a && b && c && d) {
-            out.images = Images{std::move(*a), std::move(*b), std::move(*c), std::move(*d)};
+        if (auto images = bench::try_read_images()) {
+            out.images = std::move(*images);
         } else {
             out.images = synthetic_images();
             out.synthetic = true;
@@ -132,12 +112,7 @@ Loaded& loaded() {
         return out;
     }();
     if (!l.state) {
-        auto dictionary = load_dictionary(l.images.glosses_fst, l.images.glosses_bin);
-        if (!dictionary) fail("load_dictionary: " + dictionary.error().message);
-        auto morphology =
-            load_morphology(l.images.inflections_fst, l.images.inflections_multi, dictionary->headword_index);
-        if (!morphology) fail("load_morphology: " + morphology.error().message);
-        l.state.emplace(std::move(*dictionary), std::move(*morphology), 40, 60);
+        l.state = bench::load_state(l.images);
         AppState& state = *l.state;
 
         // The largest entry is the one that draws the most lines in the
@@ -156,7 +131,7 @@ Loaded& loaded() {
         state.query = std::string(first_chars(l.headword, 1));
         refresh(state);
         show(state, l.headword);
-        fmt::print("images: {}\n", l.synthetic ? "none found, synthetic entry" : image_dir().string());
+        fmt::print("images: {}\n", l.synthetic ? "none found, synthetic entry" : bench::image_dir().string());
         fmt::print("entry: \"{}\", {} lines at 80x24 (inner width 46), {} at 300x100 (inner width 178); "
                    "{} matches, {} inflection rows beside it\n",
                    l.headword, render_entry(state, 46).lines.size(), render_entry(state, 178).lines.size(),

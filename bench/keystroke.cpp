@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/realimages.hpp"
 #include "core/expand.hpp"
 #include "core/state.hpp"
 #include "format/utf8.hpp"
@@ -31,53 +32,17 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-struct Images {
-    std::vector<std::uint8_t> glosses_fst, glosses_bin, inflections_fst, inflections_multi;
-};
-
-std::vector<std::uint8_t> read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        fmt::print(stderr, "cannot read {}\n", path.string());
-        std::exit(1);
-    }
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-fs::path image_dir() {
-    if (const char* env = std::getenv("ORVELLO_IMAGE_DIR"); env && *env) return env;
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "data";
-}
-
 struct Loaded {
-    Images images;  // the indexes borrow these; never moved after loading
-    std::optional<AppState> state;
+    bench::Images images;  // the indexes borrow these; never moved after loading
+    std::unique_ptr<AppState> state;
 };
 
 Loaded& loaded() {
     static Loaded l = [] {
-        Loaded out;
-        const fs::path dir = image_dir();
-        out.images.glosses_fst = read_file(dir / "glosses.fst");
-        out.images.glosses_bin = read_file(dir / "glosses.bin");
-        out.images.inflections_fst = read_file(dir / "inflections.fst");
-        out.images.inflections_multi = read_file(dir / "inflections-multi.bin");
+        Loaded out{bench::read_images(), nullptr};
+        out.state = bench::load_state(out.images);
         return out;
     }();
-    if (!l.state) {
-        auto dictionary = load_dictionary(l.images.glosses_fst, l.images.glosses_bin);
-        if (!dictionary) {
-            fmt::print(stderr, "load_dictionary: {}\n", dictionary.error().message);
-            std::exit(1);
-        }
-        auto morphology =
-            load_morphology(l.images.inflections_fst, l.images.inflections_multi, dictionary->headword_index);
-        if (!morphology) {
-            fmt::print(stderr, "load_morphology: {}\n", morphology.error().message);
-            std::exit(1);
-        }
-        l.state.emplace(std::move(*dictionary), std::move(*morphology), 40, 60);
-    }
     return l;
 }
 

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/realimages.hpp"
 #include "core/state.hpp"
 #include "core/view.hpp"
 #include "format/utf8.hpp"
@@ -28,51 +29,15 @@
 namespace orvello {
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr std::size_t query_chars = 10000;
 
-std::vector<std::uint8_t> read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        fmt::print(stderr, "cannot read {}\n", path.string());
-        std::exit(1);
-    }
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-fs::path image_dir() {
-    if (const char* env = std::getenv("ORVELLO_IMAGE_DIR"); env && *env) return env;
-    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "data";
-}
-
-struct Images {
-    std::vector<std::uint8_t> glosses_fst, glosses_bin, inflections_fst, inflections_multi;
-};
-
-const Images& images() {
-    static const Images loaded = [] {
-        const fs::path dir = image_dir();
-        return Images{read_file(dir / "glosses.fst"), read_file(dir / "glosses.bin"),
-                      read_file(dir / "inflections.fst"), read_file(dir / "inflections-multi.bin")};
-    }();
+const bench::Images& images() {
+    static const bench::Images loaded = bench::read_images();
     return loaded;
 }
 
-std::unique_ptr<AppState> fresh_state() {
-    const Images& im = images();
-    auto dictionary = load_dictionary(im.glosses_fst, im.glosses_bin);
-    if (!dictionary) {
-        fmt::print(stderr, "load_dictionary: {}\n", dictionary.error().message);
-        std::exit(1);
-    }
-    auto morphology = load_morphology(im.inflections_fst, im.inflections_multi, dictionary->headword_index);
-    if (!morphology) {
-        fmt::print(stderr, "load_morphology: {}\n", morphology.error().message);
-        std::exit(1);
-    }
-    return std::make_unique<AppState>(std::move(*dictionary), std::move(*morphology), 40, 60);
-}
+std::unique_ptr<AppState> fresh_state() { return bench::load_state(images()); }
 
 // Queries that stay on a path of the indexes as long as they can: a word
 // that is a headword and a form, then more of the same; and the same with
