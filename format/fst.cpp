@@ -1,5 +1,6 @@
 #include "format/fst.hpp"
 
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cstdio>
@@ -264,6 +265,14 @@ constexpr std::uint64_t kWidthMask[9] = {0,
                                          0xffffffffffffff,
                                          0xffffffffffffffff};
 
+// The packed input of a One or OneNext node by its 6-bit index; entry 0 is
+// never selected (the input then has its own byte).
+constexpr auto kInputOf = [] {
+    std::array<std::uint8_t, 64> t{};
+    for (int i = 1; i < 64; ++i) t[i] = static_cast<std::uint8_t>(kCommonInputs[i - 1]);
+    return t;
+}();
+
 // Eight bytes at `at`, which the caller knows lie inside the image.
 inline std::uint64_t load8(const std::uint8_t* data, std::uint64_t at) {
     std::uint64_t v;
@@ -272,118 +281,196 @@ inline std::uint64_t load8(const std::uint8_t* data, std::uint64_t at) {
     return v;
 }
 
+// Nodes whose state byte lies in [kFastLow, size - 8] are read with whole
+// eight- and sixteen-byte loads: the state byte's word, and the 32 bytes
+// below the widths byte that hold the inputs of a Many node of up to 32
+// transitions, all stay inside the image.
+constexpr std::uint64_t kFastLow = 40;
+
+// The outcome of one lookup step, returned in registers: a step that wrote
+// through references would keep the walk's address in memory.
+struct Step {
+    std::uint64_t target = 0;
+    std::uint64_t output = 0;
+    bool found = false;  // the node has a transition on the byte
+};
+
+// One step through the general decoder, for the nodes the fast step leaves
+// out: near either end of the image, FinalLeaf, wide nodes of version-1
+// images.
+[[gnu::noinline]] Step slow_step(const FstMap& map, std::uint64_t a, std::uint8_t b) {
+    if (a == 0) return {};  // FinalLeaf: no transitions
+    const FstNode node = decode_node(map, a);
+    if (node.kind == NodeKind::Many && node.ntrans == 0) return {};
+    const auto i = find_input(map, node, b);
+    if (!i) return {};
+    const FstTransition t = nth_transition(map, node, *i);
+    return {t.target, t.output, true};
+}
+
+// Bit k set where the byte at from[k] equals b, for k in 0..31.
+inline std::uint32_t matches_below(const std::uint8_t* from, std::uint8_t b) {
+#if defined(__SSE2__)
+    const __m128i needle = _mm_set1_epi8(static_cast<char>(b));
+    const auto* v = reinterpret_cast<const __m128i*>(from);
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v), needle))) |
+           static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(v + 1), needle))) << 16;
+#else
+    std::uint32_t bits = 0;
+    for (unsigned k = 0; k < 32; ++k) bits |= std::uint32_t{from[k] == b} << k;
+    return bits;
+#endif
+}
+
+// A lookup step at a Many node that stores its count in a byte or has more
+// than 32 transitions; the caller has checked that a lies in the fast range.
+[[gnu::noinline]] Step wide_step(const FstMap& map, std::uint64_t a, std::uint8_t b) {
+    const std::uint8_t* data = map.image.data();
+    const unsigned s = data[a];
+    std::uint64_t p = a - 1;
+    unsigned n = s & 0x3f;
+    if (n == 0) {
+        n = data[p] == 1 ? 256 : data[p];
+        --p;
+    }
+    if (n == 0) return {};
+    if (n > 32 && map.version < 2) return slow_step(map, a, b);
+    const unsigned w = data[p];
+    const unsigned tw = w >> 4;
+    const unsigned ow = w & 0x0f;
+    if (tw - 1 > 7) fst_fault("FST transition width out of range");
+    if (ow > 8) fst_fault("FST output width out of range");
+    const bool indexed = n > 32;
+    const bool final = (s & 0x40) != 0;
+    const std::uint64_t end = below(p, std::uint64_t{n} * (1u + tw + ow) + (indexed ? 256u : 0u) + (final ? ow : 0u));
+    const std::uint64_t top = p - (indexed ? 256 : 0);
+    unsigned i;
+    if (indexed) {
+        i = data[top + b];
+        // A damaged index could name a transition on another byte, which
+        // would answer for a key that is not there.
+        if (i >= n || data[top - 1 - i] != b) return {};
+    } else {
+        // The node lies inside the image and above its header, so the 32
+        // bytes below its widths byte do too.
+        const std::uint32_t bits = matches_below(data + top - 32, b) & static_cast<std::uint32_t>(0xffffffff00000000ull >> n);
+        if (bits == 0) return {};
+        i = static_cast<unsigned>(std::countl_zero(bits));
+    }
+    const std::uint64_t delta = load8(data, top - n - (i + 1) * std::uint64_t{tw}) & kWidthMask[tw];
+    const std::uint64_t output = load8(data, top - n - n * std::uint64_t{tw} - (i + 1) * std::uint64_t{ow}) & kWidthMask[ow];
+    return {delta == 0 ? 0 : below(end, delta), output, true};
+}
+
 }  // namespace
 
-// The hot path of the dictionary: walks the key with only what each step
-// needs (no node records), under the same checks as the general decoder.
-// Once a node's lowest byte is known not to lie below the image, and its
-// state byte sits at least eight bytes before the image's end, every field
-// can be read with one unchecked eight-byte load.
+// The hot path of the dictionary. Every node kind goes through the same
+// arithmetic: the kind only selects operands, so a walk whose kinds change
+// from byte to byte costs no mispredicted branches; a One node reads as a
+// Many node with one transition and no input bytes below its widths, and a
+// OneNext node's result replaces the computed one. The checks are those of
+// the general decoder, each a comparison that never branches on a sound
+// image.
 std::optional<std::uint64_t> FstMap::get(std::string_view key) const {
     // The empty map has no root at all; address 0 would read as FinalLeaf and
     // wrongly report the empty key as present.
     if (root_offset == 0) return std::nullopt;
     const std::uint8_t* data = image.data();
     const std::uint64_t size = image.size();
-    const bool indexes = version >= 2;
+    const std::uint64_t fast_high = size - 8;  // open guarantees size >= 36
     std::uint64_t a = root_offset;
     std::uint64_t sum = 0;
     for (char c : key) {
         const auto b = static_cast<std::uint8_t>(c);
-        if (a == 0) return std::nullopt;  // FinalLeaf: no transitions
-        if (a >= size) fst_fault("FST node address outside the image");
-        const std::uint8_t s = data[a];
-        const bool roomy = a + 8 <= size && a >= 7;
+        if (a < kFastLow || a > fast_high) [[unlikely]] {
+            const Step step = slow_step(*this, a, b);
+            if (!step.found) return std::nullopt;
+            a = step.target;
+            sum += step.output;
+            continue;
+        }
+        // Each kind has its own straight path: the kinds along a key follow
+        // each other predictably enough that branching on them is cheaper
+        // than computing every kind's result and selecting one, and a
+        // OneNext step then costs no wait on memory at all.
+        const std::uint64_t window = load8(data, a - 7);  // the state byte and the seven below it
+        const unsigned s = static_cast<unsigned>(window >> 56);
+        const unsigned idx = s & 0x3f;
+        const auto byte_below = [window](unsigned k) { return static_cast<unsigned>(window >> (56 - 8 * k)) & 0xff; };
         if (s >= 0x80) {
-            const std::uint8_t idx = s & 0x3f;
-            const unsigned off = idx != 0 ? 1 : 2;  // state byte down to the widths byte
-            const std::uint64_t p = below(a, off);
-            if (roomy) [[likely]] {
-                // The state byte and the seven bytes below it, which for most
-                // One nodes is the whole node: one wait on memory per step.
-                const std::uint64_t window = load8(data, a - 7);
-                const std::uint8_t own =
-                    idx != 0 ? static_cast<std::uint8_t>(kCommonInputs[idx - 1]) : static_cast<std::uint8_t>(window >> 48);
-                if (own != b) return std::nullopt;
-                if (s >= 0xC0) {  // OneNext: output 0, the node just below
-                    a = p;
-                    continue;
-                }
-                const std::uint8_t w = static_cast<std::uint8_t>(window >> (8 * (7 - off)));
-                const unsigned tw = w >> 4;
-                const unsigned ow = w & 0x0f;
-                if (tw - 1 > 7) fst_fault("FST transition width out of range");
-                if (ow > 8) fst_fault("FST output width out of range");
-                const std::uint64_t end = below(p, tw + ow);
-                std::uint64_t delta;
-                if (off + tw + ow <= 7) {
-                    const unsigned shift = 8 * (7 - off - tw);
-                    delta = (window >> shift) & kWidthMask[tw];
-                    sum += (window >> (shift - 8 * ow)) & kWidthMask[ow];
-                } else {
-                    delta = load8(data, p - tw) & kWidthMask[tw];
-                    sum += load8(data, end) & kWidthMask[ow];
-                }
-                a = delta == 0 ? 0 : below(end, delta);
-                continue;
-            }
-            const std::uint8_t own = idx != 0 ? static_cast<std::uint8_t>(kCommonInputs[idx - 1]) : data[a - 1];
+            const bool packed = idx != 0;
+            const unsigned own = packed ? kInputOf[idx] : byte_below(1);
             if (own != b) return std::nullopt;
-            if (s >= 0xC0) {
-                a = p;
+            const unsigned off = packed ? 1 : 2;  // down to the widths byte, or to the next node
+            if (s >= 0xc0) {                      // OneNext: output 0, the node just below
+                a -= off;
                 continue;
             }
-            const std::uint8_t w = data[p];
+            const unsigned w = byte_below(off);
             const unsigned tw = w >> 4;
             const unsigned ow = w & 0x0f;
             if (tw - 1 > 7) fst_fault("FST transition width out of range");
             if (ow > 8) fst_fault("FST output width out of range");
-            const std::uint64_t end = below(p, tw + ow);
-            const std::uint64_t delta = unpack(data, size, p - tw, tw);
-            sum += unpack(data, size, end, ow);
-            a = delta == 0 ? 0 : below(end, delta);
+            // The node is at most 18 bytes and its state byte at least 40
+            // bytes into the image: it cannot reach below the start.
+            const std::uint64_t end = a - off - tw - ow;
+            std::uint64_t delta;
+            if (off + tw <= 7) [[likely]] {
+                delta = (window >> (8 * (7 - off - tw))) & kWidthMask[tw];
+            } else {
+                delta = load8(data, a - off - tw) & kWidthMask[tw];
+            }
+            sum += load8(data, end) & kWidthMask[ow];
+            if (delta > end) fst_fault("FST node extends below the start of the image");
+            a = delta == 0 ? 0 : end - delta;
             continue;
         }
-        std::uint32_t n = s & 0x3f;
-        std::uint64_t p = below(a, 1);
-        if (n == 0) {
-            const std::uint8_t stored = data[p];
-            n = stored == 1 ? 256 : stored;
-            p = below(p, 1);
+        if (idx == 0 || idx > 32) [[unlikely]] {
+            // Wide nodes, and those that store their count in a byte: in
+            // practice only the roots.
+            const Step step = wide_step(*this, a, b);
+            if (!step.found) return std::nullopt;
+            a = step.target;
+            sum += step.output;
+            continue;
         }
-        const std::uint8_t w = data[p];
+        const unsigned n = idx;
+        const unsigned w = byte_below(1);
         const unsigned tw = w >> 4;
         const unsigned ow = w & 0x0f;
-        if (n == 0) return std::nullopt;
         if (tw - 1 > 7) fst_fault("FST transition width out of range");
         if (ow > 8) fst_fault("FST output width out of range");
-        const bool indexed = indexes && n > 32;
-        const bool final = (s & 0x40) != 0;
-        const std::uint64_t end =
-            below(p, std::uint64_t{n} * (1u + tw + ow) + (indexed ? 256u : 0u) + (final ? ow : 0u));
-        const std::uint64_t top = p - (indexed ? 256 : 0);
-        std::uint32_t i;
-        if (indexed) {
-            i = data[top + b];
-            if (i >= n || data[top - 1 - i] != b) return std::nullopt;
-        } else {
-            int k = find_byte(data + (top - n), n, b, top - n + 32 <= size);
-            if (k < 0) return std::nullopt;
-            i = n - 1 - static_cast<std::uint32_t>(k);
-        }
-        const std::uint64_t at_delta = top - n - (i + 1) * std::uint64_t{tw};
-        const std::uint64_t at_output = top - n - n * std::uint64_t{tw} - (i + 1) * std::uint64_t{ow};
-        std::uint64_t delta;
-        if (roomy) [[likely]] {
-            delta = load8(data, at_delta) & kWidthMask[tw];
-            sum += load8(data, at_output) & kWidthMask[ow];
-        } else {
-            delta = unpack(data, size, at_delta, tw);
-            sum += unpack(data, size, at_output, ow);
-        }
-        a = delta == 0 ? 0 : below(end, delta);
+        const std::uint64_t p = a - 1;
+        const std::uint64_t span = std::uint64_t{n} * (1 + tw + ow) + ((s & 0x40) != 0 ? ow : 0);
+        if (span > p) fst_fault("FST node extends below the start of the image");
+        // Bit 31 is the byte just below the widths byte, the input of
+        // transition 0; only the top n bits are inputs.
+        const std::uint32_t bits = matches_below(data + a - 33, b) & static_cast<std::uint32_t>(0xffffffff00000000ull >> n);
+        if (bits == 0) return std::nullopt;
+        const unsigned i = static_cast<unsigned>(std::countl_zero(bits));
+        const std::uint64_t below_inputs = p - n;
+        const std::uint64_t delta = load8(data, below_inputs - (i + 1) * std::uint64_t{tw}) & kWidthMask[tw];
+        sum += load8(data, below_inputs - std::uint64_t{n} * tw - (i + 1) * std::uint64_t{ow}) & kWidthMask[ow];
+        const std::uint64_t end = p - span;
+        if (delta > end) fst_fault("FST node extends below the start of the image");
+        a = delta == 0 ? 0 : end - delta;
     }
     if (a == 0) return sum;  // FinalLeaf
+    if (a >= kFastLow && a <= fast_high) {
+        const unsigned s = data[a];
+        if (s >= 0x80 || (s & 0x40) == 0) return std::nullopt;  // only a Many node can be final
+        const unsigned n = s & 0x3f;
+        if (n != 0 && n <= 32) {
+            const unsigned w = data[a - 1];
+            const unsigned tw = w >> 4;
+            const unsigned ow = w & 0x0f;
+            if (tw - 1 > 7) fst_fault("FST transition width out of range");
+            if (ow > 8) fst_fault("FST output width out of range");
+            const std::uint64_t span = std::uint64_t{n} * (1 + tw + ow) + ow;
+            if (span > a - 1) fst_fault("FST node extends below the start of the image");
+            return sum + (load8(data, a - 1 - span) & kWidthMask[ow]);
+        }
+    }
     FstNode node = decode_node(*this, a);
     if (!node.is_final) return std::nullopt;
     return sum + node.final_output;

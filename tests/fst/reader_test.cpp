@@ -38,9 +38,12 @@ struct Image {
     std::vector<std::uint8_t> bytes;
     std::uint64_t version;
 
-    explicit Image(std::uint64_t v) : version(v) {
+    // `pad` filler bytes after the header move every node away from the
+    // image's start, where lookups read nodes with wide unchecked loads.
+    explicit Image(std::uint64_t v, std::size_t pad = 0) : version(v) {
         put(bytes, v, 8);
         put(bytes, 0, 8);
+        bytes.resize(bytes.size() + pad, 0x5a);
     }
 
     struct Arc {
@@ -214,8 +217,8 @@ TEST(FstReader, VersionOneImageByteForByte) {
 TEST(FstReader, UnpackedInputsAndFinalLeafThroughDeltaZero) {
     // 'x' and '~' are outside the common-input table; 't' is in it but is
     // stored in its own byte here, which the reader must accept too.
-    for (std::uint64_t version : {1u, 2u, 3u}) {
-        Image img(version);
+    for (auto [version, pad] : {std::pair<std::uint64_t, std::size_t>{1, 0}, {2, 0}, {3, 0}, {1, 64}, {3, 64}}) {
+        Image img(version, pad);
         img.one({'~', 9, 0}, 1, 1);                               // "~" to FinalLeaf, output 9
         std::uint64_t next = img.one_next('t');                   // 't' to the node just below
         std::uint64_t packed = img.one({'s', 0, next}, 1, 0, 6);  // 's' packed (index 6)
@@ -223,7 +226,7 @@ TEST(FstReader, UnpackedInputsAndFinalLeafThroughDeltaZero) {
         std::uint64_t root = img.many({{'a', 1, packed}, {'b', 2, lone}, {'c', 70000, 0}}, true, 11, 2, 3, true);
         auto map_image = img.finish(root, 4);
         FstMap map = open_ok(map_image);
-        SCOPED_TRACE(version);
+        SCOPED_TRACE(testing::Message() << "version " << version << ", pad " << pad);
         EXPECT_EQ(map.node_at(next).kind, NodeKind::OneNext);
         EXPECT_EQ(map.node_at(next).end, next - 1);
         EXPECT_EQ(map.node_at(root).ntrans, 3u);
@@ -237,8 +240,8 @@ TEST(FstReader, UnpackedInputsAndFinalLeafThroughDeltaZero) {
 TEST(FstReader, WideNodesWithAndWithoutIndex) {
     // 40 transitions: version 1 scans the inputs, versions 2 and 3 go through
     // the 256-byte index (255 where a byte has no transition).
-    for (std::uint64_t version : {1u, 2u, 3u}) {
-        Image img(version);
+    for (auto [version, pad] : {std::pair<std::uint64_t, std::size_t>{1, 0}, {2, 0}, {3, 0}, {1, 64}, {3, 64}}) {
+        Image img(version, pad);
         std::vector<Image::Arc> arcs;
         Items want;
         for (int i = 0; i < 40; ++i) {
@@ -249,7 +252,7 @@ TEST(FstReader, WideNodesWithAndWithoutIndex) {
         std::uint64_t root = img.many(arcs, false, 0, 1, 1);
         auto map_image = img.finish(root, 40);
         FstMap map = open_ok(map_image);
-        SCOPED_TRACE(version);
+        SCOPED_TRACE(testing::Message() << "version " << version << ", pad " << pad);
         EXPECT_EQ(map.node_at(root).has_index, version >= 2);
         expect_contents(map, want);
         for (int b : {0, 59, 61, 255}) EXPECT_EQ(map.get(std::string(1, static_cast<char>(b))), std::nullopt) << b;
@@ -273,8 +276,8 @@ TEST(FstReader, FullFanOfTwoHundredFiftySix) {
 
 TEST(FstReader, MalformedNodesFault) {
     FaultGuard guard;
-    auto with_root = [](std::vector<std::uint8_t> node) {
-        Image img(3);
+    auto with_root = [](std::vector<std::uint8_t> node, std::size_t pad = 0) {
+        Image img(3, pad);
         img.bytes.insert(img.bytes.end(), node.begin(), node.end());
         return img.finish(img.bytes.size() - 1, 1);
     };
@@ -289,6 +292,13 @@ TEST(FstReader, MalformedNodesFault) {
         {"One with transition width 0", with_root({0x00, 0x81})},
         {"node reaching below the image", with_root({0x11, 0x3f})},
         {"target delta beyond the image start", with_root({0xff, 0x10, 0x81})},
+        // The same away from the image's start, where nodes are read whole.
+        {"transition width 0, far", with_root({0, 'a', 0x01, 0x01}, 64)},
+        {"transition width 9, far", with_root({0, 'a', 0x91, 0x01}, 64)},
+        {"output width 9, far", with_root({0, 'a', 0x19, 0x01}, 64)},
+        {"One with transition width 0, far", with_root({0x00, 0x81}, 64)},
+        {"node reaching below the image, far", with_root({0x11, 0x3f}, 64)},
+        {"target delta beyond the image start, far", with_root({0xff, 0x10, 0x81}, 64)},
     };
     for (const auto& c : cases) {
         FstMap map = open_ok(c.image);
