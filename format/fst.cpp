@@ -509,6 +509,8 @@ inline bool advance(PrefixState& state, std::string_view prefix, std::uint8_t in
 
 }  // namespace
 
+void FstStream::grow_key() { key_.resize(key_.size() < 32 ? 32 : 2 * key_.size()); }
+
 std::optional<FstItem> FstStream::next() {
     if (pending_empty_) {
         std::uint64_t value = *pending_empty_;
@@ -536,13 +538,49 @@ std::optional<FstItem> FstStream::next() {
         FstTransition t = nth_transition(*map_, top.node, number);
         if (!advance(state, prefix_, t.input)) continue;
         std::uint64_t output = top.output + t.output;
-        key_.resize(top.depth);
-        key_.push_back(static_cast<char>(t.input));
-        FstNode child = decode_node(*map_, t.target);
+        key_len_ = top.depth;
+        push_key(t.input);
         // A node with one transition that ends no key has nothing to come
         // back to, so runs of them are followed without frames; a key's
-        // unshared tail costs one decode per byte and no stack traffic.
+        // unshared tail costs no stack traffic, and its One and OneNext
+        // nodes are read straight from their bytes, under the checks of the
+        // general decoder, without building node records.
         bool alive = true;
+        std::uint64_t a = t.target;
+        const std::uint8_t* data = map_->image.data();
+        const std::uint64_t fast_high = map_->image.size() - 8;
+        while (a >= kFastLow && a <= fast_high) {
+            const std::uint64_t window = load8(data, a - 7);
+            const unsigned s = static_cast<unsigned>(window >> 56);
+            if (s < 0x80) break;
+            const auto byte_below = [window](unsigned k) { return static_cast<unsigned>(window >> (56 - 8 * k)) & 0xff; };
+            const unsigned idx = s & 0x3f;
+            const auto input = static_cast<std::uint8_t>(idx != 0 ? kInputOf[idx] : byte_below(1));
+            const unsigned off = idx != 0 ? 1 : 2;
+            std::uint64_t next = a - off;  // OneNext: output 0, the node just below
+            std::uint64_t out = 0;
+            if (s < 0xc0) {
+                const unsigned w = byte_below(off);
+                const unsigned tw = w >> 4;
+                const unsigned ow = w & 0x0f;
+                if (tw - 1 > 7) fst_fault("FST transition width out of range");
+                if (ow > 8) fst_fault("FST output width out of range");
+                const std::uint64_t end = a - off - tw - ow;
+                const std::uint64_t delta = load8(data, a - off - tw) & kWidthMask[tw];
+                out = load8(data, end) & kWidthMask[ow];
+                if (delta > end) fst_fault("FST node extends below the start of the image");
+                next = delta == 0 ? 0 : end - delta;
+            }
+            if (!advance(state, prefix_, input)) {
+                alive = false;
+                break;
+            }
+            output += out;
+            push_key(input);
+            a = next;
+        }
+        if (!alive) continue;
+        FstNode child = decode_node(*map_, a);
         while (child.ntrans == 1 && !child.is_final) {
             FstTransition u = nth_transition(*map_, child, 0);
             if (!advance(state, prefix_, u.input)) {
@@ -550,7 +588,7 @@ std::optional<FstItem> FstStream::next() {
                 break;
             }
             output += u.output;
-            key_.push_back(static_cast<char>(u.input));
+            push_key(u.input);
             child = decode_node(*map_, u.target);
         }
         if (!alive) continue;
@@ -571,10 +609,10 @@ std::optional<FstItem> FstStream::next() {
             f.node.has_index = child.has_index;
             f.output = output;
             f.next_transition = 0;
-            f.depth = static_cast<std::uint32_t>(key_.size());
+            f.depth = static_cast<std::uint32_t>(key_len_);
             f.state = state;
         }
-        if (accept) return FstItem{key_, output + child.final_output};
+        if (accept) return FstItem{std::string_view(key_.data(), key_len_), output + child.final_output};
     }
     return std::nullopt;
 }

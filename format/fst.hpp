@@ -87,7 +87,17 @@ private:
     std::string prefix_;
     std::optional<std::uint64_t> pending_empty_;
     std::vector<Frame> stack_;
+    // The key is key_[0, key_len_); the rest is room to grow into, so that
+    // appending a byte is a store rather than a string operation.
     std::string key_;
+    std::size_t key_len_ = 0;
+
+    void grow_key();
+    void push_key(std::uint8_t byte) {
+        if (key_len_ == key_.size()) [[unlikely]]
+            grow_key();
+        key_[key_len_++] = static_cast<char>(byte);
+    }
 };
 
 // Faults that only a damaged image can cause (a read outside the image, an
