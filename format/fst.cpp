@@ -324,7 +324,7 @@ inline std::uint32_t matches_below(const std::uint8_t* from, std::uint8_t b) {
 
 // A lookup step at a Many node that stores its count in a byte or has more
 // than 32 transitions; the caller has checked that a lies in the fast range.
-[[gnu::noinline]] Step wide_step(const FstMap& map, std::uint64_t a, std::uint8_t b) {
+[[gnu::always_inline]] inline Step wide_step(const FstMap& map, std::uint64_t a, std::uint8_t b) {
     const std::uint8_t* data = map.image.data();
     const unsigned s = data[a];
     std::uint64_t p = a - 1;
@@ -364,6 +364,15 @@ inline std::uint32_t matches_below(const std::uint8_t* from, std::uint8_t b) {
 
 }  // namespace
 
+// Lookups wait mostly on bit scans and byte compares, which the x86-64-v3
+// instructions (lzcnt, 32-byte compares) shorten; the loader picks the clone
+// that the CPU runs. Only where GCC builds ifunc clones for ELF targets.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+#define ORVELLO_FST_CLONES [[gnu::target_clones("arch=x86-64-v3", "default")]]
+#else
+#define ORVELLO_FST_CLONES
+#endif
+
 // The hot path of the dictionary. Every node kind goes through the same
 // arithmetic: the kind only selects operands, so a walk whose kinds change
 // from byte to byte costs no mispredicted branches; a One node reads as a
@@ -371,7 +380,7 @@ inline std::uint32_t matches_below(const std::uint8_t* from, std::uint8_t b) {
 // OneNext node's result replaces the computed one. The checks are those of
 // the general decoder, each a comparison that never branches on a sound
 // image.
-std::optional<std::uint64_t> FstMap::get(std::string_view key) const {
+ORVELLO_FST_CLONES std::optional<std::uint64_t> FstMap::get(std::string_view key) const {
     // The empty map has no root at all; address 0 would read as FinalLeaf and
     // wrongly report the empty key as present.
     if (root_offset == 0) return std::nullopt;
@@ -449,7 +458,10 @@ std::optional<std::uint64_t> FstMap::get(std::string_view key) const {
         if (bits == 0) return std::nullopt;
         const unsigned i = static_cast<unsigned>(std::countl_zero(bits));
         const std::uint64_t below_inputs = p - n;
-        const std::uint64_t delta = load8(data, below_inputs - (i + 1) * std::uint64_t{tw}) & kWidthMask[tw];
+        // Most deltas of small nodes take one byte; their address then needs
+        // no multiplication.
+        const std::uint64_t delta_at = tw == 1 ? below_inputs - 1 - i : below_inputs - (i + 1) * std::uint64_t{tw};
+        const std::uint64_t delta = load8(data, delta_at) & kWidthMask[tw];
         sum += load8(data, below_inputs - std::uint64_t{n} * tw - (i + 1) * std::uint64_t{ow}) & kWidthMask[ow];
         const std::uint64_t end = p - span;
         if (delta > end) fst_fault("FST node extends below the start of the image");
