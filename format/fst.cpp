@@ -402,6 +402,9 @@ ORVELLO_FST_CLONES std::optional<std::uint64_t> FstMap::get(std::string_view key
         // each other predictably enough that branching on them is cheaper
         // than computing every kind's result and selecting one, and a
         // OneNext step then costs no wait on memory at all.
+        // A node's fields and the nodes it leads to lie below its state
+        // byte; fetching the line below now overlaps its miss with this one.
+        __builtin_prefetch(data + (a >= 64 ? a - 64 : 0));
         const std::uint64_t window = load8(data, a - 7);  // the state byte and the seven below it
         const unsigned s = static_cast<unsigned>(window >> 56);
         const unsigned idx = s & 0x3f;
