@@ -104,18 +104,7 @@ protected:
         ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query() == expected; })) << tmux.screen();
     }
 
-    // The text on the search line after "> ".
-    std::string query() {
-        const auto lines = tmux.lines();
-        if (lines.size() < 2) return {};
-        std::string line = lines[1];
-        const std::size_t at = line.find("> ");
-        if (at == std::string::npos) return {};
-        std::string q = line.substr(at + 2);
-        q = q.substr(0, q.find("│"));
-        while (!q.empty() && q.back() == ' ') q.pop_back();
-        return q;
-    }
+    std::string query() const { return tmux.search_line(); }
 
     // The first text line of the entry pane: the shown headword.
     std::string entry_headword(int entry_column) {

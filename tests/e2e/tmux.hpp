@@ -103,6 +103,18 @@ public:
             out.push_back(s.substr(start, nl - start));
         return out;
     }
+    // The text on the program's search line after "> " (its visible start).
+    std::string search_line() const {
+        const auto rows = lines();
+        if (rows.size() < 2) return {};
+        const std::string& row = rows[1];
+        const std::size_t at = row.find("> ");
+        if (at == std::string::npos) return {};
+        std::string q = row.substr(at + 2);
+        q = q.substr(0, q.find("│"));
+        while (!q.empty() && q.back() == ' ') q.pop_back();
+        return q;
+    }
     std::string display(const std::string& format) const {
         std::string s = run("display -p -t 0 " + shell_quote(format));
         while (!s.empty() && s.back() == '\n') s.pop_back();

@@ -76,18 +76,7 @@ protected:
         }
     }
 
-    // The text on the search line after "> " (its visible start).
-    std::string query() const {
-        const auto lines = tmux.lines();
-        if (lines.size() < 2) return {};
-        std::string line = lines[1];
-        const std::size_t at = line.find("> ");
-        if (at == std::string::npos) return {};
-        std::string q = line.substr(at + 2);
-        q = q.substr(0, q.find("│"));
-        while (!q.empty() && q.back() == ' ') q.pop_back();
-        return q;
-    }
+    std::string query() const { return tmux.search_line(); }
 
     bool query_becomes(const std::string& want, std::chrono::milliseconds timeout = 10s) const {
         return tmux.wait_for([&](const std::string&) { return query() == want; }, timeout);
