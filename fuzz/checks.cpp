@@ -15,29 +15,14 @@
 #include "format/utf8.hpp"
 #include "format/write/glosseswriter.hpp"
 #include "format/write/multiwriter.hpp"
+#include "tests/fst/support.hpp"
 
 namespace orvello::fuzz {
 
 namespace {
 
 // A detected malformed image is a clean outcome: the reader noticed. The
-// handler must not return, so it unwinds back into the check.
-struct FstFault {
-    const char* message;
-};
-[[noreturn]] void throwing_fault(const char* message) { throw FstFault{message}; }
-
-class FaultGuard {
-public:
-    FaultGuard() : previous_(set_fst_fault_handler(&throwing_fault)) {}
-    ~FaultGuard() { set_fst_fault_handler(previous_); }
-    FaultGuard(const FaultGuard&) = delete;
-    FaultGuard& operator=(const FaultGuard&) = delete;
-
-private:
-    FstFaultHandler previous_;
-};
-
+// throwing fault handler (FaultGuard) unwinds back into the check.
 // A malformed image may describe far more keys than it has bytes (shared
 // subtrees); callers stop after a limit of their own, and so do we.
 constexpr int stream_limit = 2000;
