@@ -157,7 +157,9 @@ TEST(WrapWords, RandomTextsKeepWordsAndLinkColumnsConsistent) {
             const std::string body = line_text.substr(2);
             std::vector<std::string> line_words;
             for (const Word& w : split_words(body)) line_words.push_back(std::string(w.text));
-            if (line_words.size() > 1) EXPECT_LE(cells.size(), std::max<std::size_t>(width, 2)) << text;
+            if (line_words.size() > 1) {
+                EXPECT_LE(cells.size(), std::max<std::size_t>(width, 2)) << text;
+            }
             seen.insert(seen.end(), line_words.begin(), line_words.end());
 
             std::vector<bool> in_span(cells.size(), false);
