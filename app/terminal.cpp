@@ -1,5 +1,7 @@
 #include "app/terminal.hpp"
 
+#include "app/decode.hpp"
+
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
@@ -111,7 +113,7 @@ struct Terminal::State {
     std::string show_cursor;
     std::unordered_map<int, KeyEvent> bound_keys;
     std::optional<TerminalSize> drawn_size;
-    std::string utf8;  // the bytes of a character not yet complete
+    Utf8Assembler utf8;  // the bytes of a character not yet complete
     struct sigaction previous[std::size(terminating_signals)]{};
 
     enum class Got { Nothing, Consumed, Event };
@@ -120,7 +122,6 @@ struct Terminal::State {
     std::optional<Event> decode_code(wint_t code);
     std::optional<Event> decode_escape();
     std::optional<Event> decode_mouse();
-    std::optional<Event> decode_sgr_mouse(std::string_view body);
     int read_with_wait(int wait_ms, wint_t& c);
     void bind_modified_arrows();
     void close_screen();
@@ -148,31 +149,18 @@ int Terminal::State::read_with_wait(int wait_ms, wint_t& c) {
     // drops the first bytes of a character whose rest comes in a later read;
     // an unfinished character waits in `utf8` for its next byte instead.
     for (;;) {
-        wtimeout(stdscr, utf8.empty() ? wait_ms : std::max(wait_ms, sequence_byte_wait_ms));
+        wtimeout(stdscr, !utf8.pending() ? wait_ms : std::max(wait_ms, sequence_byte_wait_ms));
         const int b = wgetch(stdscr);
         wtimeout(stdscr, 0);
         if (b == ERR) return ERR;
         if (b >= KEY_MIN) {
-            utf8.clear();
+            utf8.reset();
             c = static_cast<wint_t>(b);
             return KEY_CODE_YES;
         }
-        const auto byte = static_cast<unsigned char>(b);
-        if (byte < 0x80) {
-            utf8.clear();
-            c = byte;
-            return OK;
-        }
-        if ((byte & 0xC0) != 0x80) utf8.assign(1, static_cast<char>(byte));
-        else if (!utf8.empty()) utf8.push_back(static_cast<char>(byte));
-        else continue;  // a stray continuation byte
-        const auto lead = static_cast<unsigned char>(utf8[0]);
-        const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        if (utf8.size() < length) continue;
-        const std::optional<Utf8Char> ch = is_valid_utf8(utf8) ? decode_at(utf8, 0) : std::nullopt;
-        utf8.clear();
+        const std::optional<char32_t> ch = utf8.push(static_cast<std::uint8_t>(b));
         if (!ch) continue;
-        c = static_cast<wint_t>(ch->value);
+        c = static_cast<wint_t>(*ch);
         return OK;
     }
 }
@@ -239,7 +227,7 @@ std::optional<Event> Terminal::State::decode_escape() {
         }
         if (body.empty()) return character(static_cast<char32_t>(next), Modifiers{.alt = true});
         if (next == U'[' && body.size() > 1 && body[0] == '<' && (body.back() == 'M' || body.back() == 'm'))
-            return decode_sgr_mouse(body);
+            return decode_sgr_mouse(body, held);
         if (next == U'[' && body == "I") return FocusEvent{true};
         if (next == U'[' && body == "O") return FocusEvent{false};
         return key(KeyCode::Other);
@@ -318,50 +306,6 @@ std::optional<Event> Terminal::State::decode_mouse() {
         return ev;
     }
     return std::nullopt;
-}
-
-std::optional<Event> Terminal::State::decode_sgr_mouse(std::string_view body) {
-    // "<b;x;yM" or "...m": ncurses decodes these only when terminfo names the
-    // SGR mouse prefix; some entries (tmux-256color, screen) name only the
-    // legacy one, so the report is read here instead.
-    unsigned values[3] = {0, 0, 0};
-    std::size_t field = 0;
-    for (char ch : body.substr(1, body.size() - 2)) {
-        if (ch == ';') {
-            if (++field == 3) return std::nullopt;
-        } else if (ch >= '0' && ch <= '9') {
-            values[field] = std::min(values[field] * 10 + static_cast<unsigned>(ch - '0'), 1'000'000u);
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (field != 2 || values[1] == 0 || values[2] == 0) return std::nullopt;
-    const unsigned b = values[0];
-    MouseEvent ev;
-    ev.column = clamp16(static_cast<int>(values[1]) - 1);
-    ev.row = clamp16(static_cast<int>(values[2]) - 1);
-    ev.modifiers = Modifiers{.ctrl = (b & 16) != 0, .shift = (b & 4) != 0, .alt = (b & 8) != 0};
-    if (b & 64) {
-        constexpr MouseKind wheels[] = {MouseKind::WheelUp, MouseKind::WheelDown, MouseKind::WheelLeft,
-                                        MouseKind::WheelRight};
-        ev.kind = wheels[b & 3];
-        return ev;
-    }
-    constexpr MouseButton buttons_by_code[] = {MouseButton::Left, MouseButton::Middle, MouseButton::Right,
-                                               MouseButton::None};
-    const MouseButton button = buttons_by_code[b & 3];
-    if (b & 32) {
-        ev.button = button != MouseButton::None ? button : held;
-        ev.kind = ev.button == MouseButton::None ? MouseKind::Move : MouseKind::Drag;
-    } else if (body.back() == 'm') {
-        ev.kind = MouseKind::Release;
-        ev.button = button;
-        if (held == button) held = MouseButton::None;
-    } else {
-        ev.kind = MouseKind::Press;
-        ev.button = held = button;
-    }
-    return ev;
 }
 
 Terminal::State::Got Terminal::State::read_one(Event& out, int wait_ms) {
