@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "app/decode.hpp"
 #include "core/layoutfile.hpp"
 #include "core/morphology.hpp"
 #include "format/fst.hpp"
@@ -246,6 +247,37 @@ Finding check_layout(Bytes input) {
         const LayoutConfig want{hold_pct(l), hold_pct(m)};
         if (parse_layout(format_layout(l, m)) != want)
             return fmt::format("layout {} and {} does not read back", l, m);
+    }
+    return std::nullopt;
+}
+
+Finding check_terminal_input(Bytes input) {
+    // Characters: every one a Unicode scalar value, and valid text comes out
+    // exactly as it went in.
+    Utf8Assembler assembler;
+    std::string assembled;
+    for (std::uint8_t byte : input) {
+        const std::optional<char32_t> c = assembler.push(byte);
+        if (!c) continue;
+        if (*c > 0x10FFFF || (*c >= 0xD800 && *c <= 0xDFFF))
+            return fmt::format("assembled U+{:X}, not a character", static_cast<std::uint32_t>(*c));
+        append_utf8(assembled, *c);
+    }
+    if (is_valid_utf8(as_chars(input)) && assembled != as_chars(input)) return "valid text came out changed";
+
+    // Mouse reports: a decoded report is a well-formed one, and only presses
+    // and releases change the held button.
+    for (MouseButton held : {MouseButton::None, MouseButton::Left}) {
+        const MouseButton before = held;
+        const std::optional<MouseEvent> ev = decode_sgr_mouse(as_chars(input), held);
+        if (!ev) {
+            if (held != before) return "a refused report changed the held button";
+            continue;
+        }
+        if (input.size() < 6 || input[0] != '<') return "a report without its shape was decoded";
+        const bool press_or_release = ev->kind == MouseKind::Press || ev->kind == MouseKind::Release;
+        if (!press_or_release && held != before) return "motion or wheel changed the held button";
+        if (ev->kind == MouseKind::Press && held != ev->button) return "a press did not hold its button";
     }
     return std::nullopt;
 }

@@ -22,5 +22,8 @@ Finding check_glosses(Bytes input);
 Finding check_multi(Bytes input);
 // The whole input as layout-file text.
 Finding check_layout(Bytes input);
+// The whole input as bytes read from the terminal: assembled into characters,
+// and taken as the body of an SGR mouse report.
+Finding check_terminal_input(Bytes input);
 
 }  // namespace orvello::fuzz

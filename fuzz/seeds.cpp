@@ -137,6 +137,16 @@ bool layout_seeds(const fs::path& dir) {
     return true;
 }
 
+bool terminal_seeds(const fs::path& dir) {
+    int n = 0;
+    const std::vector<std::string> inputs = {
+        "talo", "p\xc3\xa4iv\xc3\xa4", "\xf0\x9f\x98\x80", "a\xc3", "\x80\xbf", "\xed\xa0\x80",
+        "<0;10;5M", "<0;10;5m", "<32;300;2M", "<35;7;7M", "<64;3;4M", "<16;2;2M", "<0;99999999;5M", "<0;0;5M",
+    };
+    for (const auto& t : inputs) write(dir, n, Bytes8(t.begin(), t.end()));
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,6 +160,7 @@ int main(int argc, char** argv) {
         {"glosses_header_entry", glosses_seeds},
         {"multi_table_resolve", multi_seeds},
         {"parse_layout", layout_seeds},
+        {"terminal_input", terminal_seeds},
     };
     for (const auto& [name, make] : targets) {
         const fs::path dir = root / name;

@@ -31,6 +31,7 @@ const Target targets[] = {
     {"glosses_header_entry", fuzz::check_glosses},
     {"multi_table_resolve", fuzz::check_multi},
     {"parse_layout", fuzz::check_layout},
+    {"terminal_input", fuzz::check_terminal_input},
 };
 
 TEST(Regress, EveryKeptInputIsHandledSoundly) {
