@@ -308,6 +308,29 @@ struct Step {
     return {t.target, t.output, true};
 }
 
+// The transition of a One node at `a` whose state byte lies in the fast
+// range: `window` is the word ending at its state byte, `off` the distance
+// down to its widths byte (1 with a packed input, 2 without). The node is at
+// most 18 bytes and its state byte at least 40 bytes into the image, so every
+// read stays inside it.
+inline Step one_node_step(const std::uint8_t* data, std::uint64_t a, std::uint64_t window, unsigned off) {
+    const unsigned w = static_cast<unsigned>(window >> (56 - 8 * off)) & 0xff;
+    const unsigned tw = w >> 4;
+    const unsigned ow = w & 0x0f;
+    if (tw - 1 > 7) fst_fault("FST transition width out of range");
+    if (ow > 8) fst_fault("FST output width out of range");
+    const std::uint64_t end = a - off - tw - ow;
+    std::uint64_t delta;
+    if (off + tw <= 7) [[likely]] {
+        delta = (window >> (8 * (7 - off - tw))) & kWidthMask[tw];
+    } else {
+        delta = load8(data, a - off - tw) & kWidthMask[tw];
+    }
+    const std::uint64_t output = load8(data, end) & kWidthMask[ow];
+    if (delta > end) fst_fault("FST node extends below the start of the image");
+    return {delta == 0 ? 0 : end - delta, output, true};
+}
+
 // Bit k set where the byte at from[k] equals b, for k in 0..31.
 inline std::uint32_t matches_below(const std::uint8_t* from, std::uint8_t b) {
 #if defined(__SSE2__)
@@ -418,23 +441,9 @@ ORVELLO_FST_CLONES std::optional<std::uint64_t> FstMap::get(std::string_view key
                 a -= off;
                 continue;
             }
-            const unsigned w = byte_below(off);
-            const unsigned tw = w >> 4;
-            const unsigned ow = w & 0x0f;
-            if (tw - 1 > 7) fst_fault("FST transition width out of range");
-            if (ow > 8) fst_fault("FST output width out of range");
-            // The node is at most 18 bytes and its state byte at least 40
-            // bytes into the image: it cannot reach below the start.
-            const std::uint64_t end = a - off - tw - ow;
-            std::uint64_t delta;
-            if (off + tw <= 7) [[likely]] {
-                delta = (window >> (8 * (7 - off - tw))) & kWidthMask[tw];
-            } else {
-                delta = load8(data, a - off - tw) & kWidthMask[tw];
-            }
-            sum += load8(data, end) & kWidthMask[ow];
-            if (delta > end) fst_fault("FST node extends below the start of the image");
-            a = delta == 0 ? 0 : end - delta;
+            const Step step = one_node_step(data, a, window, off);
+            sum += step.output;
+            a = step.target;
             continue;
         }
         if (idx == 0 || idx > 32) [[unlikely]] {
@@ -575,16 +584,9 @@ std::optional<FstItem> FstStream::next() {
             std::uint64_t next = a - off;  // OneNext: output 0, the node just below
             std::uint64_t out = 0;
             if (s < 0xc0) {
-                const unsigned w = byte_below(off);
-                const unsigned tw = w >> 4;
-                const unsigned ow = w & 0x0f;
-                if (tw - 1 > 7) fst_fault("FST transition width out of range");
-                if (ow > 8) fst_fault("FST output width out of range");
-                const std::uint64_t end = a - off - tw - ow;
-                const std::uint64_t delta = load8(data, a - off - tw) & kWidthMask[tw];
-                out = load8(data, end) & kWidthMask[ow];
-                if (delta > end) fst_fault("FST node extends below the start of the image");
-                next = delta == 0 ? 0 : end - delta;
+                const Step step = one_node_step(data, a, window, off);
+                next = step.target;
+                out = step.output;
             }
             if (!advance(state, prefix_, input)) {
                 alive = false;
