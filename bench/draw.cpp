@@ -68,27 +68,6 @@ struct Loaded {
     bool synthetic = false;
 };
 
-// The headwords whose entries hold the most gloss text.
-std::vector<std::string> largest_entries(const Dictionary& dictionary, std::size_t count) {
-    std::vector<std::pair<std::size_t, std::string>> sized;
-    FstStream stream = dictionary.headword_index.stream_all();
-    while (auto item = stream.next()) {
-        const std::string key(item->key);
-        const auto entry = lookup_entry(dictionary, key);
-        if (!entry) continue;
-        std::size_t bytes = 0;
-        for (const PosSection& section : entry->sections)
-            for (const Meaning& meaning : section.meanings) bytes += meaning.size();
-        sized.emplace_back(bytes, key);
-    }
-    count = std::min(count, sized.size());
-    std::partial_sort(sized.begin(), sized.begin() + static_cast<std::ptrdiff_t>(count), sized.end(),
-                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < count; ++i) out.push_back(sized[i].second);
-    return out;
-}
-
 void show(AppState& state, const std::string& headword) {
     auto entry = lookup_entry(state.dictionary, headword);
     if (!entry) fail("no entry for " + headword);
@@ -119,7 +98,7 @@ Loaded& loaded() {
         // 80 x 24 entry pane (expansions included), among those with the most
         // gloss text.
         std::size_t most = 0;
-        for (const std::string& head : largest_entries(state.dictionary, 200)) {
+        for (const std::string& head : bench::largest_entries(state.dictionary, 200)) {
             show(state, head);
             const std::size_t lines = render_entry(state, 46).lines.size();
             if (lines > most) {

@@ -129,28 +129,9 @@ void report_keystrokes(int rounds) {
     print_distribution("keystroke (apply InsertChar: refresh + entry)", std::move(samples), 15);
 }
 
-// The entries with the most record bytes: records lie back to back in key
-// order, so a record's size is the gap to the next headword's offset.
-std::vector<std::string> largest_entries(const Dictionary& dictionary, std::size_t count) {
-    std::vector<std::pair<std::string, std::uint64_t>> keys;
-    FstStream stream = dictionary.headword_index.stream_all();
-    while (auto item = stream.next()) keys.emplace_back(std::string(item->key), item->value);
-    std::vector<std::pair<std::uint64_t, std::string>> sized;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        const std::uint64_t end = i + 1 < keys.size() ? keys[i + 1].second : dictionary.payload.size();
-        sized.emplace_back(end > keys[i].second ? end - keys[i].second : 0, keys[i].first);
-    }
-    count = std::min(count, sized.size());
-    std::partial_sort(sized.begin(), sized.begin() + static_cast<std::ptrdiff_t>(count), sized.end(),
-                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < count; ++i) out.push_back(sized[i].second);
-    return out;
-}
-
 void report_entries(int rounds) {
     const AppState& state = *loaded().state;
-    const std::vector<std::string> heads = largest_entries(state.dictionary, 1000);
+    const std::vector<std::string> heads = bench::largest_entries(state.dictionary, 1000);
     std::vector<Sample> samples;
     for (const std::string& head : heads) {
         const auto entry = lookup_entry(state.dictionary, head);
@@ -190,7 +171,7 @@ BENCHMARK(BM_Keystroke)->Unit(benchmark::kMicrosecond);
 void BM_BuildLargestEntries(benchmark::State& bm) {
     const AppState& state = *loaded().state;
     std::vector<std::pair<std::string, Entry>> entries;
-    for (const std::string& head : largest_entries(state.dictionary, 1000))
+    for (const std::string& head : bench::largest_entries(state.dictionary, 1000))
         if (auto e = lookup_entry(state.dictionary, head)) entries.emplace_back(head, std::move(*e));
     std::size_t i = 0;
     for (auto _ : bm) {

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,8 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/state.hpp"
@@ -57,6 +60,25 @@ inline std::unique_ptr<AppState> load_state(const Images& images) {
     auto morphology = load_morphology(images.inflections_fst, images.inflections_multi, dictionary->headword_index);
     if (!morphology) fail("load_morphology: " + morphology.error().message);
     return std::make_unique<AppState>(std::move(*dictionary), std::move(*morphology), 40, 60);
+}
+
+// The `count` headwords with the largest records: records lie back to back
+// in key order, so a record's size is the gap to the next headword's offset.
+inline std::vector<std::string> largest_entries(const Dictionary& dictionary, std::size_t count) {
+    std::vector<std::pair<std::string, std::uint64_t>> keys;
+    FstStream stream = dictionary.headword_index.stream_all();
+    while (auto item = stream.next()) keys.emplace_back(std::string(item->key), item->value);
+    std::vector<std::pair<std::uint64_t, std::string>> sized;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::uint64_t end = i + 1 < keys.size() ? keys[i + 1].second : dictionary.payload.size();
+        sized.emplace_back(end > keys[i].second ? end - keys[i].second : 0, keys[i].first);
+    }
+    count = std::min(count, sized.size());
+    std::partial_sort(sized.begin(), sized.begin() + static_cast<std::ptrdiff_t>(count), sized.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < count; ++i) out.push_back(sized[i].second);
+    return out;
 }
 
 }  // namespace orvello::bench
