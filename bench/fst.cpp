@@ -169,6 +169,7 @@ struct Built {
     FstMap map;
     std::vector<std::string> sample;  // a spread-out sample of the keys
     Probes present;                   // the sample, shuffled
+    Probes present_in_order;          // the sample in key order: successive lookups share their cache lines
     Probes absent;
     std::vector<std::string> prefixes;  // short prefixes (1 to 3 bytes) of sampled keys
 };
@@ -199,6 +200,7 @@ void prepare_probes(Built& b) {
     Built* built = &b;
     SplitMix rng{42};
     std::vector<std::string>& sample = built->sample;
+    for (const std::string& key : sample) built->present_in_order.add(key);
     for (std::size_t i = sample.size(); i > 1; --i) std::swap(sample[i - 1], sample[rng.pick(i)]);
     for (const std::string& key : sample) {
         built->present.add(key);
@@ -280,6 +282,24 @@ void BM_GetPresent(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
     state.counters["mean_key_bytes"] = static_cast<double>(keys.bytes.size()) / static_cast<double>(keys.size());
+}
+
+// The same keys in key order: nearly every node a lookup reads is still in
+// cache from the lookup before, so this is the reader's own cost, and the
+// difference from get_present is what the misses cost on this machine.
+void BM_GetPresentInOrder(benchmark::State& state) {
+    const FstMap& map = built().map;
+    const auto& keys = built().present_in_order;
+    std::size_t i = 0;
+    std::uint64_t sum = 0;
+    for (auto _ : state) {
+        keys.prefetch(i + 8);
+        auto v = map.get(keys[i]);
+        sum += v ? *v : 1;
+        if (++i == keys.size()) i = 0;
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 
 void BM_GetAbsent(benchmark::State& state) {
@@ -374,6 +394,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark("fst/generate_keys_only", BM_Generate)->Iterations(1)->Unit(benchmark::kSecond);
     }
     benchmark::RegisterBenchmark("fst/get_present", BM_GetPresent);
+    benchmark::RegisterBenchmark("fst/get_present_in_key_order", BM_GetPresentInOrder);
     benchmark::RegisterBenchmark("fst/get_absent", BM_GetAbsent);
     benchmark::RegisterBenchmark("fst/stream_prefix_all", BM_StreamPrefixAll)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("fst/stream_prefix_first100", BM_StreamPrefixFirst100)->Unit(benchmark::kMicrosecond);
