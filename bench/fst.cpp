@@ -268,9 +268,10 @@ void BM_Build(benchmark::State& state) {
     }
 }
 
-void BM_GetPresent(benchmark::State& state) {
+// Looks up each probe in turn; absent keys count 1, so nothing is optimised
+// away whichever set is measured.
+void run_lookups(benchmark::State& state, const Probes& keys) {
     const FstMap& map = built().map;
-    const auto& keys = built().present;
     std::size_t i = 0;
     std::uint64_t sum = 0;
     for (auto _ : state) {
@@ -284,37 +285,14 @@ void BM_GetPresent(benchmark::State& state) {
     state.counters["mean_key_bytes"] = static_cast<double>(keys.bytes.size()) / static_cast<double>(keys.size());
 }
 
+void BM_GetPresent(benchmark::State& state) { run_lookups(state, built().present); }
+
 // The same keys in key order: nearly every node a lookup reads is still in
 // cache from the lookup before, so this is the reader's own cost, and the
 // difference from get_present is what the misses cost on this machine.
-void BM_GetPresentInOrder(benchmark::State& state) {
-    const FstMap& map = built().map;
-    const auto& keys = built().present_in_order;
-    std::size_t i = 0;
-    std::uint64_t sum = 0;
-    for (auto _ : state) {
-        keys.prefetch(i + 8);
-        auto v = map.get(keys[i]);
-        sum += v ? *v : 1;
-        if (++i == keys.size()) i = 0;
-    }
-    benchmark::DoNotOptimize(sum);
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
-}
+void BM_GetPresentInOrder(benchmark::State& state) { run_lookups(state, built().present_in_order); }
 
-void BM_GetAbsent(benchmark::State& state) {
-    const FstMap& map = built().map;
-    const auto& keys = built().absent;
-    std::size_t i = 0;
-    std::uint64_t found = 0;
-    for (auto _ : state) {
-        keys.prefetch(i + 8);
-        found += map.get(keys[i]).has_value();
-        if (++i == keys.size()) i = 0;
-    }
-    benchmark::DoNotOptimize(found);
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
-}
+void BM_GetAbsent(benchmark::State& state) { run_lookups(state, built().absent); }
 
 // Every key under each short prefix, to the end of its subtree.
 void BM_StreamPrefixAll(benchmark::State& state) {
