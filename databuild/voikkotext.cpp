@@ -17,6 +17,13 @@ std::size_t tag_end(std::u32string_view s, std::size_t i) {
 
 bool is_group_open(std::u32string_view t) { return t.size() == 4 && t[0] == U'[' && t[1] == U'X'; }
 
+// The index after the [X] that closes a group's text from `from` on, or the
+// end of `s` when the group is never closed.
+std::size_t after_group(std::u32string_view s, std::size_t from) {
+    std::size_t close = s.find(U"[X]", from);
+    return close == npos ? s.size() : close + 3;
+}
+
 bool is_vowel(char32_t c) {
     switch (c) {
         case U'a': case U'e': case U'i': case U'o': case U'u': case U'y': case U'ä': case U'ö': return true;
@@ -97,8 +104,7 @@ bool valid_analysis(std::u32string_view o) {
             if (e == npos) return false;
             std::u32string_view t = o.substr(i, e - i);
             if (is_group_open(t) && t != U"[X]") {
-                std::size_t close = o.find(U"[X]", e);
-                i = close == npos ? o.size() : close + 3;
+                i = after_group(o, e);
                 continue;
             }
             if (t == U"[Bh]") {
@@ -190,13 +196,11 @@ std::u32string structure_of(std::u32string_view o, std::size_t surface_length) {
                     if (o[j] != U'=') ++from_group;
                     if (o[j] != U'=' && o[j] != U'-') --missing;
                 }
-                std::size_t close = o.find(U"[X]", j);
-                i = close == npos ? o.size() : close + 3;
+                i = after_group(o, j);
                 continue;
             }
             if (is_group_open(t) && t != U"[X]") {
-                std::size_t close = o.find(U"[X]", e);
-                i = close == npos ? o.size() : close + 3;
+                i = after_group(o, e);
                 continue;
             }
             if (is_proper_class(t)) {
@@ -250,8 +254,7 @@ std::u32string structure_of(std::u32string_view o, std::size_t surface_length) {
             if (e == npos) break;
             std::u32string_view t = o.substr(i, e - i);
             if (is_group_open(t) && t != U"[X]") {
-                std::size_t close = o.find(U"[X]", e);
-                i = close == npos ? o.size() : close + 3;
+                i = after_group(o, e);
                 continue;
             }
             if (t == U"[Dg]") {
