@@ -106,6 +106,15 @@ protected:
 
     std::string query() const { return tmux.search_line(); }
 
+    // The headword on a screen row of the matches list, without its marker.
+    std::string matches_row(int row) {
+        const auto lines = tmux.lines();
+        std::string text = lines.at(row).substr(lines[row].find("│") + 5);
+        text = text.substr(0, text.find("│"));
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+        return text;
+    }
+
     // The first text line of the entry pane: the shown headword.
     std::string entry_headword(int entry_column) {
         const auto lines = tmux.lines();
@@ -235,10 +244,7 @@ TEST_F(Session, ClicksOnRowsLinksAndTheEntryTitle) {
     const int entry_col = *column_of(tmux.lines()[0], "┐┌") + 1;
 
     // The third row of the matches list (the pane starts at row 3).
-    auto lines = tmux.lines();
-    std::string third = lines.at(6).substr(lines[6].find("│") + 5);
-    third = third.substr(0, third.find("│"));
-    while (!third.empty() && third.back() == ' ') third.pop_back();
+    const std::string third = matches_row(6);
     tmux.click(5, 6);
     ASSERT_TRUE(tmux.wait_for_text("│> " + third)) << tmux.screen();
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == third; }));
@@ -375,10 +381,7 @@ TEST_F(Session, MouseWorksBeyondColumn223) {
 TEST_F(Session, MouseWorksWhereTerminfoKnowsOnlyLegacyReports) {
     start(100, 30, "TERM=tmux-256color");
     type("talo");
-    auto lines = tmux.lines();
-    std::string third = lines.at(6).substr(lines[6].find("│") + 5);
-    third = third.substr(0, third.find("│"));
-    while (!third.empty() && third.back() == ' ') third.pop_back();
+    const std::string third = matches_row(6);
     tmux.click(5, 6);
     ASSERT_TRUE(tmux.wait_for_text("│> " + third)) << tmux.screen();
 
