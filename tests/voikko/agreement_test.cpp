@@ -1,7 +1,6 @@
 // A deterministic sample of (form, base word) pairs from the built images,
 // each confirmed with libvoikko's own analyser.
 #include <gtest/gtest.h>
-#include <libvoikko/voikko.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include "format/fst.hpp"
 #include "format/multi.hpp"
 #include "format/utf8.hpp"
+#include "libvoikko.hpp"
 
 using namespace orvello;
 namespace fs = std::filesystem;
@@ -38,46 +38,8 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-struct Analysis {
-    std::string fst_output, baseform;
-};
-
-class Analyser {
-public:
-    Analyser() {
-        const char* error = nullptr;
-        handle_ = voikkoInit(&error, "fi", nullptr);
-        if (!handle_) error_ = error ? error : "unknown error";
-    }
-    ~Analyser() {
-        if (handle_) voikkoTerminate(handle_);
-    }
-    bool ok() const { return handle_ != nullptr; }
-    const std::string& error() const { return error_; }
-
-    std::vector<Analysis> analyse(const std::string& word) const {
-        std::vector<Analysis> out;
-        voikko_mor_analysis** list = voikkoAnalyzeWordCstr(handle_, word.c_str());
-        for (voikko_mor_analysis** a = list; a && *a; ++a) {
-            Analysis an;
-            if (char* f = voikko_mor_analysis_value_cstr(*a, "FSTOUTPUT")) {
-                an.fst_output = f;
-                voikko_free_mor_analysis_value_cstr(f);
-            }
-            if (char* b = voikko_mor_analysis_value_cstr(*a, "BASEFORM")) {
-                an.baseform = b;
-                voikko_free_mor_analysis_value_cstr(b);
-            }
-            out.push_back(std::move(an));
-        }
-        if (list) voikko_free_mor_analysis(list);
-        return out;
-    }
-
-private:
-    VoikkoHandle* handle_ = nullptr;
-    std::string error_;
-};
+using Analyser = oracle::VoikkoAnalyser;
+using Analysis = oracle::VoikkoAnalysis;
 
 std::string first_lemma(const std::string& fst_output) {
     auto at = fst_output.find("[Xp]");
