@@ -19,11 +19,15 @@ struct FormPairs {
         std::uint32_t offset;
         std::uint32_t id;
         std::uint16_t length;
+        // Found only by the rules for derivations split unlike the headword's
+        // own analysis and for the participles of derived verbs (a repeat
+        // found otherwise clears it); counted for the build report.
+        bool fresh;
     };
     std::string arena;
     std::vector<Pair> pairs;
 
-    void add(std::string_view form, std::uint32_t id);
+    void add(std::string_view form, std::uint32_t id, bool fresh = false);
     std::string_view form(const Pair& p) const { return std::string_view(arena).substr(p.offset, p.length); }
     void finish();
 };

@@ -84,11 +84,17 @@ Result<InflectionReport> write_inflection_images(const InflectionSources& source
     FstWriter writer;
     std::vector<MultiEntry> multi;
     InflectionReport report;
-    std::uint64_t capped = 0;
+    std::uint64_t capped = 0, fresh_pairs = 0, fresh_forms = 0;
     for (std::size_t first = 0; first < ranges.count(); first += threads) {
         std::size_t n = std::min<std::size_t>(threads, ranges.count() - first);
         for (const MergedForms& range : merge_ranges(parts, ranges, first, n, threads)) {
             for (const MergedForms::Form& f : range.forms) {
+                bool all_fresh = true;
+                for (std::size_t i = f.ids_begin; i < f.ids_begin + f.ids_count; ++i) {
+                    fresh_pairs += range.fresh[i];
+                    all_fresh = all_fresh && range.fresh[i];
+                }
+                fresh_forms += all_fresh;
                 std::uint64_t value;
                 if (f.ids_count == 1) {
                     value = range.ids[f.ids_begin];
@@ -130,6 +136,10 @@ Result<InflectionReport> write_inflection_images(const InflectionSources& source
     report.notes.push_back(fmt::format("transducer paths completed: {}; dropped for an untagged focus particle: {}; "
                                        "rejected by the validity filter: {}",
                                        counts.paths, counts.focus_dropped, counts.invalid));
+    report.notes.push_back(fmt::format("found only through derivations split unlike the headword's own analysis (opettelee) "
+                                       "and participles of derived verbs or tagged after their group (opeteltu, sanomitta): "
+                                       "{} (form, headword) pairs, {} forms",
+                                       fresh_pairs, fresh_forms));
     if (capped) report.notes.push_back(fmt::format("forms whose headword list was cut to 255: {}", capped));
     report.notes.push_back(fmt::format("inflections: analysis {:.1f} s, walk {:.1f} s, merge and write {:.1f} s, {} threads",
                                        plan_s, walk_s, seconds_since(t0) - plan_s - walk_s, threads));

@@ -22,7 +22,7 @@
 
 #include "../realdata/images.hpp"
 #include "../voikko/libvoikko.hpp"
-#include "databuild/voikkofile.hpp"
+#include "format/voikkofile.hpp"
 #include "databuild/voikkowalk.hpp"
 #include "format/utf8.hpp"
 
@@ -33,10 +33,11 @@ namespace {
 // Nouns, adjectives and names: 14 case tags in both numbers. (The fifteenth
 // case, the accusative, has a tag only for personal pronouns; a noun's
 // accusative is its nominative or genitive.) The comitative and instructive
-// exist only in the plural, so the morphology has no singular to check.
+// exist only in the plural.
 const char* const kCases[] = {"[Sn]",  "[Sg]",   "[Sp]",   "[Ses]",  "[Str]", "[Sine]", "[Sela]",
                               "[Sill]", "[Sade]", "[Sabl]", "[Sall]", "[Sab]", "[Sko]",  "[Sin]"};
 const char* const kNumbers[] = {"[Ny]", "[Nm]"};
+bool plural_only(const char* c) { return std::string_view(c) == "[Sko]" || std::string_view(c) == "[Sin]"; }
 // Participles, each declined like a nominal.
 const char* const kParticiples[] = {"[Rv]", "[Ra]", "[Ru]", "[Rt]", "[Rm]", "[Re]"};
 
@@ -47,7 +48,8 @@ const char* const kParticiples[] = {"[Rv]", "[Ra]", "[Ru]", "[Rt]", "[Rm]", "[Re
 std::set<std::string> nominal_slots() {
     std::set<std::string> s;
     for (const char* c : kCases)
-        for (const char* n : kNumbers) s.insert(std::string(c) + n);
+        for (const char* n : kNumbers)
+            if (!plural_only(c) || std::string_view(n) == "[Nm]") s.insert(std::string(c) + n);
     return s;
 }
 
@@ -71,11 +73,9 @@ std::set<std::string> verb_slots() {
     s.insert("[Tn2]");          // E-infinitive: inessive, instructive, passive
     s.insert("[Tn3]");          // MA-infinitive: passive instructive
     for (const char* c : {"[Sine]", "[Sela]", "[Sill]", "[Sade]", "[Sab]", "[Sin]"}) s.insert(std::string("[Tn3]") + c + "[Ny]");
-    for (const char* c : kCases)
-        for (const char* n : kNumbers) s.insert(std::string("[Tn4]") + c + n);  // the -minen noun
+    for (const std::string& n : nominal_slots()) s.insert("[Tn4]" + n);  // the -minen noun
     for (const char* r : kParticiples)
-        for (const char* c : kCases)
-            for (const char* n : kNumbers) s.insert(std::string(r) + c + n);
+        for (const std::string& n : nominal_slots()) s.insert(r + n);
     return s;
 }
 
@@ -124,7 +124,11 @@ struct Reading {
     std::string last_class;
     std::string participle;           // the [R..] tag, if any
     std::size_t participle_groups = 0;  // bases before it
-    bool participle_after_group = false;  // it follows the [X] of a group (sanoma: ...m[Xj]a[X][Rm]...)
+    // It follows the [X] of a group with only letters between
+    // (sano|m[Xj]a[X][Rm]..., sano|m[Xj]a[X]a[Re][Ll][Xj]ton[X]...).
+    bool participle_after_group = false;
+    // A class tag follows it after letters: a derivation of the participle's
+    // stem (sanoneisuus: ...[Ru]neisu[Ln][Xj]us...), not a participle.
     bool class_after_participle = false;
     std::string mood, tense, person, number, grammatical_case;
     bool compared = false, compound = false;
@@ -141,12 +145,13 @@ Reading read_tokens(Next next) {
     std::string outside, group;
     enum { None, First, Base, Skip } in = None;
     bool seen_first = false;
-    std::string tok, previous;
-    bool is_tag;
-    for (; next(tok, is_tag); previous = tok) {
+    std::string tok, previous_tag;
+    bool is_tag, letters_since_tag = false;
+    while (next(tok, is_tag)) {
         if (!is_tag) {
             if (in == None) outside += tok;
             else if (in != Skip) group += tok;
+            letters_since_tag = true;
             continue;
         }
         if (tok == "[Xp]" || tok == "[Xj]") {
@@ -163,11 +168,11 @@ Reading read_tokens(Next next) {
             r.compound = true;
         } else if (tok.starts_with("[L")) {
             r.last_class = tok;
-            if (!r.participle.empty()) r.class_after_participle = true;
+            if (!r.participle.empty() && (previous_tag != r.participle || letters_since_tag)) r.class_after_participle = true;
         } else if (tok.starts_with("[R")) {
             r.participle = tok;
             r.participle_groups = r.bases.size();
-            r.participle_after_group = previous == "[X]" && !r.bases.empty();
+            r.participle_after_group = previous_tag == "[X]" && !r.bases.empty();
             r.class_after_participle = false;
         } else if (tok.starts_with("[T")) {
             r.mood = tok;
@@ -182,6 +187,8 @@ Reading read_tokens(Next next) {
         } else if (tok.starts_with("[C")) {
             r.compared = true;
         }
+        previous_tag = tok;
+        letters_since_tag = false;
     }
     return r;
 }
@@ -224,8 +231,9 @@ struct Head {
     std::string text;
     std::uint32_t id;
     Reading own;
+    std::string baseform;  // libvoikko's, which has the capitals of a name (syyria: Syyria)
     bool verb() const { return own.last_class == "[Lt]"; }
-    bool capitalised() const { return upper_initial(text) == text && lower(text) != text; }
+    bool capitalised() const { return lower(baseform) != baseform; }
 };
 
 bool checked_class(const std::string& c) {
@@ -272,7 +280,7 @@ struct LemmaTrie {
 struct Lemma {
     std::vector<std::size_t> heads;                // indices into the head list
     std::set<std::vector<std::string>> chains;     // every prefix of the heads' base chains
-    std::set<std::vector<std::string>> verb_chains;  // verbs' chains, which may take one more group (participles)
+    std::set<std::vector<std::string>> verb_chains;  // verbs' chains, which their participles extend
     std::size_t max_groups = 0;
 };
 
@@ -329,6 +337,7 @@ struct CheckPolicy {
         std::int32_t lemma = -1;
         std::uint8_t phase = 0;  // 0 before the first [Xp], 1 inside it, 2 after
         std::uint8_t groups = 0;
+        bool negative = false;  // a negative participle's tag: one group more
     };
     const Context& c;
     Results& r;
@@ -342,13 +351,14 @@ struct CheckPolicy {
         const std::string& t = c.v.symbols[sym];
         if (sym >= c.v.first_multichar) {
             if (t == "[Bc]" || t.starts_with("[F") || t.starts_with("[O")) return false;
+            if (t == "[Re]") s.negative = true;
             if (t == "[Xp]" && s.phase == 0) {
                 s.phase = 1;
                 return true;
             }
             if (t == "[Xp]" || t == "[Xj]") {
                 if (s.phase != 2) return s.phase == 0;
-                return ++s.groups <= c.lemmas[static_cast<std::size_t>(s.lemma)].max_groups;
+                return ++s.groups <= c.lemmas[static_cast<std::size_t>(s.lemma)].max_groups + (s.negative ? 1 : 0);
             }
             if (t == "[X]" && s.phase == 1) {
                 s.lemma = c.trie.lemma[s.node];
@@ -360,8 +370,13 @@ struct CheckPolicy {
                 const Lemma& l = c.lemmas[static_cast<std::size_t>(s.lemma)];
                 std::vector<std::string> bases = read_path(c.v, p.out).bases;
                 if (l.chains.contains(bases)) return true;
-                bases.pop_back();
-                return l.verb_chains.contains(bases);
+                // A participle's groups after a verb's: one, or two for the
+                // negative participle (sano|m[Xj]a[X]a[Re][Ll][Xj]ton[X]).
+                for (int extra = 0; extra < (s.negative ? 2 : 1) && !bases.empty(); ++extra) {
+                    bases.pop_back();
+                    if (l.verb_chains.contains(bases)) return true;
+                }
+                return false;
             }
             return s.phase != 1;
         }
@@ -396,10 +411,11 @@ struct CheckPolicy {
             bool own = path.bases == h.own.bases && path.last_class == h.own.last_class &&
                        (path.participle.empty() || !h.verb());
             // A participle of the verb: its tag at the verb's own depth, then
-            // at most the participle's group; or its tag right after that group.
+            // at most the participle's group; or its tag after that group.
+            // The negative participle (sanomaton) takes one group more.
             std::size_t k = h.own.bases.size();
             bool participle = h.verb() && !path.participle.empty() && !path.class_after_participle &&
-                              path.bases.size() >= k && path.bases.size() <= k + 1 &&
+                              path.bases.size() >= k && path.bases.size() <= path.participle_groups + 1 &&
                               std::equal(h.own.bases.begin(), h.own.bases.end(), path.bases.begin()) &&
                               (path.participle_groups == k ||
                                (path.participle_groups == k + 1 && path.participle_after_group));
@@ -478,7 +494,7 @@ CheckedHeads analyse_headwords(const Vfst& v, const oracle::VoikkoAnalyser& voik
                 }
             }
             Lemma& l = s.lemmas[static_cast<std::size_t>(it->second)];
-            Head h{text, this_id, r};
+            Head h{text, this_id, r, a.baseform};
             l.heads.push_back(s.heads.size());
             for (std::size_t n = 1; n <= r.bases.size(); ++n)
                 l.chains.insert(std::vector<std::string>(r.bases.begin(), r.bases.begin() + static_cast<std::ptrdiff_t>(n)));
@@ -592,6 +608,23 @@ TEST(RealParadigms, EveryFormOfTheSlotsMapsToItsHeadword) {
     print_failures("forms with a focus particle in the index", particle_forms);
     EXPECT_TRUE(missing.empty());
     EXPECT_TRUE(particle_forms.empty());
+
+    // The walk above found what it checks: these headwords have every slot of
+    // the set but those their language lacks.
+    for (const char* pin : {"talo", "vanha", "Helsinki", "sanoa", "opetella", "kirjoitus", "määritellä"}) {
+        std::set<std::string> lacking;
+        bool found = false;
+        for (std::size_t i = 0; i < setup.heads.size(); ++i) {
+            if (setup.heads[i].text != pin) continue;
+            found = true;
+            for (const std::string& slot : setup.heads[i].verb() ? verbal : nominal)
+                if (!r.slots_seen.contains({i, slot})) lacking.insert(slot);
+        }
+        std::string text;
+        for (const std::string& l : lacking) text += " " + l;
+        EXPECT_TRUE(found) << pin;
+        EXPECT_EQ(text, "") << pin;
+    }
 }
 
 }  // namespace
