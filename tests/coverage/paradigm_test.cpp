@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "../realdata/images.hpp"
@@ -79,6 +80,10 @@ std::set<std::string> verb_slots() {
     return s;
 }
 
+// Headwords whose slots must all be found by the walk (but those their
+// language lacks), so that a walk that misses a class of paths shows.
+const std::string_view kPinned[] = {"talo", "vanha", "Helsinki", "sanoa", "opetella", "kirjoitus", "määritellä"};
+
 // Headwords and slots the index lacks for a reason, each explained.
 struct Exception {
     const char* headword;
@@ -139,53 +144,77 @@ struct Reading {
     }
 };
 
+// The kinds of output tokens this test tells apart.
+enum class Tok : std::uint8_t { Letter, Group, Skip, End, Boundary, Class, Participle, Mood, Tense, Person, Number, Case,
+                                Comparison, Cut, Other };
+
+Tok classify(std::string_view t) {
+    if (!t.starts_with('[')) return Tok::Letter;
+    if (t == "[Xp]" || t == "[Xj]") return Tok::Group;
+    if (t == "[Xr]" || t == "[Xs]") return Tok::Skip;
+    if (t == "[X]") return Tok::End;
+    if (t == "[Bc]") return Tok::Boundary;
+    switch (t[1]) {
+        case 'L': return Tok::Class;
+        case 'R': return Tok::Participle;
+        case 'T': return Tok::Mood;
+        case 'A': return Tok::Tense;
+        case 'P': return Tok::Person;
+        case 'N': return Tok::Number;
+        case 'S': return Tok::Case;
+        case 'C': return Tok::Comparison;
+        case 'F':  // tagged focus particles and possessive suffixes are not in the slots
+        case 'O': return Tok::Cut;
+        default: return Tok::Other;
+    }
+}
+
 template <class Next>
 Reading read_tokens(Next next) {
     Reading r;
     std::string outside, group;
     enum { None, First, Base, Skip } in = None;
     bool seen_first = false;
-    std::string tok, previous_tag;
-    bool is_tag, letters_since_tag = false;
-    while (next(tok, is_tag)) {
-        if (!is_tag) {
+    std::string_view tok, previous_tag;
+    Tok kind;
+    bool letters_since_tag = false;
+    while (next(tok, kind)) {
+        if (kind == Tok::Letter) {
             if (in == None) outside += tok;
             else if (in != Skip) group += tok;
             letters_since_tag = true;
             continue;
         }
-        if (tok == "[Xp]" || tok == "[Xj]") {
-            in = seen_first ? Base : First;
-            seen_first = true;
-            group.clear();
-        } else if (tok == "[Xr]" || tok == "[Xs]") {
-            in = Skip;
-        } else if (tok == "[X]") {
-            if (in == First) r.lemma = group;
-            else if (in == Base) r.bases.push_back(outside + group);
-            in = None;
-        } else if (tok == "[Bc]") {
-            r.compound = true;
-        } else if (tok.starts_with("[L")) {
-            r.last_class = tok;
-            if (!r.participle.empty() && (previous_tag != r.participle || letters_since_tag)) r.class_after_participle = true;
-        } else if (tok.starts_with("[R")) {
-            r.participle = tok;
-            r.participle_groups = r.bases.size();
-            r.participle_after_group = previous_tag == "[X]" && !r.bases.empty();
-            r.class_after_participle = false;
-        } else if (tok.starts_with("[T")) {
-            r.mood = tok;
-        } else if (tok.starts_with("[A")) {
-            r.tense = tok;
-        } else if (tok.starts_with("[P")) {
-            r.person = tok;
-        } else if (tok.starts_with("[N")) {
-            r.number = tok;
-        } else if (tok.starts_with("[S")) {
-            r.grammatical_case = tok;
-        } else if (tok.starts_with("[C")) {
-            r.compared = true;
+        switch (kind) {
+            case Tok::Group:
+                in = seen_first ? Base : First;
+                seen_first = true;
+                group.clear();
+                break;
+            case Tok::Skip: in = Skip; break;
+            case Tok::End:
+                if (in == First) r.lemma = group;
+                else if (in == Base) r.bases.push_back(outside + group);
+                in = None;
+                break;
+            case Tok::Boundary: r.compound = true; break;
+            case Tok::Class:
+                r.last_class = tok;
+                if (!r.participle.empty() && (previous_tag != r.participle || letters_since_tag)) r.class_after_participle = true;
+                break;
+            case Tok::Participle:
+                r.participle = tok;
+                r.participle_groups = r.bases.size();
+                r.participle_after_group = previous_tag == "[X]" && !r.bases.empty();
+                r.class_after_participle = false;
+                break;
+            case Tok::Mood: r.mood = tok; break;
+            case Tok::Tense: r.tense = tok; break;
+            case Tok::Person: r.person = tok; break;
+            case Tok::Number: r.number = tok; break;
+            case Tok::Case: r.grammatical_case = tok; break;
+            case Tok::Comparison: r.compared = true; break;
+            default: break;
         }
         previous_tag = tok;
         letters_since_tag = false;
@@ -195,33 +224,31 @@ Reading read_tokens(Next next) {
 
 Reading read_fst_output(std::string_view s) {
     std::size_t i = 0;
-    return read_tokens([&](std::string& tok, bool& tag) {
+    return read_tokens([&](std::string_view& tok, Tok& kind) {
         if (i >= s.size()) return false;
+        std::size_t len = 1;
         if (s[i] == '[') {
-            std::size_t end = s.find(']', i);
-            tok = s.substr(i, end - i + 1);
-            i = end + 1;
-            tag = true;
+            len = s.find(']', i) + 1 - i;
         } else {
-            std::size_t len = 1;
             auto b = static_cast<unsigned char>(s[i]);
             if (b >= 0xF0) len = 4;
             else if (b >= 0xE0) len = 3;
             else if (b >= 0xC0) len = 2;
-            tok = s.substr(i, len);
-            i += len;
-            tag = false;
         }
+        tok = s.substr(i, len);
+        kind = classify(tok);
+        i += len;
         return true;
     });
 }
 
-Reading read_path(const Vfst& v, const std::vector<std::uint16_t>& out) {
+// `kinds` is classify() of every symbol.
+Reading read_path(const Vfst& v, const std::vector<Tok>& kinds, const std::vector<std::uint16_t>& out) {
     std::size_t i = 0;
-    return read_tokens([&](std::string& tok, bool& tag) {
+    return read_tokens([&](std::string_view& tok, Tok& kind) {
         if (i >= out.size()) return false;
         tok = v.symbols[out[i]];
-        tag = out[i] >= v.first_multichar;
+        kind = kinds[out[i]];
         ++i;
         return true;
     });
@@ -232,6 +259,7 @@ struct Head {
     std::uint32_t id;
     Reading own;
     std::string baseform;  // libvoikko's, which has the capitals of a name (syyria: Syyria)
+    bool pinned = false;   // its slots are listed for the check that the walk finds them
     bool verb() const { return own.last_class == "[Lt]"; }
     bool capitalised() const { return lower(baseform) != baseform; }
 };
@@ -315,7 +343,7 @@ struct Results {
     std::vector<Failure> missing;
     std::vector<Failure> unhosted;           // filled by the second walk only
     std::set<std::vector<std::uint64_t>> report;  // candidates whose forms the second walk reports
-    std::set<std::pair<std::size_t, std::string>> slots_seen;
+    std::set<std::pair<std::size_t, std::string>> slots_seen;  // of the pinned headwords
     std::uint64_t forms = 0;
 };
 
@@ -327,8 +355,10 @@ struct Context {
     const std::vector<Head>& heads;
     const std::vector<Lemma>& lemmas;
     const LemmaTrie& trie;
-    const std::set<std::string>& nominal;
-    const std::set<std::string>& verbal;
+    const std::unordered_set<std::string>& nominal;
+    const std::unordered_set<std::string>& verbal;
+    std::vector<Tok> kinds;  // by symbol
+    std::uint16_t lemma_tag, negative_tag;  // [Xp], [Re]
 };
 
 struct CheckPolicy {
@@ -348,27 +378,27 @@ struct CheckPolicy {
     }
 
     bool push_output(State& s, std::uint16_t sym, const WalkPath& p) {
-        const std::string& t = c.v.symbols[sym];
-        if (sym >= c.v.first_multichar) {
-            if (t == "[Bc]" || t.starts_with("[F") || t.starts_with("[O")) return false;
-            if (t == "[Re]") s.negative = true;
-            if (t == "[Xp]" && s.phase == 0) {
+        Tok kind = c.kinds[sym];
+        if (kind != Tok::Letter) {
+            if (kind == Tok::Boundary || kind == Tok::Cut) return false;
+            if (sym == c.negative_tag) s.negative = true;
+            if (kind == Tok::Group && s.phase == 0 && sym == c.lemma_tag) {
                 s.phase = 1;
                 return true;
             }
-            if (t == "[Xp]" || t == "[Xj]") {
+            if (kind == Tok::Group) {
                 if (s.phase != 2) return s.phase == 0;
                 return ++s.groups <= c.lemmas[static_cast<std::size_t>(s.lemma)].max_groups + (s.negative ? 1 : 0);
             }
-            if (t == "[X]" && s.phase == 1) {
+            if (kind == Tok::End && s.phase == 1) {
                 s.lemma = c.trie.lemma[s.node];
                 if (s.lemma < 0) return false;
                 s.phase = 2;
                 return true;
             }
-            if (t == "[X]" && s.phase == 2) {
+            if (kind == Tok::End && s.phase == 2) {
                 const Lemma& l = c.lemmas[static_cast<std::size_t>(s.lemma)];
-                std::vector<std::string> bases = read_path(c.v, p.out).bases;
+                std::vector<std::string> bases = read_path(c.v, c.kinds, p.out).bases;
                 if (l.chains.contains(bases)) return true;
                 // A participle's groups after a verb's: one, or two for the
                 // negative participle (sano|m[Xj]a[X]a[Re][Ll][Xj]ton[X]).
@@ -390,7 +420,7 @@ struct CheckPolicy {
 
     void complete(const State& s, const WalkPath& p) {
         if (s.phase != 2) return;
-        Reading path = read_path(c.v, p.out);
+        Reading path = read_path(c.v, c.kinds, p.out);
         if (path.compared) return;
         std::string surface;
         for (std::uint16_t sym : p.in) surface += c.v.symbols[sym];
@@ -421,7 +451,7 @@ struct CheckPolicy {
                                (path.participle_groups == k + 1 && path.participle_after_group));
             if (!own && !participle) continue;
             std::string slot = path.slot(participle && !own);
-            const std::set<std::string>& wanted = h.verb() ? c.verbal : c.nominal;
+            const std::unordered_set<std::string>& wanted = h.verb() ? c.verbal : c.nominal;
             if (!wanted.contains(slot)) continue;
             std::string form = h.capitalised() ? upper_initial(surface) : surface;
             bool mapped = false;
@@ -429,7 +459,7 @@ struct CheckPolicy {
                 auto names = resolve_value(c.morphology, *value);
                 if (names) mapped = std::find(names->begin(), names->end(), h.text) != names->end();
             }
-            r.slots_seen.emplace(hi, slot);
+            if (h.pinned) r.slots_seen.emplace(hi, slot);
             if (host_lengths.empty()) {
                 ++r.forms;
                 r.plain.push_back(hash_form(h.id, slot, form));
@@ -494,7 +524,7 @@ CheckedHeads analyse_headwords(const Vfst& v, const oracle::VoikkoAnalyser& voik
                 }
             }
             Lemma& l = s.lemmas[static_cast<std::size_t>(it->second)];
-            Head h{text, this_id, r, a.baseform};
+            Head h{text, this_id, r, a.baseform, std::find(std::begin(kPinned), std::end(kPinned), text) != std::end(kPinned)};
             l.heads.push_back(s.heads.size());
             for (std::size_t n = 1; n <= r.bases.size(); ++n)
                 l.chains.insert(std::vector<std::string>(r.bases.begin(), r.bases.begin() + static_cast<std::ptrdiff_t>(n)));
@@ -570,8 +600,12 @@ TEST(RealParadigms, EveryFormOfTheSlotsMapsToItsHeadword) {
     ASSERT_TRUE(morphology) << morphology.error().message;
 
     CheckedHeads setup = analyse_headwords(*v, voikko);
-    const std::set<std::string> nominal = nominal_slots(), verbal = verb_slots();
-    Context c{*v, *morphology, setup.heads, setup.lemmas, setup.trie, nominal, verbal};
+    const std::set<std::string> nominal_set = nominal_slots(), verbal_set = verb_slots();
+    const std::unordered_set<std::string> nominal(nominal_set.begin(), nominal_set.end()),
+        verbal(verbal_set.begin(), verbal_set.end());
+    std::vector<Tok> kinds;
+    for (const std::string& sym : v->symbols) kinds.push_back(classify(sym));
+    Context c{*v, *morphology, setup.heads, setup.lemmas, setup.trie, nominal, verbal, kinds, v->tag("[Xp]"), v->tag("[Re]")};
     Results r = walk(c, {});
 
     std::sort(r.plain.begin(), r.plain.end());
@@ -602,8 +636,7 @@ TEST(RealParadigms, EveryFormOfTheSlotsMapsToItsHeadword) {
     std::printf("single-word headwords: %llu; analyses checked: %zu (", static_cast<unsigned long long>(setup.single_words),
                 setup.heads.size());
     for (const auto& [cls, n] : heads_by_class) std::printf(" %s %llu", cls.c_str(), static_cast<unsigned long long>(n));
-    std::printf(" ); slots with forms: %zu; forms checked: %llu\n", r.slots_seen.size(),
-                static_cast<unsigned long long>(r.forms));
+    std::printf(" ); forms checked: %llu\n", static_cast<unsigned long long>(r.forms));
     print_failures("forms missing from the index", missing);
     print_failures("forms with a focus particle in the index", particle_forms);
     EXPECT_TRUE(missing.empty());
@@ -611,13 +644,13 @@ TEST(RealParadigms, EveryFormOfTheSlotsMapsToItsHeadword) {
 
     // The walk above found what it checks: these headwords have every slot of
     // the set but those their language lacks.
-    for (const char* pin : {"talo", "vanha", "Helsinki", "sanoa", "opetella", "kirjoitus", "määritellä"}) {
+    for (std::string_view pin : kPinned) {
         std::set<std::string> lacking;
         bool found = false;
         for (std::size_t i = 0; i < setup.heads.size(); ++i) {
             if (setup.heads[i].text != pin) continue;
             found = true;
-            for (const std::string& slot : setup.heads[i].verb() ? verbal : nominal)
+            for (const std::string& slot : setup.heads[i].verb() ? verbal_set : nominal_set)
                 if (!r.slots_seen.contains({i, slot})) lacking.insert(slot);
         }
         std::string text;
