@@ -8,6 +8,7 @@
 #include "app/input.hpp"
 #include "app/terminal.hpp"
 #include "core/dictionary.hpp"
+#include "core/english.hpp"
 #include "core/layoutfile.hpp"
 #include "core/morphology.hpp"
 #include "core/report.hpp"
@@ -71,6 +72,8 @@ int run(const Images& images, RunOptions options) {
         dictionary.reset();
         return report(morphology.error());
     }
+    Result<EnglishIndex> english = load_english_index(images.english_fst, images.english_multi);
+    if (!english) return report(english.error());
 
     Result<std::unique_ptr<Terminal>> terminal = Terminal::open();
     if (!terminal) return report(terminal.error());
@@ -78,6 +81,8 @@ int run(const Images& images, RunOptions options) {
     const LayoutConfig layout = load_layout();
     std::optional<AppState> state;
     state.emplace(std::move(*dictionary), std::move(*morphology), layout.left_pct, layout.matches_pct);
+    state->english = std::move(*english);
+    state->direction = layout.direction;
 
     Result<void> result = main_loop(**terminal, *state, options);
     // The terminal goes back to normal first, so that a report lands on the main screen.

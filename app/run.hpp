@@ -10,6 +10,8 @@ struct Images {
     Bytes glosses_bin;
     Bytes inflections_fst;
     Bytes inflections_multi;
+    Bytes english_fst;
+    Bytes english_multi;
 };
 
 struct RunOptions {

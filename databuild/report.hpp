@@ -29,6 +29,7 @@ struct ImageSummary {
 // Nothing this side writes depends on the machine or the output directory;
 // the inflection half's notes may add timings.
 std::string format_report(const std::vector<SourceSummary>& sources, const GlossBuild& glosses,
-                          const InflectionReport& inflections, const std::vector<ImageSummary>& images);
+                          const InflectionReport& inflections, const std::vector<ImageSummary>& images,
+                          const std::vector<std::string>& english_index = {});
 
 }  // namespace orvello

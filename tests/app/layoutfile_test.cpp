@@ -52,9 +52,11 @@ TEST(ParseLayout, Table) {
 
 TEST(FormatLayout, ExactTextHeldAndRoundTrips) {
     EXPECT_EQ(format_layout(40, 60),
-              "# orvello layout, written automatically. Safe to delete.\nleft_pct = 40\nmatches_pct = 60\n");
-    EXPECT_EQ(format_layout(5, 95),
-              "# orvello layout, written automatically. Safe to delete.\nleft_pct = 10\nmatches_pct = 90\n");
+              "# orvello layout, written automatically. Safe to delete.\nleft_pct = 40\nmatches_pct = 60\n"
+              "direction = \"fi-en\"\n");
+    EXPECT_EQ(format_layout(5, 95, Direction::EnglishToFinnish),
+              "# orvello layout, written automatically. Safe to delete.\nleft_pct = 10\nmatches_pct = 90\n"
+              "direction = \"en-fi\"\n");
     for (std::uint16_t l : {10, 37, 90}) {
         for (std::uint16_t m : {10, 61, 90}) EXPECT_EQ(parse_layout(format_layout(l, m)), (LayoutConfig{l, m}));
     }

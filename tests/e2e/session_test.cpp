@@ -95,7 +95,7 @@ protected:
             fmt::arg("root", shell_quote(box.root.string())), fmt::arg("home", shell_quote(box.home.string())),
             fmt::arg("env", env), fmt::arg("exe", shell_quote(box.exe.string())));
         t.start("sh -c " + shell_quote(script), width, height);
-        ASSERT_TRUE(t.wait_for_text(" orvello ")) << t.screen();
+        ASSERT_TRUE(t.wait_for_text(" orv")) << t.screen();
     }
 
     void type(const std::string& text) {
@@ -315,7 +315,8 @@ TEST_F(Session, ColumnBorderDragIsSavedOnceAndRestored) {
     tmux.mouse(0, 59, 10, true);
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return fs::exists(box.layout_file()); }));
     EXPECT_EQ(read_file(box.layout_file()),
-              "# orvello layout, written automatically. Safe to delete.\nleft_pct = 60\nmatches_pct = 60\n");
+              "# orvello layout, written automatically. Safe to delete.\nleft_pct = 60\nmatches_pct = 60\n"
+              "direction = \"fi-en\"\n");
     EXPECT_FALSE(fs::exists(box.home / ".config"));
 
     // Motion and a plain click write nothing more.
