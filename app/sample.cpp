@@ -4,13 +4,12 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "format/englishkey.hpp"
-#include "format/multi.hpp"
+#include "format/write/englishwriter.hpp"
 #include "format/write/fstwriter.hpp"
 #include "format/write/glosseswriter.hpp"
 #include "format/write/multiwriter.hpp"
@@ -83,33 +82,22 @@ int main(int argc, char** argv) {
     auto multi = encode_multi_table({});
     if (!multi) return fail_with(multi.error());
 
-    // The English index over the same meanings, built as the data build does.
-    std::map<std::string, std::set<std::uint32_t>> english;
-    for (const Word& w : words)
+    // The English index over the same meanings.
+    std::vector<EnglishSource> english_sources;
+    for (const Word& w : words) {
+        EnglishSource& meanings = english_sources.emplace_back();
         for (const SectionInput& section : w.sections)
             for (const std::string& meaning : section.meanings)
-                for (std::string_view item : translation_items(meaning))
-                    for (const std::string& key : english_keys(item)) english[key].insert(ids.at(w.headword));
-    std::vector<std::pair<std::string, std::uint64_t>> english_items;
-    std::vector<MultiEntry> english_entries;
-    for (const auto& [key, set] : english) {
-        if (set.size() == 1) {
-            english_items.emplace_back(key, *set.begin());
-            continue;
-        }
-        english_items.emplace_back(key, multi_value_flag | static_cast<std::uint32_t>(english_entries.size()));
-        english_entries.emplace_back(set.begin(), set.end());
+                meanings.push_back({meaning, pos[section.pos_idx] == verb_section});
     }
-    auto english_fst = build_fst(english_items);
-    if (!english_fst) return fail_with(english_fst.error());
-    auto english_multi = encode_multi_table(english_entries);
-    if (!english_multi) return fail_with(english_multi.error());
+    auto english = encode_english_index(english_sources);
+    if (!english) return fail_with(english.error());
 
     const bool ok = write_file(dir + "/glosses.fst", *glosses_fst) && write_file(dir + "/glosses.bin", *glosses_bin) &&
                     write_file(dir + "/inflections.fst", *inflections_fst) &&
                     write_file(dir + "/inflections-multi.bin", *multi) &&
-                    write_file(dir + "/english.fst", *english_fst) &&
-                    write_file(dir + "/english-multi.bin", *english_multi);
+                    write_file(dir + "/english.fst", english->fst) &&
+                    write_file(dir + "/english-multi.bin", english->multi);
     if (!ok) {
         std::fprintf(stderr, "orvello-sample-images: cannot write into %s\n", dir.c_str());
         return 1;

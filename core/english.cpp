@@ -46,9 +46,11 @@ bool may_carry(std::string_view item, std::string_view key) {
     return false;
 }
 
-bool carries(std::string_view item, std::string_view key) {
-    if (!may_carry(item, key)) return false;
-    const std::vector<std::string> keys = english_keys(item);
+bool carries(std::string_view item, std::string_view key, bool verb) {
+    // "to run" is carried by a verb's "run", which does not hold it.
+    const std::string_view needle = verb && key.starts_with("to ") ? key.substr(3) : key;
+    if (!may_carry(item, needle)) return false;
+    const std::vector<std::string> keys = english_keys(item, verb);
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
@@ -56,13 +58,14 @@ bool is_word_byte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || static_cast<unsigned char>(c) >= 0x80;
 }
 
-// "run quickly" begins with "run"; "runner" does not.
+// "run quickly" begins with "run"; "runner" does not. A leading "to " counts
+// on neither side: "to run" and "run" begin alike.
 bool begins_with_word(std::string_view text, std::string_view key) {
     const std::string folded = english_query(text);
-    for (std::string_view start : {std::string_view(folded), std::string_view(folded).substr(folded.starts_with("to ") ? 3 : 0)}) {
-        if (start.starts_with(key) && (start.size() == key.size() || !is_word_byte(start[key.size()]))) return true;
-    }
-    return false;
+    std::string_view start = folded;
+    if (start.starts_with("to ")) start.remove_prefix(3);
+    if (key.starts_with("to ")) key.remove_prefix(3);
+    return start.starts_with(key) && (start.size() == key.size() || !is_word_byte(start[key.size()]));
 }
 
 struct Ranked {
@@ -109,11 +112,12 @@ std::vector<Translation> translations_of(const EnglishIndex& index, const Dictio
         Ranked r{false, nowhere, nowhere, Translation{headword, std::string(key)}};
         std::uint32_t m = 0;
         for (const PosSection& section : entry->sections) {
+            const bool verb = section.pos == verb_section;
             for (const Meaning& meaning : section.meanings) {
                 if (m == 0) r.leads = begins_with_word(meaning, key);
                 const std::vector<std::string_view> items = translation_items(meaning);
                 for (std::uint32_t j = 0; j < items.size() && r.meaning == nowhere; ++j) {
-                    if (!carries(items[j], key)) continue;
+                    if (!carries(items[j], key, verb)) continue;
                     r.meaning = m;
                     r.item = j;
                     r.translation.english = std::string(items[j]);
@@ -138,9 +142,10 @@ std::vector<std::size_t> meanings_with(const Entry& entry, std::string_view key)
     std::vector<std::size_t> out;
     std::size_t m = 0;
     for (const PosSection& section : entry.sections) {
+        const bool verb = section.pos == verb_section;
         for (const Meaning& meaning : section.meanings) {
             for (std::string_view item : translation_items(meaning)) {
-                if (carries(item, key)) {
+                if (carries(item, key, verb)) {
                     out.push_back(m);
                     break;
                 }

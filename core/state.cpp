@@ -272,6 +272,7 @@ void update_translations(AppState& state) {
 }
 
 void clear_current(AppState& state) {
+    state.current_marked.clear();
     state.current_headword.reset();
     state.current_entry.reset();
     state.current_expansions.clear();

@@ -1,34 +1,23 @@
 #pragma once
 // The English index of the data build: every English translation item of
-// every meaning, under the keys users type (format/englishkey), mapped to the
-// headwords whose entries carry it. Written as english.fst, whose values are
-// encoded like those of inflections.fst, and english-multi.bin, in the
-// format of inflections-multi.bin, listing the base ids of keys that belong
-// to several headwords.
+// every final meaning, under the keys users type, mapped to the headwords
+// whose entries carry it (english.fst and english-multi.bin). The English–
+// Finnish dictionary's headwords are among them: inverting it made them
+// translation items of the Finnish headwords they translate.
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "databuild/glossbuild.hpp"
 #include "format/error.hpp"
+#include "format/write/englishwriter.hpp"
 
 namespace orvello {
 
-struct EnglishIndexImages {
-    std::vector<std::uint8_t> fst;
-    std::vector<std::uint8_t> multi;
-    std::uint64_t items = 0;          // translation items read from the meanings
-    std::uint64_t keys = 0;           // keys of english.fst
-    std::uint64_t multi_entries = 0;  // keys with more than one headword
-    std::uint64_t capped = 0;         // keys whose headword list was cut to 255
-    std::uint64_t largest = 0;        // the most headwords one key has before the cut
-};
-
 // `build.headwords` are in key order, so a headword's position is its base id.
-Result<EnglishIndexImages> build_english_index(const GlossBuild& build);
+Result<EnglishImages> build_english_index(const GlossBuild& build);
 
 // The index's lines of report.txt; `seconds` is how long the build took.
-std::vector<std::string> english_report(const EnglishIndexImages& index, double seconds);
+std::vector<std::string> english_report(const EnglishImages& index, double seconds);
 
 }  // namespace orvello

@@ -106,9 +106,10 @@ void add_key(std::vector<std::string>& keys, std::string_view key) {
     keys.emplace_back(key);
 }
 
-void add_with_verb_form(std::vector<std::string>& keys, std::string_view key) {
+void add_with_verb_form(std::vector<std::string>& keys, std::string_view key, bool verb) {
     add_key(keys, key);
     if (key.starts_with("to ")) add_key(keys, trim_edges(key.substr(3)));
+    else if (verb && !key.empty()) add_key(keys, "to " + std::string(key));
 }
 
 }  // namespace
@@ -131,13 +132,13 @@ std::string fold_case(std::string_view text) {
     return out;
 }
 
-std::vector<std::string> english_keys(std::string_view item) {
+std::vector<std::string> english_keys(std::string_view item, bool verb) {
     std::vector<std::string> keys;
     if (!is_valid_utf8(item)) return keys;
     const std::string folded = fold_case(item);
     const std::string_view key = trim_edges(folded);
-    add_with_verb_form(keys, key);
-    if (auto bare = without_qualifier(key)) add_with_verb_form(keys, *bare);
+    add_with_verb_form(keys, key, verb);
+    if (auto bare = without_qualifier(key)) add_with_verb_form(keys, *bare, verb);
     return keys;
 }
 

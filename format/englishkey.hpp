@@ -14,12 +14,16 @@ namespace orvello {
 // Latin Extended-A, Greek, Cyrillic); other characters are kept as they are.
 std::string fold_case(std::string_view text);
 
+// The part-of-speech name of verb sections.
+inline constexpr std::string_view verb_section = "verb";
+
 // The keys one translation item is found under, the first being the item
 // itself: lower-cased, surrounding space and punctuation off. Further keys:
-// a verb's "to run" also as "run", and an item with a qualifier in
-// parentheses at its start or end ("run (fast)", "(intransitive) run") also
-// without it. No empty keys, no repeats.
-std::vector<std::string> english_keys(std::string_view item);
+// "to run" also as "run"; in a verb section "run" also as "to run", since a
+// user may ask for either; and an item with a qualifier in parentheses at
+// its start or end ("run (fast)", "(intransitive) run") also without it.
+// No empty keys, no repeats.
+std::vector<std::string> english_keys(std::string_view item, bool verb = false);
 
 // The English translation items of a meaning line, in order.
 std::vector<std::string_view> translation_items(std::string_view meaning);
