@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "format/englishkey.hpp"
+#include "format/meaningline.hpp"
 #include "format/utf8.hpp"
 
 namespace orvello {
@@ -70,6 +71,7 @@ bool begins_with_word(std::string_view text, std::string_view key) {
 
 struct Ranked {
     bool leads;
+    bool own;  // the sense that carries the key is the Finnish–English dictionary's, with a Finnish definition
     std::uint32_t meaning;
     std::uint32_t item;
     Translation translation;
@@ -109,18 +111,19 @@ std::vector<Translation> translations_of(const EnglishIndex& index, const Dictio
         const std::string& headword = morphology.base_words[id];
         const std::optional<Entry> entry = lookup_entry(dictionary, headword);
         if (!entry) continue;
-        Ranked r{false, nowhere, nowhere, Translation{headword, std::string(key)}};
+        Ranked r{false, false, nowhere, nowhere, Translation{headword, std::string(key)}};
         std::uint32_t m = 0;
         for (const PosSection& section : entry->sections) {
             const bool verb = section.pos == verb_section;
             for (const Meaning& meaning : section.meanings) {
-                if (m == 0) r.leads = begins_with_word(meaning, key);
-                const std::vector<std::string_view> items = translation_items(meaning);
-                for (std::uint32_t j = 0; j < items.size() && r.meaning == nowhere; ++j) {
-                    if (!carries(items[j], key, verb)) continue;
+                const MeaningParts parts = split_meaning(meaning);
+                if (m == 0) r.leads = !parts.translations.empty() && begins_with_word(meaning, key);
+                for (std::uint32_t j = 0; j < parts.translations.size() && r.meaning == nowhere; ++j) {
+                    if (!carries(parts.translations[j].text, key, verb)) continue;
                     r.meaning = m;
                     r.item = j;
-                    r.translation.english = std::string(items[j]);
+                    r.own = !parts.definitions.empty();
+                    r.translation.english = std::string(parts.translations[j].text);
                 }
                 ++m;
                 if (r.meaning != nowhere) break;
@@ -131,6 +134,7 @@ std::vector<Translation> translations_of(const EnglishIndex& index, const Dictio
     }
     std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
         if (a.leads != b.leads) return a.leads;
+        if (a.own != b.own) return a.own;
         return std::tie(a.meaning, a.item, a.translation.headword) < std::tie(b.meaning, b.item, b.translation.headword);
     });
     out.reserve(ranked.size());
@@ -144,8 +148,8 @@ std::vector<std::size_t> meanings_with(const Entry& entry, std::string_view key)
     for (const PosSection& section : entry.sections) {
         const bool verb = section.pos == verb_section;
         for (const Meaning& meaning : section.meanings) {
-            for (std::string_view item : translation_items(meaning)) {
-                if (carries(item, key, verb)) {
+            for (const MeaningPart& item : split_meaning(meaning).translations) {
+                if (carries(item.text, key, verb)) {
                     out.push_back(m);
                     break;
                 }

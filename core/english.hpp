@@ -38,9 +38,12 @@ struct Translation {
 };
 
 // The Finnish headwords of an English key, best first: those whose first
-// meaning begins with the word, then by the first meaning and the first item
-// within it that carry the key, then in byte order. Nothing for a key that
-// is not in the index; ids the data sets cannot resolve are left out.
+// meaning begins with the word; then those whose sense that carries it is
+// the Finnish–English dictionary's own (it has a Finnish definition) before
+// those that only inverting the English–Finnish dictionary gave; then by the
+// first meaning and the first item within it that carry the key; then in
+// byte order. Nothing for a key that is not in the index; ids the data sets
+// cannot resolve are left out.
 std::vector<Translation> translations_of(const EnglishIndex& index, const Dictionary& dictionary,
                                          const Morphology& morphology, std::string_view key);
 

@@ -20,7 +20,9 @@ constexpr std::uint16_t search_rows = 3;
 
 }  // namespace
 
-bool inflections_enabled(const AppState& state) { return state.morphology.form_index.key_count() != 0; }
+bool inflections_enabled(const AppState& state) {
+    return state.morphology.form_index.key_count() != 0 || state.direction == Direction::EnglishToFinnish;
+}
 
 std::pair<ui::Rect, ui::Rect> split_columns(std::uint16_t left_pct, const ui::Rect& area) {
     const std::uint32_t w = area.width;

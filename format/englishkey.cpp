@@ -142,32 +142,6 @@ std::vector<std::string> english_keys(std::string_view item, bool verb) {
     return keys;
 }
 
-std::vector<std::string_view> translation_items(std::string_view meaning) {
-    constexpr std::string_view definition_separator = " \u2014 ";
-    const std::string_view head = meaning.substr(0, meaning.find(definition_separator));
-    std::vector<std::string_view> items;
-    int depth = 0;
-    std::size_t start = 0;
-    auto take = [&](std::size_t end) {
-        std::string_view item = head.substr(start, end - start);
-        while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
-        while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
-        if (!item.empty()) items.push_back(item);
-    };
-    for (std::size_t i = 0; i < head.size(); ++i) {
-        const char c = head[i];
-        if (c == '(' || c == '[') ++depth;
-        else if ((c == ')' || c == ']') && depth > 0) --depth;
-        else if (c == ',' && depth == 0 && i + 1 < head.size() && head[i + 1] == ' ') {
-            take(i);
-            start = i + 2;
-            ++i;
-        }
-    }
-    take(head.size());
-    return items;
-}
-
 std::string english_query(std::string_view typed) {
     while (!typed.empty() && typed.front() == ' ') typed.remove_prefix(1);
     return fold_case(typed);

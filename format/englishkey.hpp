@@ -25,9 +25,6 @@ inline constexpr std::string_view verb_section = "verb";
 // No empty keys, no repeats.
 std::vector<std::string> english_keys(std::string_view item, bool verb = false);
 
-// The English translation items of a meaning line, in order.
-std::vector<std::string_view> translation_items(std::string_view meaning);
-
 // The query as the index is searched with it: folded like the keys. Leading
 // spaces are dropped; everything else stays, since the user may be halfway
 // through a word with punctuation in it.

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "format/englishkey.hpp"
+#include "format/meaningline.hpp"
 #include "format/multi.hpp"
 #include "format/write/fstwriter.hpp"
 #include "format/write/multiwriter.hpp"
@@ -35,10 +36,10 @@ Result<EnglishImages> encode_english_index(const std::vector<EnglishSource>& hea
     for (std::size_t id = 0; id < headwords.size(); ++id) {
         for (std::uint32_t meaning = 0; meaning < headwords[id].size(); ++meaning) {
             const EnglishMeaning& m = headwords[id][meaning];
-            const std::vector<std::string_view> items = translation_items(m.text);
+            const std::vector<MeaningPart> items = split_meaning(m.text).translations;
             out.items += items.size();
             for (std::uint32_t item = 0; item < items.size(); ++item)
-                for (std::string& key : english_keys(items[item], m.verb))
+                for (std::string& key : english_keys(items[item].text, m.verb))
                     postings.push_back({std::move(key), static_cast<std::uint32_t>(id), meaning, item});
         }
     }

@@ -23,7 +23,7 @@ std::vector<fixture::Headword> english_words() {
         word("talo", "noun", {"house, home — rakennus", "household"}),
         word("asumus", "noun", {"house, dwelling"}),
         word("kamari", "noun", {"chamber, house"}),
-        word("huone", "noun", {"room", "house — astrology"}),
+        word("huone", "noun", {"room", "house [one of the twelve divisions of an astrological chart]"}),
         word("kotikissa", "noun", {"house cat"}),
         word("talous", "noun", {"economy, household"}),
         word("asua", "verb", {"to live, to dwell"}),
@@ -90,13 +90,14 @@ TEST_F(English, HeadwordsRankedByWhereTheirEntriesCarryTheWord) {
         Words headwords;
     };
     const std::vector<Case> cases = {
-        // first meanings that begin with the word, alphabetically; then by the
-        // meaning and the item that carries it
-        {"house", {"asumus", "talo", "kamari", "huone"}},
+        // first meanings that begin with the word, the dictionary's own sense (with
+        // a Finnish definition) before an inverted one; then by the meaning and
+        // the item that carries it
+        {"house", {"talo", "asumus", "kamari", "huone"}},
         {"household", {"talous", "talo"}},
         {"to live", {"asua", "elää"}},
         {"live", {"asua", "elää"}},
-        {"run", {"juoksu", "juosta"}},
+        {"run", {"juosta", "juoksu"}},
         {"to run", {"juosta"}},  // juoksu is a noun
         {"run (move quickly)", {"juosta"}},
         {"ghost", {}},  // its only headword has no entry
@@ -127,8 +128,8 @@ TEST_F(English, TheSwitchSearchesTheQueryTheOtherWay) {
     EXPECT_EQ(state.query, "house");
     EXPECT_EQ(state.matches, (Words{"house", "house cat", "household"}));
     EXPECT_TRUE(state.inflections.empty());
-    EXPECT_EQ(translation_words(), (Words{"asumus", "talo", "kamari", "huone"}));
-    EXPECT_EQ(state.current_headword, "asumus");
+    EXPECT_EQ(translation_words(), (Words{"talo", "asumus", "kamari", "huone"}));
+    EXPECT_EQ(state.current_headword, "talo");
     EXPECT_EQ(state.current_marked, (std::vector<std::size_t>{0}));
     EXPECT_FALSE(state.no_results);
 
@@ -160,7 +161,7 @@ TEST_F(English, SelectionFocusAndEnter) {
     EXPECT_EQ(state.selected_inflection, 1u);
     apply(state, SelectMatch{0});
     EXPECT_EQ(state.focus, Focus::Matches);
-    EXPECT_EQ(translation_words(), (Words{"asumus", "talo", "kamari", "huone"}));
+    EXPECT_EQ(translation_words(), (Words{"talo", "asumus", "kamari", "huone"}));
     apply(state, SelectInflection{3});
     EXPECT_EQ(state.current_headword, "huone");
     EXPECT_EQ(state.current_marked, (std::vector<std::size_t>{1}));

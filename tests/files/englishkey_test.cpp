@@ -46,15 +46,6 @@ TEST(EnglishKeys, NormalisedAsUsersTypeThem) {
     EXPECT_TRUE(english_keys("\xff", false).empty());
 }
 
-TEST(EnglishKeys, TranslationItemsOfAMeaningLine) {
-    using Items = std::vector<std::string_view>;
-    EXPECT_EQ(translation_items("house, home — rakennus, jossa asutaan"), (Items{"house", "home"}));
-    EXPECT_EQ(translation_items("cut (off, down), trim"), (Items{"cut (off, down)", "trim"}));
-    EXPECT_EQ(translation_items("winter"), (Items{"winter"}));
-    EXPECT_EQ(translation_items("a,b, , c"), (Items{"a,b", "c"}));
-    EXPECT_TRUE(translation_items("").empty());
-}
-
 TEST(EnglishKeys, QueryIsFoldedLikeTheKeys) {
     EXPECT_EQ(english_query("  To R"), "to r");
     EXPECT_EQ(english_query("Straße "), "straße ");  // a trailing space may be the next word's start
