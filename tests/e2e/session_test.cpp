@@ -409,5 +409,38 @@ TEST_F(Session, NoColorKeepsAttributesOnly) {
     quit_and_expect_clean_terminal();
 }
 
+TEST_F(Session, FromEnglishAndBackToFinnish) {
+    start();
+    const int entry_col = *column_of(tmux.lines()[0], "┐┌") + 1;
+    tmux.keys("C-t");
+    ASSERT_TRUE(tmux.wait_for_text("┌ en → fi ·")) << tmux.screen();
+    type("library");
+    ASSERT_TRUE(tmux.wait_for_text("│> kirjasto  library")) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("┌ finnish "), std::string::npos);
+    EXPECT_EQ(entry_headword(entry_col), "kirjasto");
+    EXPECT_NE(tmux.screen().find("» library"), std::string::npos) << tmux.screen();  // its meaning is marked
+    EXPECT_NE(read_file(box.layout_file()).find("direction = \"en-fi\""), std::string::npos);
+
+    // Tab to the Finnish words, the next one, and Enter looks it up from Finnish.
+    tmux.keys("Tab");
+    tmux.keys("Down");
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) != "kirjasto"; }))
+        << tmux.screen();
+    const std::string second = entry_headword(entry_col);
+    tmux.keys("Enter");
+    ASSERT_TRUE(tmux.wait_for_text("┌ fi → en ·")) << tmux.screen();
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query() == second; })) << tmux.screen();
+    EXPECT_EQ(entry_headword(entry_col), second);
+    EXPECT_NE(read_file(box.layout_file()).find("direction = \"fi-en\""), std::string::npos);
+
+    // A click on the label switches again, and the direction lasts to the next start.
+    tmux.click(4, 0);
+    ASSERT_TRUE(tmux.wait_for_text("┌ en → fi ·")) << tmux.screen();
+    quit_and_expect_clean_terminal();
+    Tmux again;
+    start_in(again, 100, 30);
+    EXPECT_NE(again.screen().find("┌ en → fi ·"), std::string::npos) << again.screen();
+}
+
 }  // namespace
 }  // namespace orvello::e2e
