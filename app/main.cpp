@@ -10,6 +10,6 @@ int main() {
     options.quit_after_first_frame = true;
 #endif
     return orvello::run({e::glosses_fst(), e::glosses_bin(), e::inflections_fst(), e::inflections_multi(),
-                         e::english_fst(), e::english_multi()},
+                         e::mor_vfst(), e::english_fst(), e::english_multi()},
                         options);
 }

@@ -20,7 +20,7 @@ class DirectionInput : public ::testing::Test {
 protected:
     DirectionInput()
         : data(fixture::make_data_set(words())), english(fixture::make_english(words())),
-          state(data.dictionary, data.morphology, 30, 70) {
+          state(data.dictionary, data.morphology, data.analyser, 30, 70) {
         state.english = english.index;
         draw();
     }

@@ -40,7 +40,7 @@ protected:
     English()
         : data(fixture::make_data_set(english_words())),
           english(fixture::make_english(english_words())),
-          state(data.dictionary, data.morphology, 40, 60) {
+          state(data.dictionary, data.morphology, data.analyser, 40, 60) {
         state.english = english.index;
     }
 

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using Words = std::vector<std::string>;
 
-std::vector<std::uint8_t> read_image(const char* name) {
+std::vector<std::uint8_t> read_image(const fs::path& name) {
     std::ifstream in(fs::path(ORVELLO_IMAGE_DIR) / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -30,6 +30,7 @@ protected:
         static const std::vector<std::vector<std::uint8_t>> images = {
             read_image("glosses.fst"),     read_image("glosses.bin"), read_image("inflections.fst"),
             read_image("inflections-multi.bin"), read_image("english.fst"), read_image("english-multi.bin"),
+            read_image(ORVELLO_MORPHOLOGY),
         };
         auto dictionary = load_dictionary(images[0], images[1]);
         ASSERT_TRUE(dictionary) << dictionary.error().message;
@@ -37,7 +38,9 @@ protected:
         ASSERT_TRUE(morphology) << morphology.error().message;
         auto english = load_english_index(images[4], images[5]);
         ASSERT_TRUE(english) << english.error().message;
-        loaded = new AppState(std::move(*dictionary), std::move(*morphology), 40, 60);
+        auto analyser = load_analyser(images[6]);
+        ASSERT_TRUE(analyser) << analyser.error().message;
+        loaded = new AppState(std::move(*dictionary), std::move(*morphology), std::move(*analyser), 40, 60);
         loaded->english = std::move(*english);
         loaded->direction = Direction::EnglishToFinnish;
     }

@@ -26,7 +26,7 @@ std::vector<fixture::Headword> words() {
 class EnglishScreen : public ::testing::Test {
 protected:
     EnglishScreen() : data(fixture::make_data_set(words())), english(fixture::make_english(words())),
-                      state(data.dictionary, data.morphology, 40, 60) {
+                      state(data.dictionary, data.morphology, data.analyser, 40, 60) {
         state.english = english.index;
     }
 
