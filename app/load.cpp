@@ -1,0 +1,19 @@
+#include "app/load.hpp"
+
+#include <utility>
+
+#include "core/dictionary.hpp"
+#include "core/morphology.hpp"
+
+namespace orvello {
+
+Result<AppState> load_state(const Images& images, std::uint16_t left_pct, std::uint16_t matches_pct) {
+    Result<Dictionary> dictionary = load_dictionary(images.glosses_fst, images.glosses_bin);
+    if (!dictionary) return fail(dictionary.error());
+    Result<Morphology> morphology =
+        load_morphology(images.inflections_fst, images.inflections_multi, dictionary->headword_index);
+    if (!morphology) return fail(morphology.error());
+    return AppState(std::move(*dictionary), std::move(*morphology), left_pct, matches_pct);
+}
+
+}  // namespace orvello
