@@ -46,9 +46,9 @@ TEST(Json, OneObjectPerWordWithTheStatesEntry) {
     const json& meanings = talo["sections"][0]["meanings"];
     ASSERT_EQ(meanings.size(), 2u);
     EXPECT_EQ(meanings[0]["text"], "house, home");
-    EXPECT_EQ(meanings[1]["text"], "rakennus jossa asutaan");
+    EXPECT_EQ(meanings[1]["text"], "dwelling — rakennus jossa asutaan");
     // The link's byte range names its text in the meaning.
-    EXPECT_EQ(meanings[1]["links"], json::parse(R"([{"start":0,"end":8,"target":"rakennus"}])"));
+    EXPECT_EQ(meanings[1]["links"], json::parse(R"([{"start":13,"end":21,"target":"rakennus"}])"));
     ASSERT_EQ(meanings[1]["expansions"].size(), 1u);
     const json& expansion = meanings[1]["expansions"][0];
     EXPECT_EQ(expansion["phrase"], "rakennus");

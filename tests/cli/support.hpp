@@ -68,7 +68,7 @@ inline fixture::DataSet small_set() {
     using fixture::word;
     return fixture::make_data_set(
         {
-            word("talo", "noun", {"house, home", "rakennus jossa asutaan"}),
+            word("talo", "noun", {"house, home", "dwelling — rakennus jossa asutaan"}),
             word("talous", "noun", {"economy"}),
             word("rakennus", "noun", {"building"}),
             word("koira", "noun", {"dog"}),
