@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/analyser.hpp"
 #include "core/dictionary.hpp"
 #include "core/morphology.hpp"
 
@@ -13,7 +14,9 @@ Result<AppState> load_state(const Images& images, std::uint16_t left_pct, std::u
     Result<Morphology> morphology =
         load_morphology(images.inflections_fst, images.inflections_multi, dictionary->headword_index);
     if (!morphology) return fail(morphology.error());
-    return AppState(std::move(*dictionary), std::move(*morphology), left_pct, matches_pct);
+    Result<Analyser> analyser = load_analyser(images.mor_vfst);
+    if (!analyser) return fail(analyser.error());
+    return AppState(std::move(*dictionary), std::move(*morphology), std::move(*analyser), left_pct, matches_pct);
 }
 
 }  // namespace orvello

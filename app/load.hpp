@@ -14,9 +14,10 @@ struct Images {
     Bytes glosses_bin;
     Bytes inflections_fst;
     Bytes inflections_multi;
+    Bytes mor_vfst;
 };
 
-// Both data sets loaded and validated, in the initial state.
+// Every data set loaded and validated, in the initial state.
 Result<AppState> load_state(const Images& images, std::uint16_t left_pct, std::uint16_t matches_pct);
 
 }  // namespace orvello

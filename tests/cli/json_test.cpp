@@ -36,7 +36,7 @@ TEST(Json, OneObjectPerWordWithTheStatesEntry) {
     EXPECT_EQ(objects[2]["query"], "on");
     EXPECT_EQ(objects[2]["headword"], "olla");
 
-    AppState state(data.dictionary, data.morphology, 40, 60);
+    AppState state(data.dictionary, data.morphology, data.analyser, 40, 60);
     apply(state, SetQuery{"talo"});
     const json& talo = objects[0];
     EXPECT_EQ(talo["query"], "talo");

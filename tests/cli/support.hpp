@@ -8,6 +8,7 @@
 
 #include "app/cli/cli.hpp"
 #include "app/load.hpp"
+#include "format/write/vfstwriter.hpp"
 #include "tests/engine/fixture.hpp"
 
 namespace orvello::clitest {
@@ -44,8 +45,14 @@ private:
     std::FILE* file_;
 };
 
+// A morphology transducer that knows no word: the fixtures' forms come from the form index.
+inline Bytes empty_morphology() {
+    static const std::vector<std::uint8_t> image = write_vfst(vfst_fixture_symbols({}, {"a"}), {VfstStateInput{}});
+    return image;
+}
+
 inline Images images_of(const fixture::Images& i) {
-    return {i.glosses_fst, i.glosses_bin, i.inflections_fst, i.inflections_multi};
+    return {i.glosses_fst, i.glosses_bin, i.inflections_fst, i.inflections_multi, empty_morphology()};
 }
 
 inline Outcome run(const Images& images, std::vector<std::string> args, std::string input = {},
