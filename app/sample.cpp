@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
                     write_file(dir + "/inflections-multi.bin", *multi) &&
                     write_file(dir + "/mor.vfst", write_vfst(symbols, states)) &&
                     write_file(dir + "/english.fst", english->fst) &&
-                    write_file(dir + "/english-multi.bin", english->multi);
+                    write_file(dir + "/english-multi.bin", english->multi) &&
+                    write_file(dir + "/sources.txt", {});  // made from no Debian package
     if (!ok) {
         std::fprintf(stderr, "orvello-sample-images: cannot write into %s\n", dir.c_str());
         return 1;

@@ -1,4 +1,4 @@
-// orvello-databuild images: the four images and report.txt from the Debian
+// orvello-databuild images: the images, report.txt and sources.txt from the Debian
 // packages' files. Everything is written into a private directory beside the
 // destination first and moved into place only when all of it succeeded.
 #include <signal.h>
@@ -25,6 +25,7 @@
 #include "databuild/freedict.hpp"
 #include "databuild/glossbuild.hpp"
 #include "databuild/inflections.hpp"
+#include "databuild/packages.hpp"
 #include "databuild/report.hpp"
 #include "format/fst.hpp"
 
@@ -197,9 +198,14 @@ Result<std::string> build_into(Options& o, const fs::path& dir) {
         {"eng-fin", o.eng_fin_index.path.string(), o.eng_fin_dict.path.string(), &*eng_fin},
         {"voikko-fi", o.mor_vfst.path.string(), "", nullptr},
     };
-    std::string report = format_report(sources, glosses, *inflections, summaries,
+    std::vector<fs::path> files;
+    for (const Source* s : o.sources()) files.push_back(s->path);
+    const std::vector<SourcePackage> packages = source_packages(files);
+    std::string report = format_report(sources, packages, glosses, *inflections, summaries,
                                        english_report(*english_index, english_seconds));
     if (auto r = write_file(dir / "report.txt", as_bytes(report)); !r) return fail(r.error());
+    const std::string record = format_source_packages(packages);
+    if (auto r = write_file(dir / "sources.txt", as_bytes(record)); !r) return fail(r.error());
     return fmt::format("{} headwords, {} meanings, {} forms, {} multi entries, {} English keys",
                        glosses.headwords.size(), glosses.meanings, inflections->forms, inflections->multi_entries,
                        english_index->keys);
@@ -246,7 +252,8 @@ int run_images_command(std::span<char*> args) {
             if (ec) break;
             fs::rename(work / file, out / file, ec);
         }
-        if (!ec) fs::rename(work / "report.txt", out / "report.txt", ec);
+        for (const char* file : {"report.txt", "sources.txt"})
+            if (!ec) fs::rename(work / file, out / file, ec);
         if (ec) built = fail(fmt::format("cannot move the images into {}: {}", out.string(), ec.message()));
     }
     fs::remove_all(work, ec);
