@@ -39,11 +39,12 @@ bool is_digit_symbol(const Vfst& v, std::uint16_t sym) {
     return t.size() == 1 && t[0] >= U'0' && t[0] <= U'9';
 }
 
-// Rule for the untagged focus particles, on symbols so most dropped paths
-// cost no string building. Participles can carry further tags after the
-// final [Ef] ("...npahan[Ef][Ln]"), so the letters checked are those before
-// the last [Ef] that only tags follow.
-bool focus_tail(const Vfst& v, const std::vector<std::uint16_t>& out) {
+}  // namespace
+
+// On symbols, so most dropped paths cost no string building. Participles can
+// carry further tags after the final [Ef] ("...npahan[Ef][Ln]"), so the
+// letters checked are those before the last [Ef] that only tags follow.
+bool ends_in_untagged_focus(const Vfst& v, const std::vector<std::uint16_t>& out) {
     std::size_t ef = out.size();
     while (ef > 0 && v.kind[out[ef - 1]] != SymbolKind::Char && v.kind[out[ef - 1]] != SymbolKind::Ef) --ef;
     if (ef == 0 || v.kind[out[ef - 1]] != SymbolKind::Ef) return false;
@@ -57,6 +58,8 @@ bool focus_tail(const Vfst& v, const std::vector<std::uint16_t>& out) {
         if (std::u32string_view(tail).ends_with(p)) return true;
     return false;
 }
+
+namespace {
 
 // What a finished path turns into: the cased surface and its base form.
 struct Finished {
@@ -84,7 +87,7 @@ std::vector<bool> special_symbols(const Vfst& v) {
 
 bool finish_path(const Vfst& v, const std::vector<bool>& special, const WalkPath& p, Finished& f, WalkCounts& counts) {
     ++counts.paths;
-    if (focus_tail(v, p.out)) {
+    if (ends_in_untagged_focus(v, p.out)) {
         ++counts.focus_dropped;
         return false;
     }

@@ -38,6 +38,11 @@ struct WalkCounts {
     std::uint64_t invalid = 0;        // rejected by the validity filter
 };
 
+// True for a path whose output ends in one of the untagged focus particles
+// (-pA, -hAn, -pAhAn, -pAs): letters before the last [Ef] that only tags
+// follow. Such paths are left out of the index.
+bool ends_in_untagged_focus(const Vfst& v, const std::vector<std::uint16_t>& out);
+
 // Runs every piece of work on `threads` threads; the result does not depend
 // on the thread count (one FormPairs per piece, in a fixed order).
 std::vector<FormPairs> enumerate_forms(const Vfst& v, const InflectionPlan& plan, unsigned threads, WalkCounts& counts);
