@@ -131,6 +131,10 @@ Result<InflectionReport> write_inflection_images(const InflectionSources& source
                                        "known only as a form of another word (own paradigm): {}",
                                        plan.simple, plan.compound, plan.own_paradigm));
     report.notes.push_back(fmt::format("known only as a form of a compound (own paradigm, walked whole): {}", plan.own_compound));
+    report.notes.push_back("an own paradigm is the headword's form and the variants its kind of headword has: a case "
+                           "form its possessives (talossa: talossani; miesten: miestensä, also a form of mies), a "
+                           "-minen noun its cases, a plural its cases, a -sti adverb its comparison; in the headword's "
+                           "own slot only its own spelling (ei is not a form of eikä)");
     report.notes.push_back(fmt::format("whole compound walks: {} (numerals and forms of compounds), {} for compounds whose last part gave no forms",
                                        plan.compounds.size(), fallback.size()));
     report.notes.push_back(fmt::format("transducer paths completed: {}; dropped for an untagged focus particle: {}; "
