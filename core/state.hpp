@@ -11,6 +11,8 @@
 #include "core/analysis.hpp"
 #include "core/dictionary.hpp"
 #include "core/expand.hpp"
+#include "core/formentry.hpp"
+#include "core/query.hpp"
 #include "core/legal.hpp"
 #include "core/morphology.hpp"
 
@@ -53,6 +55,14 @@ struct AppState {
     std::uint16_t matches_pct = 60;
     bool no_results = false;
     std::uint64_t generation = 0;
+    // What the lists were found for: the query, or (`other_case`) the query
+    // with its first letter in the other case when it found nothing as typed.
+    std::string searched;
+    bool other_case = false;
+    bool form_row = false;               // matches[0] is `searched` as a form, not a headword
+    FormEntry searched_form;             // what `searched` is as a form
+    std::uint64_t lists_generation = 0;  // the generation in which the two lists last changed
+    bool current_is_form = false;        // the current entry starts with `searched_form`
     Dictionary dictionary;
     Morphology morphology;
     std::optional<std::string> current_headword;
@@ -69,5 +79,7 @@ void refresh(AppState& state);
 void update_entry(AppState& state);
 void set_focus(AppState& state, Focus focus);
 void clear_current(AppState& state);
+// The state's analyser as a function; empty while the program has none.
+AnalyseWord analyse_with(const AppState& state);
 
 }  // namespace orvello

@@ -34,6 +34,15 @@ std::vector<std::string> search_titles(std::uint64_t headwords, std::uint64_t fo
     };
 }
 
+std::vector<std::string> search_titles(std::uint64_t headwords, std::uint64_t forms, std::string_view searched) {
+    std::vector<std::string> titles{
+        fmt::format(" found as {} · orvello {} · {} ", searched, headwords, forms),
+        fmt::format(" found as {} ", searched),
+        fmt::format(" as {} ", searched),
+    };
+    return titles;
+}
+
 std::vector<std::string> matches_titles(bool query_empty) {
     if (query_empty) return {" matches (type to search, Tab to switch) ", " matches "};
     return {" matches "};
@@ -55,8 +64,10 @@ std::vector<std::string> entry_titles(bool fullscreen) {
 
 void draw_search_box(const AppState& state, ui::Frame& frame, const ui::Rect& rect) {
     const Style style = state.no_results ? ui::fg(Color::Red) : Style{};
-    const auto titles = search_titles(state.dictionary.headword_index.key_count(),
-                                      state.morphology.form_index.key_count());
+    const std::uint64_t headwords = state.dictionary.headword_index.key_count();
+    const std::uint64_t forms = state.morphology.form_index.key_count();
+    const auto titles = state.other_case ? search_titles(headwords, forms, state.searched)
+                                         : search_titles(headwords, forms);
     const ui::Rect inner = ui::draw_box(frame, rect, choose_title(titles, rect.width), style, style);
     if (inner.empty()) return;
     const std::uint32_t c = ui::draw_text(frame, inner, inner.x, inner.y, "> ", style);
@@ -75,6 +86,7 @@ std::vector<ui::Line> match_rows(const AppState& state) {
     std::vector<ui::Line> rows;
     rows.reserve(state.matches.size());
     for (const std::string& m : state.matches) rows.push_back(ui::line_of(m));
+    if (state.form_row && !rows.empty()) rows.front().spans.push_back(Span{"  (form)", dark_grey});
     return rows;
 }
 
@@ -125,7 +137,11 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame) {
 
     view.inflections_rect = column.inflections;
     if (column.inflections) {
-        const auto rows = inflection_rows(state);
+        auto rows = inflection_rows(state);
+        const ui::Rect inner = column.inflections->inner();
+        // two columns for the selection marker
+        add_row_readings(rows, view.row_readings, state, ui::list_first_shown(state.selected_inflection, inner.height),
+                         inner.height, inner.width > 2 ? static_cast<std::uint16_t>(inner.width - 2) : 0);
         draw_list_pane(frame, *column.inflections, inflections_titles(query_empty), rows, state.selected_inflection,
                        state.focus == Focus::Inflections);
     }
