@@ -31,8 +31,8 @@ protected:
     static fixture::DataSet data() {
         std::vector<fixture::Headword> words = {
             word("talo", "noun", {"house", "building"}),
-            word("talon", "noun", {"genitive singular of talo"}),
-            word("taloja", "noun", {"partitive plural of talo"}),
+            word("talon", "noun", {"— yksikön genetiivi sanasta talo"}),
+            word("taloja", "noun", {"— monikon partitiivi sanasta talo"}),
             word("talous", "noun", {"economy"}),
             word("tammi", "noun", {"oak"}),
         };

@@ -23,7 +23,7 @@ protected:
         : data(fixture::make_data_set(
               {
                   word("talo", "noun", {"house"}),
-                  word("talossa", "noun", {"inessive singular of talo"}),
+                  word("talossa", "noun", {"— yksikön inessiivi sanasta talo"}),
                   word("talvi", "noun", {"winter"}),
                   word("kuu", "noun", {"moon"}),
                   word("kuusi", "num", {"six"}),

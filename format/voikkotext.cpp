@@ -1,7 +1,7 @@
 // STRUCTURE, BASEFORM and the validity filter, computed the way the Finnish
 // analyser computes them, so that every pair the build writes is one the
 // analyser itself would report.
-#include "databuild/voikkotext.hpp"
+#include "format/voikkotext.hpp"
 
 namespace orvello {
 

@@ -1,7 +1,7 @@
 // Reading mor.vfst. Every structural assumption the enumeration makes is
 // checked here, so a changed voikko-fi stops the build with a precise reason
 // instead of producing a quietly wrong index.
-#include "databuild/voikkofile.hpp"
+#include "format/voikkofile.hpp"
 
 #include <algorithm>
 #include <fstream>
