@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/analyser.hpp"
 #include "core/analysis.hpp"
 #include "core/dictionary.hpp"
 #include "core/expand.hpp"
@@ -39,7 +40,8 @@ using Action = std::variant<InsertChar, Backspace, MoveSelection, Scroll, Accept
 
 struct AppState {
     // The initial state; no search runs.
-    AppState(Dictionary dictionary, Morphology morphology, std::uint16_t left_pct, std::uint16_t matches_pct);
+    AppState(Dictionary dictionary, Morphology morphology, Analyser analyser, std::uint16_t left_pct,
+             std::uint16_t matches_pct);
 
     std::string query;
     std::vector<std::string> matches;
@@ -65,6 +67,7 @@ struct AppState {
     bool current_is_form = false;        // the current entry starts with `searched_form`
     Dictionary dictionary;
     Morphology morphology;
+    Analyser analyser;
     std::optional<std::string> current_headword;
     std::optional<Entry> current_entry;
     std::vector<std::vector<Expansion>> current_expansions;
