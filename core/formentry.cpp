@@ -3,11 +3,22 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/readingwords.hpp"
+#include <array>
 
 namespace orvello {
 
 namespace {
+
+// The dictionary's own part-of-speech names, so that a form section looks
+// like the sections beside it.
+std::string_view pos_name_of(WordClass c) {
+    static constexpr std::array<std::string_view, 18> names{
+        "",     "noun", "adj",    "noun/adj", "verb", "adv",  "intj",  "name", "name",
+        "name", "name", "abbrev", "num",      "pron", "conj", "postp", "verb", "prefix",
+    };
+    const auto i = static_cast<std::size_t>(c);
+    return i < names.size() ? names[i] : std::string_view{};
+}
 
 bool names_word(const WordAnalysis& analysis, std::string_view word) {
     return analysis.base == word || std::find(analysis.parts.begin(), analysis.parts.end(), word) != analysis.parts.end();

@@ -9,29 +9,56 @@ namespace orvello {
 
 namespace {
 
-struct Found {
-    QueryResults results;
-    bool anything = false;
+// A participle's base form is the participle itself ("aateloitava"); the
+// reader is told the verb it comes from, which the form index knows for the
+// verbs the dictionary lists.
+void name_participles_by_verb(const Morphology& morphology, std::vector<WordAnalysis>& analyses) {
+    for (WordAnalysis& a : analyses) {
+        if (a.participle == Participle::None || !a.parts.empty()) continue;
+        for (std::string& verb : analyze(morphology, a.base))
+            if (verb != a.base) {
+                a.base = std::move(verb);
+                break;
+            }
+    }
+}
+
+// What the dictionary's own indexes hold for one spelling.
+struct Listed {
+    std::string spelling;
+    bool is_headword = false;
+    std::vector<std::string> bases;  // of the spelling as a form
+    std::vector<std::string> prefixed;
+    std::vector<InflectionItem> inflections;
+    bool any() const { return !bases.empty() || !prefixed.empty() || !inflections.empty(); }
 };
 
-Found find_spelling(const Dictionary& dictionary, const Morphology& morphology, const AnalyseWord& analyse,
-                    std::string_view spelling) {
-    Found found;
-    QueryResults& r = found.results;
-    r.searched = std::string(spelling);
-    std::vector<WordAnalysis> analyses;
-    if (analyse) analyse(spelling, analyses);
-    const std::vector<std::string> bases = analyze(morphology, spelling);
-    const bool is_headword = dictionary.headword_index.get(spelling).has_value();
-    r.form_row = !is_headword && (!analyses.empty() || !bases.empty());
-    if (r.form_row) r.matches.push_back(r.searched);
-    auto prefixed = search_matches(dictionary, spelling, list_limit - r.matches.size());
-    r.matches.insert(r.matches.end(), std::make_move_iterator(prefixed.begin()),
-                     std::make_move_iterator(prefixed.end()));
-    r.inflections = collect_inflections(morphology, spelling);
-    r.form = build_form_entry(spelling, analyses, bases, is_headword);
-    found.anything = !r.matches.empty() || !r.inflections.empty() || !analyses.empty() || !bases.empty();
-    return found;
+Listed list_spelling(const Dictionary& dictionary, const Morphology& morphology, std::string_view spelling) {
+    Listed l;
+    l.spelling = std::string(spelling);
+    l.is_headword = dictionary.headword_index.get(spelling).has_value();
+    l.bases = analyze(morphology, spelling);
+    l.prefixed = search_matches(dictionary, spelling, list_limit);
+    l.inflections = collect_inflections(morphology, spelling);
+    return l;
+}
+
+QueryResults results_of(const Morphology& morphology, Listed listed, std::vector<WordAnalysis> analyses,
+                        bool other_case) {
+    QueryResults r;
+    name_participles_by_verb(morphology, analyses);
+    r.searched = std::move(listed.spelling);
+    r.other_case = other_case;
+    r.form_row = !listed.is_headword && (!analyses.empty() || !listed.bases.empty());
+    if (r.form_row) {
+        r.matches.push_back(r.searched);
+        if (listed.prefixed.size() >= list_limit) listed.prefixed.pop_back();
+    }
+    r.matches.insert(r.matches.end(), std::make_move_iterator(listed.prefixed.begin()),
+                     std::make_move_iterator(listed.prefixed.end()));
+    r.inflections = std::move(listed.inflections);
+    r.form = build_form_entry(r.searched, analyses, listed.bases, listed.is_headword);
+    return r;
 }
 
 }  // namespace
@@ -39,14 +66,21 @@ Found find_spelling(const Dictionary& dictionary, const Morphology& morphology, 
 QueryResults find_query(const Dictionary& dictionary, const Morphology& morphology, const AnalyseWord& analyse,
                         std::string_view query) {
     if (query.empty()) return QueryResults{};
-    Found as_typed = find_spelling(dictionary, morphology, analyse, query);
-    if (as_typed.anything) return std::move(as_typed.results);
-    const auto other = other_case_spelling(query);
-    if (!other) return std::move(as_typed.results);
-    Found recased = find_spelling(dictionary, morphology, analyse, *other);
-    if (!recased.anything) return std::move(as_typed.results);
-    recased.results.other_case = true;
-    return std::move(recased.results);
+    const auto analysed = [&](std::string_view spelling) {
+        std::vector<WordAnalysis> out;
+        if (analyse) analyse(spelling, out);
+        return out;
+    };
+    Listed as_typed = list_spelling(dictionary, morphology, query);
+    if (as_typed.any()) return results_of(morphology, std::move(as_typed), analysed(query), false);
+    // The analyser reads a word whatever its case, as Voikko does, so only the
+    // dictionary's own lists decide whether the other spelling is the one meant:
+    // "Tämä" is the headword tämä, not a form of it.
+    if (const auto other = other_case_spelling(query)) {
+        Listed recased = list_spelling(dictionary, morphology, *other);
+        if (recased.any()) return results_of(morphology, std::move(recased), analysed(*other), true);
+    }
+    return results_of(morphology, std::move(as_typed), analysed(query), false);
 }
 
 }  // namespace orvello

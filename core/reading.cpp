@@ -3,7 +3,6 @@
 #include <array>
 #include <utility>
 
-#include "core/readingwords.hpp"
 
 namespace orvello {
 
@@ -22,8 +21,15 @@ struct Parts {
     std::vector<Piece> with;   // suffixes and particles: ", with A and B"
 };
 
-void add(Phrase& phrase, ReadingWord word) {
-    if (!word.full.empty()) phrase.push_back({std::string(word.full), std::string(word.abbreviation)});
+template <class E>
+Piece piece_of(E value) {
+    return {std::string(reading_word(value)), std::string(reading_abbreviation(value))};
+}
+
+template <class E>
+void add(Phrase& phrase, E value) {
+    Piece piece = piece_of(value);
+    if (!piece.full.empty()) phrase.push_back(std::move(piece));
 }
 
 bool is_finite(Mood m) {
@@ -31,52 +37,37 @@ bool is_finite(Mood m) {
 }
 bool is_infinitive(Mood m) { return m >= Mood::AInfinitive; }
 
-Piece person_number(Person p, Number n) {
-    static constexpr std::array<std::string_view, 4> persons{"", "first", "second", "third"};
-    static constexpr std::array<std::string_view, 4> digits{"", "1", "2", "3"};
-    const auto i = static_cast<std::size_t>(p);
-    if (p == Person::None || i >= persons.size()) return {};
-    const ReadingWord number = word_of(n);
-    Piece piece{std::string(persons[i]) + "-person", std::string(digits[i])};
-    if (number.full.empty()) {
-        piece.abbreviation += "p.";
-    } else {
-        piece.full += ' ';
-        piece.full += number.full;
-        piece.abbreviation += number.abbreviation;
-    }
-    return piece;
-}
+Piece person_number(Person p, Number n) { return {reading_word(p, n), reading_abbreviation(p, n)}; }
 
 // A finite verb form: "first-person singular past indicative",
 // "conditional first-person singular", "present passive indicative".
 Phrase finite_head(const WordAnalysis& a) {
     Phrase head;
     const bool indicative = a.mood == Mood::Indicative;
-    const ReadingWord mood = word_of(a.mood);
-    const ReadingWord tense = word_of(a.tense);
+    const Piece mood = piece_of(a.mood);
+    const Piece tense = piece_of(a.tense);
+    const Piece passive = piece_of(Voice::Passive);
     // The short forms leave out the indicative: "1sg. past", "pass. pres.".
+    const Piece indicative_mood{mood.full, ""};
     const auto add_tense_and_mood = [&] {
-        if (indicative) head.push_back({std::string(tense.full), std::string(tense.abbreviation)});
-        head.push_back({std::string(mood.full), indicative ? std::string{} : std::string(mood.abbreviation)});
+        if (indicative) head.push_back(tense);
+        head.push_back(indicative ? indicative_mood : mood);
     };
     if (a.person == Person::None && a.voice == Voice::Passive) {
-        if (indicative) {
-            head = {{std::string(tense.full), "pass."}, {"passive", std::string(tense.abbreviation)},
-                    {"indicative", ""}};
-        } else {
-            head = {{std::string(mood.full), std::string(mood.abbreviation)}, {"passive", "pass."}};
-        }
+        if (indicative)
+            head = {{tense.full, passive.abbreviation}, {passive.full, tense.abbreviation}, indicative_mood};
+        else
+            head = {mood, passive};
     } else if (a.person == Person::None && a.negative == Negative::Connegative) {
         add_tense_and_mood();
         if (indicative) head.front().abbreviation.clear();
-        head.push_back({"connegative", "conneg."});
+        head.push_back(piece_of(Negative::Connegative));
     } else if (indicative) {
         const Piece pn = person_number(a.person, a.number);
         if (!pn.full.empty()) head.push_back(pn);
         add_tense_and_mood();
     } else {
-        head.push_back({std::string(mood.full), std::string(mood.abbreviation)});
+        head.push_back(mood);
         const Piece pn = person_number(a.person, a.number);
         if (!pn.full.empty()) head.push_back(pn);
     }
@@ -85,8 +76,8 @@ Phrase finite_head(const WordAnalysis& a) {
 
 Phrase case_number(const WordAnalysis& a) {
     Phrase phrase;
-    add(phrase, word_of(a.grammatical_case));
-    if (!phrase.empty()) add(phrase, word_of(a.number));
+    add(phrase, a.grammatical_case);
+    if (!phrase.empty()) add(phrase, a.number);
     return phrase;
 }
 
@@ -104,25 +95,27 @@ bool front_harmony(std::string_view surface) {
     return false;
 }
 
+// "-ko" as "-kö" after front vowels.
+std::string harmonised(std::string_view particle, bool front) {
+    std::string out;
+    for (char c : particle) {
+        if (!front) out += c;
+        else if (c == 'a') out += "ä";
+        else if (c == 'o') out += "ö";
+        else if (c == 'u') out += "y";
+        else out += c;
+    }
+    return out;
+}
+
 void add_clitics(std::vector<Piece>& with, std::uint8_t clitics, std::string_view surface) {
-    struct Particle {
-        std::uint8_t bit;
-        std::string_view name;
-        std::string_view back, front;
-    };
-    static constexpr std::array<Particle, 6> particles{{
-        {CliticKo, "the question particle ", "-ko", "-kö"},
-        {CliticKin, "the particle ", "-kin", "-kin"},
-        {CliticKaan, "the particle ", "-kaan", "-kään"},
-        {CliticHan, "the particle ", "-han", "-hän"},
-        {CliticPa, "the particle ", "-pa", "-pä"},
-        {CliticPas, "the particle ", "-pas", "-päs"},
-    }};
+    // in the order they stand in a word: "-kohan"
+    static constexpr std::array<Clitic, 6> order{CliticKo, CliticKin, CliticKaan, CliticHan, CliticPa, CliticPas};
     const bool front = front_harmony(surface);
-    for (const Particle& p : particles) {
-        if (!(clitics & p.bit)) continue;
-        const std::string_view spelling = front ? p.front : p.back;
-        with.push_back({std::string(p.name) + std::string(spelling), std::string(spelling)});
+    for (const Clitic clitic : order) {
+        if (!(clitics & clitic)) continue;
+        const std::string spelling = harmonised(reading_abbreviation(clitic), front);
+        with.push_back({"with the " + std::string(reading_word(clitic)) + " " + spelling, spelling});
     }
 }
 
@@ -131,13 +124,13 @@ Parts parts_of(const WordAnalysis& a, std::string_view surface) {
     bool comparison_said = false;
     bool case_said = false;
     if (a.participle != Participle::None) {
-        add(parts.head, word_of(a.participle));
+        add(parts.head, a.participle);
     } else if (is_finite(a.mood) || (a.negative == Negative::Connegative && !is_infinitive(a.mood))) {
         parts.head = finite_head(a);
     } else if (is_infinitive(a.mood)) {
-        add(parts.head, word_of(a.mood));
+        add(parts.head, a.mood);
     } else if (a.comparison == Comparison::Comparative || a.comparison == Comparison::Superlative) {
-        add(parts.head, word_of(a.comparison));
+        add(parts.head, a.comparison);
         comparison_said = true;
     } else {
         parts.head = case_number(a);
@@ -145,7 +138,7 @@ Parts parts_of(const WordAnalysis& a, std::string_view surface) {
     }
     if (!comparison_said && (a.comparison == Comparison::Comparative || a.comparison == Comparison::Superlative)) {
         Phrase comparison;
-        add(comparison, word_of(a.comparison));
+        add(comparison, a.comparison);
         parts.tail.push_back(std::move(comparison));
     }
     // An infinitive's nominative is its dictionary form, not worth a word.
@@ -153,11 +146,7 @@ Parts parts_of(const WordAnalysis& a, std::string_view surface) {
         Phrase cn = case_number(a);
         if (!cn.empty()) parts.tail.push_back(std::move(cn));
     }
-    if (a.possessive != Possessive::None) {
-        const ReadingWord owner = word_of(a.possessive);
-        parts.with.push_back({"the possessive suffix " + std::string(owner.full),
-                              "poss. " + std::string(owner.abbreviation)});
-    }
+    if (a.possessive != Possessive::None) parts.with.push_back(piece_of(a.possessive));
     add_clitics(parts.with, a.clitics, surface);
     return parts;
 }
@@ -198,9 +187,12 @@ Reading describe(const WordAnalysis& a, std::string_view surface) {
         out.text(", ");
         append_joined(out.buffer(), phrase, false);
     }
+    // ", with the possessive suffix of ... and the question particle -ko"
     for (std::size_t i = 0; i < parts.with.size(); ++i) {
-        out.text(i == 0 ? ", with " : " and ");
-        out.text(parts.with[i].full);
+        std::string_view text = parts.with[i].full;
+        if (i > 0 && text.starts_with("with ")) text.remove_prefix(5);
+        out.text(i == 0 ? ", " : " and ");
+        out.text(text);
     }
     if (a.parts.size() >= 2) {
         out.text(", a compound of ");

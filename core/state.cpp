@@ -257,6 +257,10 @@ void clear_current(AppState& state) {
     state.current_links.clear();
 }
 
-AnalyseWord analyse_with(const AppState&) { return {}; }
+AnalyseWord analyse_with(const AppState& state) {
+    return [&analyser = state.analyser](std::string_view word, std::vector<WordAnalysis>& out) {
+        analyse_word(analyser, word, out);
+    };
+}
 
 }  // namespace orvello

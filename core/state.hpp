@@ -82,7 +82,7 @@ void refresh(AppState& state);
 void update_entry(AppState& state);
 void set_focus(AppState& state, Focus focus);
 void clear_current(AppState& state);
-// The state's analyser as a function; empty while the program has none.
+// The state's analyser as a function.
 AnalyseWord analyse_with(const AppState& state);
 
 }  // namespace orvello

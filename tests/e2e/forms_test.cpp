@@ -29,8 +29,7 @@ protected:
         ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return tmux.search_line() == word; })) << tmux.screen();
     }
     bool shows(const std::string& text) { return tmux.wait_for_text(text); }
-    // Whether `text` stands at the start of a line of the entry pane, after
-    // `column` (the pane's inner left edge).
+    // Whether `text` starts a line inside a pane (the headword line of the entry).
     bool shows_line(const std::string& text) {
         return tmux.wait_for([&](const std::string& s) { return s.find("│" + text) != std::string::npos; });
     }

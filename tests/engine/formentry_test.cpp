@@ -110,7 +110,7 @@ protected:
               },
               {Form{"Helsingissä", {"Helsinki"}, {}}, Form{"tämän", {"tämä"}, {}}})) {}
 
-    // A stand-in for the analyser: compounds of paketti, and tämä in lower case.
+    // A stand-in for the analyser, which like Voikko reads a word in any case.
     static void analyse(std::string_view word, std::vector<WordAnalysis>& out) {
         out.clear();
         if (word == "pakettiluettelon") {
@@ -118,7 +118,7 @@ protected:
             a.parts = {"paketti", "luettelo"};
             out.push_back(a);
         }
-        if (word == "tämä") out.push_back(analysis("tämä", WordClass::Pronoun, Case::Nominative, Number::Singular));
+        if (word == "tämä" || word == "Tämä") out.push_back(analysis("tämä", WordClass::Pronoun, Case::Nominative, Number::Singular));
     }
 
     fixture::DataSet data;
@@ -135,6 +135,7 @@ TEST_F(FindQuery, FormRowsLeadTheMatchesAndNothingFoundTriesTheOtherCase) {
     const std::vector<Row> cases = {
         {"pakettiluettelon", "pakettiluettelon", false, {"pakettiluettelon"}, true},
         {"paketti", "paketti", false, {"paketti", "pakettiauto"}, false},
+        // analysed as typed, but the dictionary lists the other spelling
         {"Tämä", "tämä", true, {"tämä"}, false},
         {"helsingissä", "Helsingissä", true, {"Helsingissä"}, true},
         // the prefix of a form finds its rows, so the case stays

@@ -48,7 +48,7 @@ TEST(Reading, TagSetsAreWordedAsFormOfGlosses) {
         {"talossa", noun("talo", Case::Inessive, Number::Singular), "inessive singular of talo", "iness. sg."},
         {"talojemme",
          with(noun("talo", Case::Genitive, Number::Plural), [](auto& a) { a.possessive = Possessive::FirstPlural; }),
-         "genitive plural of talo, with the possessive suffix of the first person plural", "gen. pl. poss. 1pl."},
+         "genitive plural of talo, with the possessive suffix of the first person plural", "gen. pl. 1pl. poss."},
         {"menin", verb("mennä", Mood::Indicative, Tense::Past, Person::First, Number::Singular),
          "first-person singular past indicative of mennä", "1sg. past"},
         {"on", verb("olla", Mood::Indicative, Tense::Present, Person::Third, Number::Singular),
@@ -61,10 +61,10 @@ TEST(Reading, TagSetsAreWordedAsFormOfGlosses) {
         {"menisinköhän",
          with(verb("mennä", Mood::Conditional, Tense::Present, Person::First, Number::Singular),
               [](auto& a) { a.clitics = CliticKo | CliticHan; }),
-         "conditional first-person singular of mennä, with the question particle -kö and the particle -hän",
+         "conditional first-person singular of mennä, with the question particle -kö and the emphatic particle -hän",
          "cond. 1sg. -kö -hän"},
         {"mene", verb("mennä", Mood::Imperative, Tense::Present, Person::Second, Number::Singular),
-         "imperative second-person singular of mennä", "impv. 2sg."},
+         "imperative second-person singular of mennä", "imp. 2sg."},
         {"sanottiin",
          with(verb("sanoa", Mood::Indicative, Tense::Past, Person::None, Number::None),
               [](auto& a) { a.voice = Voice::Passive; }),
@@ -85,7 +85,7 @@ TEST(Reading, TagSetsAreWordedAsFormOfGlosses) {
                   a.comparison = Comparison::Superlative;
               }),
          "present passive participle of aateloida, superlative, adessive plural",
-         "pres. pass. part. superl. adess. pl."},
+         "pres. pass. ptcp. superl. adess. pl."},
         {"isommassa",
          with(noun("iso", Case::Inessive, Number::Singular),
               [](auto& a) {
@@ -100,11 +100,11 @@ TEST(Reading, TagSetsAreWordedAsFormOfGlosses) {
         {"sanomassa",
          with(verb("sanoa", Mood::MaInfinitive, Tense::None, Person::None, Number::None),
               [](auto& a) { a.grammatical_case = Case::Inessive; }),
-         "MA-infinitive of sanoa, inessive", "MA-inf. iness."},
+         "third infinitive of sanoa, inessive", "3rd inf. iness."},
         {"sanoa",
          with(verb("sanoa", Mood::AInfinitive, Tense::None, Person::None, Number::None),
               [](auto& a) { a.grammatical_case = Case::Nominative; }),
-         "A-infinitive of sanoa", "A-inf."},
+         "first infinitive of sanoa", "1st inf."},
         {"pakettiluettelon",
          with(noun("pakettiluettelo", Case::Genitive, Number::Singular),
               [](auto& a) { a.parts = {"paketti", "luettelo"}; }),
@@ -116,7 +116,16 @@ TEST(Reading, TagSetsAreWordedAsFormOfGlosses) {
          "form of ylös", ""},
         {"talossakin",
          with(noun("talo", Case::Inessive, Number::Singular), [](auto& a) { a.clitics = CliticKin; }),
-         "inessive singular of talo, with the particle -kin", "iness. sg. -kin"},
+         "inessive singular of talo, with the focus particle -kin", "iness. sg. -kin"},
+        {"talossanikin",
+         with(noun("talo", Case::Inessive, Number::Singular),
+              [](auto& a) {
+                  a.possessive = Possessive::FirstSingular;
+                  a.clitics = CliticKin;
+              }),
+         "inessive singular of talo, with the possessive suffix of the first person singular and the focus particle "
+         "-kin",
+         "iness. sg. 1sg. poss. -kin"},
     };
     for (const Case_& c : cases) {
         EXPECT_EQ(describe(c.analysis, c.surface).text, c.text) << c.surface;
@@ -149,7 +158,7 @@ TEST(RowReading, OnlyTheAnalysesOfTheRowsBaseWordAreRead) {
         {{talo_nom, talot, talo_acc, talo_nom}, {"talot", "talo"}, "nom. pl. / acc. pl."},
         {{talo_nom, talot}, {"talot", "talot"}, "nom. sg."},
         // a participle listed under its verb
-        {{participle}, {"kirjoittavassa", "kirjoittaa"}, "pres. act. part. iness. sg."},
+        {{participle}, {"kirjoittavassa", "kirjoittaa"}, "pres. act. ptcp. iness. sg."},
         {{talot}, {"talot", "talo"}, ""},
         {{}, {"talot", "talo"}, ""},
     };
