@@ -100,7 +100,8 @@ int main(int argc, char** argv) {
     const bool ok = write_file(dir + "/glosses.fst", *glosses_fst) && write_file(dir + "/glosses.bin", *glosses_bin) &&
                     write_file(dir + "/inflections.fst", *inflections_fst) &&
                     write_file(dir + "/inflections-multi.bin", *multi) &&
-                    write_file(dir + "/mor.vfst", write_vfst(symbols, states));
+                    write_file(dir + "/mor.vfst", write_vfst(symbols, states)) &&
+                    write_file(dir + "/sources.txt", {});  // made from no Debian package
     if (!ok) {
         std::fprintf(stderr, "orvello-sample-images: cannot write into %s\n", dir.c_str());
         return 1;
