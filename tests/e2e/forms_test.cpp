@@ -63,7 +63,7 @@ TEST_F(Forms, ASentenceInitialCapitalIsSearchedInLowerCase) {
     start();
     search("Tämä");
     // the box's title says which spelling was searched; the query stays as typed
-    EXPECT_TRUE(shows("┌ found as tämä ")) << tmux.screen();
+    EXPECT_TRUE(shows(" · found as tämä ")) << tmux.screen();
     EXPECT_EQ(tmux.search_line(), "Tämä");
     EXPECT_TRUE(shows_line("tämä ")) << tmux.screen();
     EXPECT_TRUE(shows("(pron)")) << tmux.screen();
