@@ -27,7 +27,11 @@ struct RealImages {
     std::vector<std::uint8_t> inflections_fst = read(ORVELLO_IMAGE_DIR "/inflections.fst");
     std::vector<std::uint8_t> inflections_multi = read(ORVELLO_IMAGE_DIR "/inflections-multi.bin");
     std::vector<std::uint8_t> mor_vfst = read(ORVELLO_MORPHOLOGY_IMAGE);
-    Images images() const { return {glosses_fst, glosses_bin, inflections_fst, inflections_multi, mor_vfst}; }
+    std::vector<std::uint8_t> english_fst = read(ORVELLO_IMAGE_DIR "/english.fst");
+    std::vector<std::uint8_t> english_multi = read(ORVELLO_IMAGE_DIR "/english-multi.bin");
+    Images images() const {
+        return {glosses_fst, glosses_bin, inflections_fst, inflections_multi, mor_vfst, english_fst, english_multi};
+    }
 };
 
 // The pane's unwrapped lines, written from the JSON alone.
