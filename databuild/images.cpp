@@ -23,6 +23,7 @@
 #include "databuild/freedict.hpp"
 #include "databuild/glossbuild.hpp"
 #include "databuild/inflections.hpp"
+#include "databuild/packages.hpp"
 #include "databuild/report.hpp"
 #include "databuild/wordclass.hpp"
 #include "format/voikkofile.hpp"
@@ -191,8 +192,13 @@ Result<std::string> build_into(Options& o, const fs::path& dir) {
         {"eng-fin", o.eng_fin_index.path.string(), o.eng_fin_dict.path.string(), &*eng_fin},
         {"voikko-fi", o.mor_vfst.path.string(), "", nullptr},
     };
-    std::string report = format_report(sources, glosses, *inflections, summaries);
+    std::vector<fs::path> files;
+    for (const Source* s : o.sources()) files.push_back(s->path);
+    const std::vector<SourcePackage> packages = source_packages(files);
+    std::string report = format_report(sources, packages, glosses, *inflections, summaries);
     if (auto r = write_file(dir / "report.txt", as_bytes(report)); !r) return fail(r.error());
+    const std::string record = format_source_packages(packages);
+    if (auto r = write_file(dir / "sources.txt", as_bytes(record)); !r) return fail(r.error());
     return fmt::format("{} headwords, {} meanings, {} forms, {} multi entries", glosses.headwords.size(),
                        glosses.meanings, inflections->forms, inflections->multi_entries);
 }
@@ -234,7 +240,8 @@ int run_images_command(std::span<char*> args) {
     auto built = build_into(o, work);
     if (built) {
         fs::create_directories(out, ec);
-        for (const char* file : {"glosses.fst", "glosses.bin", "inflections.fst", "inflections-multi.bin", "report.txt"}) {
+        for (const char* file :
+             {"glosses.fst", "glosses.bin", "inflections.fst", "inflections-multi.bin", "report.txt", "sources.txt"}) {
             if (ec) break;
             fs::rename(work / file, out / file, ec);
         }

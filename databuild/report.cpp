@@ -15,7 +15,8 @@ void counts(std::string& out, const std::map<std::string, std::uint64_t>& by_rea
 
 }  // namespace
 
-std::string format_report(const std::vector<SourceSummary>& sources, const GlossBuild& glosses,
+std::string format_report(const std::vector<SourceSummary>& sources, const std::vector<SourcePackage>& packages,
+                          const GlossBuild& glosses,
                           const InflectionReport& inflections, const std::vector<ImageSummary>& images) {
     std::string out = "orvello data build report\n\n";
 
@@ -30,6 +31,10 @@ std::string format_report(const std::vector<SourceSummary>& sources, const Gloss
                            s.parse->entries.size(), s.parse->meta_spans, malformed);
         for (const auto& [reason, n] : s.parse->malformed) out += fmt::format("      {:>7}  {}\n", n, reason);
     }
+
+    out += "\nSource packages (also in sources.txt, compiled into the program)\n";
+    for (const SourcePackage& p : packages)
+        out += fmt::format("  {} {}\n", p.package, p.version.empty() ? "(not installed by dpkg)" : p.version);
 
     out += "\nGlosses\n";
     out += fmt::format("  headwords            {}\n", glosses.headwords.size());

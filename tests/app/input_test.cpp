@@ -45,7 +45,7 @@ protected:
     AppState make_state() {
         fixture::DataSet d = data();
         keep.push_back(d.images);
-        return AppState(std::move(d.dictionary), std::move(d.morphology), 40, 60);
+        return AppState(std::move(d.dictionary), std::move(d.morphology), std::move(d.analyser), 40, 60);
     }
 
     // A state with the query "tal" typed and one frame drawn, as the loop would have it.
