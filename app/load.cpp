@@ -4,6 +4,7 @@
 
 #include "core/analyser.hpp"
 #include "core/dictionary.hpp"
+#include "core/english.hpp"
 #include "core/morphology.hpp"
 
 namespace orvello {
@@ -16,7 +17,11 @@ Result<AppState> load_state(const Images& images, std::uint16_t left_pct, std::u
     if (!morphology) return fail(morphology.error());
     Result<Analyser> analyser = load_analyser(images.mor_vfst);
     if (!analyser) return fail(analyser.error());
-    return AppState(std::move(*dictionary), std::move(*morphology), std::move(*analyser), left_pct, matches_pct);
+    Result<EnglishIndex> english = load_english_index(images.english_fst, images.english_multi);
+    if (!english) return fail(english.error());
+    AppState state(std::move(*dictionary), std::move(*morphology), std::move(*analyser), left_pct, matches_pct);
+    state.english = std::move(*english);
+    return state;
 }
 
 }  // namespace orvello

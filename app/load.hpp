@@ -15,6 +15,8 @@ struct Images {
     Bytes inflections_fst;
     Bytes inflections_multi;
     Bytes mor_vfst;
+    Bytes english_fst;
+    Bytes english_multi;
 };
 
 // Every data set loaded and validated, in the initial state.

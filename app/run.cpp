@@ -62,6 +62,7 @@ int run(const Images& images, RunOptions options) {
     if (!loaded) return report(loaded.error());
     std::optional<AppState> state;
     state.emplace(std::move(*loaded));
+    state->direction = layout.direction;
 
     Result<std::unique_ptr<Terminal>> terminal = Terminal::open();
     if (!terminal) return report(terminal.error());

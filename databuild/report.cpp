@@ -16,8 +16,8 @@ void counts(std::string& out, const std::map<std::string, std::uint64_t>& by_rea
 }  // namespace
 
 std::string format_report(const std::vector<SourceSummary>& sources, const std::vector<SourcePackage>& packages,
-                          const GlossBuild& glosses,
-                          const InflectionReport& inflections, const std::vector<ImageSummary>& images) {
+                          const GlossBuild& glosses, const InflectionReport& inflections,
+                          const std::vector<ImageSummary>& images, const std::vector<std::string>& english_index) {
     std::string out = "orvello data build report\n\n";
 
     out += "Sources\n";
@@ -84,6 +84,11 @@ std::string format_report(const std::vector<SourceSummary>& sources, const std::
     for (const auto& [reason, n] : inflections.without_forms_by_reason)
         out += fmt::format("    {:>9}  {}\n", n, reason);
     for (const std::string& note : inflections.notes) out += fmt::format("  {}\n", note);
+
+    if (!english_index.empty()) {
+        out += "\nEnglish index\n";
+        for (const std::string& line : english_index) out += fmt::format("  {}\n", line);
+    }
 
     out += "\nImages\n";
     for (const ImageSummary& img : images) {

@@ -30,7 +30,7 @@ struct ImageSummary {
 // Nothing this side writes depends on the machine or the output directory;
 // the inflection half's notes may add timings.
 std::string format_report(const std::vector<SourceSummary>& sources, const std::vector<SourcePackage>& packages,
-                          const GlossBuild& glosses,
-                          const InflectionReport& inflections, const std::vector<ImageSummary>& images);
+                          const GlossBuild& glosses, const InflectionReport& inflections,
+                          const std::vector<ImageSummary>& images, const std::vector<std::string>& english_index = {});
 
 }  // namespace orvello

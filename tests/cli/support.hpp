@@ -9,6 +9,7 @@
 #include "app/cli/cli.hpp"
 #include "app/load.hpp"
 #include "format/write/vfstwriter.hpp"
+#include "format/write/englishwriter.hpp"
 #include "tests/engine/fixture.hpp"
 
 namespace orvello::clitest {
@@ -51,8 +52,15 @@ inline Bytes empty_morphology() {
     return image;
 }
 
+// An English index with no keys.
+inline const EnglishImages& empty_english() {
+    static const EnglishImages images = encode_english_index({}).value();
+    return images;
+}
+
 inline Images images_of(const fixture::Images& i) {
-    return {i.glosses_fst, i.glosses_bin, i.inflections_fst, i.inflections_multi, empty_morphology()};
+    return {i.glosses_fst,       i.glosses_bin,       i.inflections_fst,    i.inflections_multi,
+            empty_morphology(), empty_english().fst, empty_english().multi};
 }
 
 inline Outcome run(const Images& images, std::vector<std::string> args, std::string input = {},
