@@ -16,6 +16,8 @@
 
 namespace orvello {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 // The limits of libvoikko's Finnish analyser: beyond them it gives up, and so
@@ -56,7 +58,7 @@ Cell read_cell(const Analyser& a, std::uint32_t index) {
             static_cast<std::uint32_t>(raw >> 32) & 0xFFFFFF, static_cast<std::uint8_t>(raw >> 56)};
 }
 
-bool pass_flag(const FlagDiacritic& f, std::uint16_t& cur) {
+[[gnu::always_inline]] inline bool pass_flag(const FlagDiacritic& f, std::uint16_t& cur) {
     switch (f.op) {
         case FlagOp::Set: cur = f.value; return true;
         case FlagOp::Clear: cur = 0; return true;
@@ -171,14 +173,26 @@ private:
     // the run ends. False when the path ends there without a way on.
     bool enter(std::uint32_t cell, std::uint16_t pos) {
         for (;;) {
-            if (cell >= a_.cell_count || depth_ == kMaxDepth) return false;
+            if (cell >= a_.cell_count) return false;
             const Cell c = read_cell(a_, cell);
-            if (c.more == 0 && c.in != kFinalMarker) {
-                if (++steps_ > kMaxStepsPerAnalysis || !take(c, pos)) return false;
-                pos += c.in >= a_.first_normal;
-                cell = c.target;
-                continue;
+            if (c.more == 0) {
+                if (++steps_ > kMaxStepsPerAnalysis) return false;
+                if (c.in == 0) {  // an output tag on its own: by far the most common state
+                    if (c.out >= a_.first_normal) {
+                        if (out_height_ == kMaxDepth) return false;
+                        out_[out_height_++] = c.out;
+                    }
+                    cell = c.target;
+                    continue;
+                }
+                if (c.in != kFinalMarker) {
+                    if (!take(c, pos)) return false;
+                    pos += c.in >= a_.first_normal;
+                    cell = c.target;
+                    continue;
+                }
             }
+            if (depth_ == kMaxDepth) return false;
             Frame& f = frames_[depth_];
             std::uint64_t end = std::uint64_t{cell} + c.more + 1;
             f.skip = 0;
@@ -306,10 +320,10 @@ std::uint8_t untagged_clitics(const Analyser& a, std::span<const std::uint16_t> 
         }
         return b || f;
     };
-    if (ends(U"pahan", U"pähän")) return CliticPa | CliticHan;
-    if (ends(U"han", U"hän")) return CliticHan;
-    if (ends(U"pas", U"päs")) return CliticPas;
-    if (ends(U"pa", U"pä")) return CliticPa;
+    if (ends(U"pahan"sv, U"pähän"sv)) return CliticPa | CliticHan;
+    if (ends(U"han"sv, U"hän"sv)) return CliticHan;
+    if (ends(U"pas"sv, U"päs"sv)) return CliticPas;
+    if (ends(U"pa"sv, U"pä"sv)) return CliticPa;
     return 0;
 }
 
