@@ -27,6 +27,7 @@ constexpr std::size_t kMaxDepth = 2000;
 constexpr std::uint32_t kMaxStepsPerAnalysis = 100000;
 constexpr std::size_t kMaxPaths = 99;
 constexpr char32_t kLatinEnd = 0x250;
+constexpr std::uint32_t kNoCell = 0xFFFFFFFF;  // cell indices have 24 bits
 
 // What a tag makes the output-string readers do: validity rules apply only
 // with hyphen boundaries and proper names, capitals only with these tags.
@@ -104,7 +105,7 @@ public:
                 --depth_;
                 continue;
             }
-            if (f.cur == f.skip) ++f.cur;
+            if (f.cur == f.skip && ++f.cur == f.end) continue;
             const Cell c = read_cell(a_, f.cur);
             if (!f.narrowed && c.in >= a_.first_normal && c.in != kFinalMarker) {
                 if (f.pos == length_) f.cur = f.end;
@@ -136,7 +137,7 @@ private:
     struct Frame {
         std::uint32_t cur;        // the next cell to try
         std::uint32_t end;        // one past the state's last cell
-        std::uint32_t skip;       // the overflow cell of a large state, never a transition (0: none)
+        std::uint32_t skip;       // the overflow cell of a large state, never a transition (kNoCell: none)
         std::uint32_t out_base;   // output and flag changes before the transition into this frame
         std::uint32_t undo_base;
         std::uint16_t pos;        // input consumed on arrival
@@ -195,7 +196,7 @@ private:
             if (depth_ == kMaxDepth) return false;
             Frame& f = frames_[depth_];
             std::uint64_t end = std::uint64_t{cell} + c.more + 1;
-            f.skip = 0;
+            f.skip = kNoCell;
             if (c.more == 255) {
                 if (std::uint64_t{cell} + 1 >= a_.cell_count) return false;
                 std::uint32_t x;
@@ -225,7 +226,7 @@ private:
     // with the next input character can be taken, and a search finds it.
     void narrow(Frame& f, std::uint16_t wanted) {
         f.narrowed = 1;
-        if (f.skip != 0 && f.cur <= f.skip) {
+        if (f.skip != kNoCell && f.cur <= f.skip) {
             if (f.cur != f.skip) return;  // the first cell of a large state is a character: try them one by one
             ++f.cur;
         }
@@ -330,6 +331,9 @@ std::uint8_t untagged_clitics(const Analyser& a, std::span<const std::uint16_t> 
 // The grammatical attributes, read from the tags right to left: for each the
 // rightmost tag that applies wins.
 void read_attributes(const Analyser& a, std::span<const std::uint16_t> path, WordAnalysis& w) {
+    w.clitics = untagged_clitics(a, path);
+    // The [Ef] that closes an untagged particle marks the particle, not the form.
+    if (w.clitics && a.field[path.back()] == TagField::Negative) path = path.first(path.size() - 1);
     bool class_to_right = false, boundary_to_right = false;
     // A participle with a possessive suffix ends in a class tag of its own.
     const bool ends_as_noun = !path.empty() && path.back() == a.noun;
@@ -377,7 +381,9 @@ void read_attributes(const Analyser& a, std::span<const std::uint16_t> path, Wor
                 if (w.possessive == Possessive::None) w.possessive = as<Possessive>(v);
                 break;
             case TagField::Negative:
-                if (w.negative == Negative::None) w.negative = as<Negative>(v);
+                // An [Ef] after a particle's tag belongs to the particle.
+                if (w.negative == Negative::None && !(i > 0 && a.field[path[i - 1]] == TagField::Clitic))
+                    w.negative = as<Negative>(v);
                 break;
             case TagField::Clitic: w.clitics |= v; break;
             case TagField::CompoundBoundary: {
@@ -407,7 +413,6 @@ void read_attributes(const Analyser& a, std::span<const std::uint16_t> path, Wor
         w.comparison == Comparison::None)
         w.comparison = Comparison::Positive;
     if (w.word_class == WordClass::Noun) w.comparison = Comparison::None;
-    w.clitics |= untagged_clitics(a, path);
 }
 
 std::string to_utf8(std::u32string_view s) {
