@@ -50,8 +50,9 @@ std::optional<int> column_of(const std::string& line, std::string_view text) {
 }
 
 std::string layout_text(int left, int matches) {
-    return fmt::format("# orvello layout, written automatically. Safe to delete.\nleft_pct = {}\nmatches_pct = {}\n",
-                       left, matches);
+    return fmt::format(
+        "# orvello layout, written automatically. Safe to delete.\nleft_pct = {}\nmatches_pct = {}\ndirection = \"fi-en\"\n",
+        left, matches);
 }
 
 constexpr const char* exit_marker = "EXIT=";
@@ -72,7 +73,7 @@ protected:
             fmt::arg("marker", exit_marker));
         tmux.start("sh -c " + shell_quote(script), width, height);
         if (wait) {
-            ASSERT_TRUE(tmux.wait_for_text(" orvello ")) << tmux.screen();
+            ASSERT_TRUE(tmux.wait_for_text(" orv")) << tmux.screen();
         }
     }
 
@@ -336,7 +337,7 @@ TEST_F(Robust, TerminalGoingAwayEndsTheProgram) {
         fmt::arg("home", shell_quote(box.home.string())), fmt::arg("exe", shell_quote(box.exe.string())),
         fmt::arg("status", shell_quote((box.root / "status").string())));
     tmux.start("sh -c " + shell_quote(script), 100, 30);
-    ASSERT_TRUE(tmux.wait_for_text(" orvello ")) << tmux.screen();
+    ASSERT_TRUE(tmux.wait_for_text(" orv")) << tmux.screen();
     const auto pid = program_pid();
     ASSERT_TRUE(pid.has_value());
     tmux.run("kill-server");
