@@ -9,5 +9,5 @@ int main() {
 #ifdef ORVELLO_QUIT_AFTER_FIRST_FRAME
     options.quit_after_first_frame = true;
 #endif
-    return orvello::run({e::glosses_fst(), e::glosses_bin(), e::inflections_fst(), e::inflections_multi()}, options);
+    return orvello::run({e::glosses_fst(), e::glosses_bin(), e::inflections_fst(), e::inflections_multi(), e::mor_vfst()}, options);
 }

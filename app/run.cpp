@@ -7,6 +7,7 @@
 
 #include "app/input.hpp"
 #include "app/terminal.hpp"
+#include "core/analyser.hpp"
 #include "core/dictionary.hpp"
 #include "core/layoutfile.hpp"
 #include "core/morphology.hpp"
@@ -57,7 +58,7 @@ Result<void> main_loop(Terminal& terminal, AppState& state, RunOptions options) 
 }  // namespace
 
 int run(const Images& images, RunOptions options) {
-    // Both data sets before the terminal is touched, so that a damaged image
+    // Every data set before the terminal is touched, so that a damaged image
     // is reported on an unchanged terminal.
     std::optional<Dictionary> dictionary;
     if (Result<Dictionary> loaded = load_dictionary(images.glosses_fst, images.glosses_bin)) {
@@ -71,13 +72,15 @@ int run(const Images& images, RunOptions options) {
         dictionary.reset();
         return report(morphology.error());
     }
+    Result<Analyser> analyser = load_analyser(images.mor_vfst);
+    if (!analyser) return report(analyser.error());
 
     Result<std::unique_ptr<Terminal>> terminal = Terminal::open();
     if (!terminal) return report(terminal.error());
 
     const LayoutConfig layout = load_layout();
     std::optional<AppState> state;
-    state.emplace(std::move(*dictionary), std::move(*morphology), layout.left_pct, layout.matches_pct);
+    state.emplace(std::move(*dictionary), std::move(*morphology), std::move(*analyser), layout.left_pct, layout.matches_pct);
 
     Result<void> result = main_loop(**terminal, *state, options);
     // The terminal goes back to normal first, so that a report lands on the main screen.

@@ -10,6 +10,7 @@ struct Images {
     Bytes glosses_bin;
     Bytes inflections_fst;
     Bytes inflections_multi;
+    Bytes mor_vfst;
 };
 
 struct RunOptions {

@@ -1,6 +1,7 @@
-// Writes four small, valid images into a folder: the program is built with
+// Writes five small, valid images into a folder: the program is built with
 // them while the data build's real images are not available.
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -11,6 +12,7 @@
 #include "format/write/fstwriter.hpp"
 #include "format/write/glosseswriter.hpp"
 #include "format/write/multiwriter.hpp"
+#include "format/write/vfstwriter.hpp"
 
 namespace {
 
@@ -80,9 +82,25 @@ int main(int argc, char** argv) {
     auto multi = encode_multi_table({});
     if (!multi) return fail_with(multi.error());
 
+    // A morphology that knows one word: talossa, the inessive singular of talo.
+    const std::vector<std::string> symbols = vfst_fixture_symbols({}, {"a", "l", "o", "s", "t"}, {"[Sine]"});
+    auto sym = [&](std::string_view text) {
+        return static_cast<std::uint16_t>(std::find(symbols.begin(), symbols.end(), text) - symbols.begin());
+    };
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> steps = {{0, sym("[Ln]")}, {0, sym("[Xp]")}};
+    for (const char* c : {"t", "a", "l", "o"}) steps.emplace_back(0, sym(c));
+    steps.emplace_back(0, sym("[X]"));
+    for (const char* c : {"t", "a", "l", "o"}) steps.emplace_back(sym(c), sym(c));
+    steps.emplace_back(0, sym("[Sine]"));
+    steps.emplace_back(0, sym("[Ny]"));
+    for (const char* c : {"s", "s", "a"}) steps.emplace_back(sym(c), sym(c));
+    std::vector<VfstStateInput> states;
+    add_vfst_path(states, steps);
+
     const bool ok = write_file(dir + "/glosses.fst", *glosses_fst) && write_file(dir + "/glosses.bin", *glosses_bin) &&
                     write_file(dir + "/inflections.fst", *inflections_fst) &&
-                    write_file(dir + "/inflections-multi.bin", *multi);
+                    write_file(dir + "/inflections-multi.bin", *multi) &&
+                    write_file(dir + "/mor.vfst", write_vfst(symbols, states));
     if (!ok) {
         std::fprintf(stderr, "orvello-sample-images: cannot write into %s\n", dir.c_str());
         return 1;

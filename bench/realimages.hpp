@@ -1,6 +1,7 @@
 #pragma once
 // The images the data build wrote, for the benchmarks that run on real data:
-// $ORVELLO_IMAGE_DIR, else <build>/data beside the benchmark's own folder.
+// $ORVELLO_IMAGE_DIR, else <build>/data beside the benchmark's own folder;
+// and Voikko's morphology, which the program compiles in as it is.
 
 #include <fmt/format.h>
 
@@ -21,7 +22,7 @@
 namespace orvello::bench {
 
 struct Images {
-    std::vector<std::uint8_t> glosses_fst, glosses_bin, inflections_fst, inflections_multi;
+    std::vector<std::uint8_t> glosses_fst, glosses_bin, inflections_fst, inflections_multi, mor_vfst;
 };
 
 inline std::filesystem::path image_dir() {
@@ -43,8 +44,9 @@ inline std::optional<std::vector<std::uint8_t>> try_read_file(const std::filesys
 inline std::optional<Images> try_read_images(const std::filesystem::path& dir = image_dir()) {
     auto a = try_read_file(dir / "glosses.fst"), b = try_read_file(dir / "glosses.bin");
     auto c = try_read_file(dir / "inflections.fst"), d = try_read_file(dir / "inflections-multi.bin");
-    if (!a || !b || !c || !d) return std::nullopt;
-    return Images{std::move(*a), std::move(*b), std::move(*c), std::move(*d)};
+    auto e = try_read_file(ORVELLO_MORPHOLOGY);
+    if (!a || !b || !c || !d || !e) return std::nullopt;
+    return Images{std::move(*a), std::move(*b), std::move(*c), std::move(*d), std::move(*e)};
 }
 
 inline Images read_images(const std::filesystem::path& dir = image_dir()) {
@@ -59,7 +61,9 @@ inline std::unique_ptr<AppState> load_state(const Images& images) {
     if (!dictionary) fail("load_dictionary: " + dictionary.error().message);
     auto morphology = load_morphology(images.inflections_fst, images.inflections_multi, dictionary->headword_index);
     if (!morphology) fail("load_morphology: " + morphology.error().message);
-    return std::make_unique<AppState>(std::move(*dictionary), std::move(*morphology), 40, 60);
+    auto analyser = load_analyser(images.mor_vfst);
+    if (!analyser) fail("load_analyser: " + analyser.error().message);
+    return std::make_unique<AppState>(std::move(*dictionary), std::move(*morphology), std::move(*analyser), 40, 60);
 }
 
 // The `count` headwords with the largest records: records lie back to back

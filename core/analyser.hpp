@@ -2,6 +2,8 @@
 // The run-time morphological analyser: a surface word in, every reading of it
 // out, computed with Voikko's morphology transducer compiled into the program.
 // The attributes are those libvoikko reports, so tests can compare the two.
+// The attribute enums and their English reading words and abbreviations
+// (reading_word, reading_abbreviation) are in format/voikkotags.hpp, included here.
 
 #include <cstdint>
 #include <string>
@@ -10,36 +12,10 @@
 
 #include "format/bytes.hpp"
 #include "format/error.hpp"
+#include "format/voikkofile.hpp"
+#include "format/voikkotags.hpp"
 
 namespace orvello {
-
-enum class WordClass : std::uint8_t {
-    None, Noun, Adjective, NounAdjective, Verb, Adverb, Interjection, FirstName, Surname, PlaceName,
-    ProperName, Abbreviation, Numeral, Pronoun, Conjunction, Adposition, NegationVerb, Prefix,
-};
-enum class Case : std::uint8_t {
-    None, Nominative, Genitive, Partitive, Essive, Translative, Inessive, Elative, Illative, Adessive,
-    Ablative, Allative, Abessive, Comitative, Instructive, StiAdverb, Accusative,
-};
-enum class Number : std::uint8_t { None, Singular, Plural };
-enum class Person : std::uint8_t { None, First, Second, Third };
-enum class Voice : std::uint8_t { None, Active, Passive };
-enum class Tense : std::uint8_t { None, Present, Past };
-// Infinitives are moods, as libvoikko reports them.
-enum class Mood : std::uint8_t {
-    None, Indicative, Conditional, Imperative, Potential,
-    AInfinitive, EInfinitive, MaInfinitive, MinenInfinitive, MainenInfinitive,
-};
-enum class Participle : std::uint8_t { None, PresentActive, PresentPassive, PastActive, PastPassive, Agent, Negative };
-enum class Comparison : std::uint8_t { None, Positive, Comparative, Superlative };
-enum class Possessive : std::uint8_t { None, FirstSingular, SecondSingular, FirstPlural, SecondPlural, Third };
-// The form after the negation verb ("en sano"), a form that cannot follow it, or both.
-enum class Negative : std::uint8_t { None, Connegative, NotConnegative, Both };
-
-// Clitic particles, as a bit set.
-enum Clitic : std::uint8_t {
-    CliticKin = 1, CliticKaan = 2, CliticKo = 4, CliticHan = 8, CliticPa = 16, CliticPas = 32,
-};
 
 struct WordAnalysis {
     std::string base;                // BASEFORM as libvoikko gives it ("talo", "sanakirja", "Helsinki")
@@ -59,7 +35,21 @@ struct WordAnalysis {
     bool operator==(const WordAnalysis&) const = default;
 };
 
-struct Analyser;  // the decoded transducer; defined by the implementation
+// The transducer: its symbol table decoded, its transitions read in place
+// from the image, which must outlive the analyser.
+struct Analyser {
+    Bytes cells;                      // the transition table, 8 bytes a cell
+    std::uint32_t cell_count = 0;
+    std::uint16_t symbol_count = 0;
+    std::uint16_t first_normal = 0;     // symbols below are epsilon and flags
+    std::uint16_t first_multichar = 0;  // symbols from here on are tags
+    std::vector<FlagDiacritic> flags;   // by symbol number, for the flag symbols
+    std::vector<std::u32string> text;   // each symbol's text as code points
+    std::vector<TagField> field;        // each tag's field (None for characters)
+    std::vector<std::uint8_t> value;    // and its value
+    std::vector<std::uint16_t> latin_symbol;                   // by code point below 0x250; 0 = none
+    std::vector<std::pair<char32_t, std::uint16_t>> other_symbol;  // the rest, sorted
+};
 
 // Validates the image's header and symbol table; the transitions are read in
 // place, not copied.

@@ -4,10 +4,14 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <iterator>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
+#include "core/functionwords.hpp"
 #include "core/morphology.hpp"
+#include "format/meaningline.hpp"
 #include "format/utf8.hpp"
 
 namespace orvello {
@@ -326,8 +330,20 @@ std::vector<Word> split_words(std::string_view text) {
 
 namespace {
 
-std::vector<Expansion> expand_in(Lookups& lookups, std::string_view text, int depth, SeenSet& seen) {
-    std::vector<Expansion> result;
+// Whether a found window is a function word: its own entry or one of the two
+// base words it would be expanded through is on the list.
+bool is_function_window(std::string_view phrase, std::span<const Found> candidates) {
+    if (is_function_word(phrase)) return true;
+    return std::any_of(candidates.begin(), candidates.end(),
+                       [](const Found& f) { return f.base && is_function_word(*f.base); });
+}
+
+void expand_meaning(Lookups& lookups, std::string_view meaning, int depth, SeenSet& seen,
+                    std::vector<Expansion>& result);
+
+// One Finnish part of a meaning; `result` holds what earlier parts of the
+// same meaning gave, and the limit counts them too.
+void expand_part(Lookups& lookups, std::string_view text, int depth, SeenSet& seen, std::vector<Expansion>& result) {
     const Cut cut = cut_text(text);
     const std::size_t n = cut.words.size();
     std::size_t c = 0;
@@ -360,6 +376,7 @@ std::vector<Expansion> expand_in(Lookups& lookups, std::string_view text, int de
                 firsts[taken++] = *candidate;
             }
             if (!found && !first_with_sections(walk)) continue;
+            if (is_function_window(phrase, std::span<const Found>(firsts, taken))) continue;
 
             for (std::size_t i = 0; i < taken; ++i) {
                 const Found& candidate = firsts[i];
@@ -374,7 +391,8 @@ std::vector<Expansion> expand_in(Lookups& lookups, std::string_view text, int de
                     for (const PosSection& section : candidate.entry->sections) {
                         std::vector<Expansion> list;
                         for (const Meaning& meaning : section.meanings) {
-                            auto more = expand_in(lookups, meaning, 2, seen);
+                            std::vector<Expansion> more;
+                            expand_meaning(lookups, meaning, 2, seen, more);
                             std::move(more.begin(), more.end(), std::back_inserter(list));
                         }
                         nested.push_back(std::move(list));
@@ -389,11 +407,27 @@ std::vector<Expansion> expand_in(Lookups& lookups, std::string_view text, int de
         }
         if (!used) c += 1;
     }
+}
+
+// Only the Finnish parts are looked at: the English ones are full of words
+// spelled like Finnish ones ("to", "in", "home").
+void expand_meaning(Lookups& lookups, std::string_view meaning, int depth, SeenSet& seen,
+                    std::vector<Expansion>& result) {
+    for (const MeaningPart& part : finnish_parts(meaning)) {
+        if (result.size() >= max_expansions) break;
+        expand_part(lookups, part.text, depth, seen, result);
+    }
+}
+
+std::vector<Expansion> expand_in(Lookups& lookups, std::string_view meaning, int depth, SeenSet& seen) {
+    std::vector<Expansion> result;
+    expand_meaning(lookups, meaning, depth, seen, result);
     return result;
 }
 
-std::vector<Link> links_in(Lookups& lookups, std::string_view text, const SeenSet& seen) {
-    std::vector<Link> links;
+// One Finnish part; ranges are shifted by `offset` onto the whole meaning.
+void links_in_part(Lookups& lookups, std::string_view text, std::size_t offset, const SeenSet& seen,
+                   std::vector<Link>& links) {
     const Cut cut = cut_text(text);
     const std::size_t n = cut.words.size();
     std::size_t c = 0;
@@ -413,13 +447,19 @@ std::vector<Link> links_in(Lookups& lookups, std::string_view text, const SeenSe
             auto candidate = first_with_sections(walk);
             if (!candidate) continue;
             if (windows.end[w] <= windows.start) continue;
-            links.push_back({std::string(candidate->base.value_or(phrase)), windows.start, windows.end[w]});
+            links.push_back(
+                {std::string(candidate->base.value_or(phrase)), offset + windows.start, offset + windows.end[w]});
             c += w;
             linked = true;
             break;
         }
         if (!linked) c += 1;
     }
+}
+
+std::vector<Link> links_in(Lookups& lookups, std::string_view meaning, const SeenSet& seen) {
+    std::vector<Link> links;
+    for (const MeaningPart& part : finnish_parts(meaning)) links_in_part(lookups, part.text, part.start, seen, links);
     return links;
 }
 

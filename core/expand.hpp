@@ -1,6 +1,8 @@
 #pragma once
-// Entry expansion: the words of an entry's glosses that have entries of their
-// own become links, and the first few are shown inline, two levels deep.
+// Entry expansion: the words of an entry's Finnish definitions that have
+// entries of their own become links, and the first few content words among
+// them are shown inline, two levels deep. The English parts of a meaning
+// (format/meaningline.hpp) are never looked at.
 
 #include <cstddef>
 #include <optional>
@@ -54,6 +56,7 @@ EntryContent build_entry_content(const Dictionary& dictionary, const Morphology&
                                  std::string_view headword, const Entry& entry);
 std::vector<Candidate> lookup_candidates(const Dictionary& dictionary, const Morphology& morphology,
                                          std::string_view phrase);
+// `text` is a meaning text; ranges of links are offsets into all of it.
 std::vector<Expansion> expand_text(const Dictionary& dictionary, const Morphology& morphology, std::string_view text,
                                    int depth, SeenSet& seen);
 std::vector<Link> find_links(const Dictionary& dictionary, const Morphology& morphology, std::string_view text,

@@ -168,12 +168,13 @@ void apply_normal(AppState& state, const Action& action) {
 
 }  // namespace
 
-AppState::AppState(Dictionary dictionary_, Morphology morphology_, std::uint16_t left_pct_,
+AppState::AppState(Dictionary dictionary_, Morphology morphology_, Analyser analyser_, std::uint16_t left_pct_,
                    std::uint16_t matches_pct_)
     : left_pct(std::clamp(left_pct_, pct_min, pct_max)),
       matches_pct(std::clamp(matches_pct_, pct_min, pct_max)),
       dictionary(std::move(dictionary_)),
-      morphology(std::move(morphology_)) {}
+      morphology(std::move(morphology_)),
+      analyser(std::move(analyser_)) {}
 
 void apply(AppState& state, const Action& action) {
     ++state.generation;

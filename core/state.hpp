@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/analyser.hpp"
 #include "core/analysis.hpp"
 #include "core/dictionary.hpp"
 #include "core/expand.hpp"
@@ -37,7 +38,8 @@ using Action = std::variant<InsertChar, Backspace, MoveSelection, Scroll, Accept
 
 struct AppState {
     // The initial state; no search runs.
-    AppState(Dictionary dictionary, Morphology morphology, std::uint16_t left_pct, std::uint16_t matches_pct);
+    AppState(Dictionary dictionary, Morphology morphology, Analyser analyser, std::uint16_t left_pct,
+             std::uint16_t matches_pct);
 
     std::string query;
     std::vector<std::string> matches;
@@ -55,6 +57,7 @@ struct AppState {
     std::uint64_t generation = 0;
     Dictionary dictionary;
     Morphology morphology;
+    Analyser analyser;
     std::optional<std::string> current_headword;
     std::optional<Entry> current_entry;
     std::vector<std::vector<Expansion>> current_expansions;

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "format/meaningline.hpp"
 #include "format/utf8.hpp"
 #include "format/write/fstwriter.hpp"
 
@@ -80,13 +81,6 @@ std::string join(const std::vector<std::string>& parts, std::string_view sep) {
         out += parts[i];
     }
     return out;
-}
-
-std::string compose(const std::string& head, const std::vector<std::string>& definitions) {
-    if (definitions.empty()) return head;
-    std::string defs = join(definitions, kBetweenDefinitions);
-    if (head.empty()) return defs;
-    return fmt::format("{}{}{}", head, kDefinitionSeparator, defs);
 }
 
 // A headword must be usable as a key a person can type: valid text, no
@@ -166,7 +160,7 @@ void add_fin_eng(const DictEntry& entry, std::map<std::string, Accum>& words, Gl
         std::vector<std::string> definitions;
         for (const std::string& raw : sense.definitions)
             if (auto def = clean_definition(raw, stats)) definitions.push_back(std::move(*def));
-        std::string text = compose(join(items, ", "), definitions);
+        std::string text = compose_meaning({items, {}, definitions});
         if (text.empty()) {
             ++build.dropped["fin-eng sense with no text left after cleaning"];
             continue;
@@ -253,7 +247,7 @@ std::vector<std::string> inverted_meanings(const std::vector<Inverted>& list, co
             ++build.dropped["inverted meaning already given by fin-eng"];
             continue;
         }
-        add_unique(out, compose(inv.english, inv.glosses), build);
+        add_unique(out, compose_meaning({{inv.english}, inv.glosses, {}}), build);
     }
     return out;
 }

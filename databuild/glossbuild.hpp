@@ -24,10 +24,6 @@ const std::vector<std::string>& gloss_pos_names();
 // expressions included); nothing for a tag the build does not know.
 std::optional<std::uint8_t> section_for_tag(std::string_view tag);
 
-// Separators inside a meaning line: translations, then the definitions.
-inline constexpr std::string_view kDefinitionSeparator = " — ";
-inline constexpr std::string_view kBetweenDefinitions = " • ";
-
 struct BuiltHeadword {
     std::string text;
     std::vector<SectionInput> sections;  // each with at least one meaning

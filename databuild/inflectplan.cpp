@@ -7,7 +7,7 @@
 #include <set>
 #include <thread>
 
-#include "databuild/voikkotext.hpp"
+#include "format/voikkotext.hpp"
 #include "databuild/voikkowalk.hpp"
 #include "format/utf8.hpp"
 

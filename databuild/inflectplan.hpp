@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "databuild/inflections.hpp"
-#include "databuild/voikkofile.hpp"
+#include "format/voikkofile.hpp"
 
 namespace orvello {
 

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <thread>
 
-#include "databuild/voikkotext.hpp"
+#include "format/voikkotext.hpp"
 #include "databuild/voikkowalk.hpp"
 #include "format/utf8.hpp"
 

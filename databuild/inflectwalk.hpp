@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "databuild/inflectplan.hpp"
-#include "databuild/voikkofile.hpp"
+#include "format/voikkofile.hpp"
 
 namespace orvello {
 

@@ -12,7 +12,7 @@
 #include "databuild/inflectmerge.hpp"
 #include "databuild/inflectplan.hpp"
 #include "databuild/inflectwalk.hpp"
-#include "databuild/voikkofile.hpp"
+#include "format/voikkofile.hpp"
 #include "format/multi.hpp"
 #include "format/write/fstwriter.hpp"
 #include "format/write/multiwriter.hpp"

@@ -1,6 +1,6 @@
 #include "databuild/voikkowalk.hpp"
 
-#include "databuild/voikkotext.hpp"
+#include "format/voikkotext.hpp"
 
 namespace orvello {
 

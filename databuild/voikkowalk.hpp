@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "databuild/voikkofile.hpp"
+#include "format/voikkofile.hpp"
 
 namespace orvello {
 

@@ -31,8 +31,8 @@ protected:
     static fixture::DataSet data() {
         std::vector<fixture::Headword> words = {
             word("talo", "noun", {"house", "building"}),
-            word("talon", "noun", {"genitive singular of talo"}),
-            word("taloja", "noun", {"partitive plural of talo"}),
+            word("talon", "noun", {"— yksikön genetiivi sanasta talo"}),
+            word("taloja", "noun", {"— monikon partitiivi sanasta talo"}),
             word("talous", "noun", {"economy"}),
             word("tammi", "noun", {"oak"}),
         };
@@ -45,7 +45,7 @@ protected:
     AppState make_state() {
         fixture::DataSet d = data();
         keep.push_back(d.images);
-        return AppState(std::move(d.dictionary), std::move(d.morphology), 40, 60);
+        return AppState(std::move(d.dictionary), std::move(d.morphology), std::move(d.analyser), 40, 60);
     }
 
     // A state with the query "tal" typed and one frame drawn, as the loop would have it.

@@ -87,8 +87,8 @@ TEST_F(Merge, FinEngSectionsLeadAndInvertedMeaningsMergeWithoutDuplicates) {
     // "house" is already a fin-eng translation; the other English words add to it,
     // one line per English word with its glosses joined.
     EXPECT_EQ(talo->sections[0].meanings,
-              (std::vector<std::string>{"house, home — yleensä asuinrakennus", "building — structure",
-                                        "dwelling — place to live • residence"}));
+              (std::vector<std::string>{"house, home — yleensä asuinrakennus", "building [structure]",
+                                        "dwelling [place to live • residence]"}));
     EXPECT_EQ(pos(talo->sections[1]), "verb");
     EXPECT_EQ(talo->sections[1].meanings, std::vector<std::string>{"dwelling"});
 

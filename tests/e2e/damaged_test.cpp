@@ -97,6 +97,8 @@ struct Case {
 const Case cases[] = {
     {ORVELLO_BAD_MAGIC_EXE, "Error: parsing glosses.bin header\n\nCaused by:\n    bad magic\n"},
     {ORVELLO_BAD_FST_EXE, "Error: invalid fst: FST error\n"},
+    {ORVELLO_BAD_MORPHOLOGY_EXE,
+     "Error: reading the morphology\n\nCaused by:\n    the transducer does not start with the VFST magic numbers\n"},
 };
 
 TEST(DamagedImage, ReportsBeforeTouchingTheTerminal) {

@@ -17,11 +17,14 @@ using Words = std::vector<std::string>;
 fixture::DataSet glossary() {
     return fixture::make_data_set(
         {
-            word("talo", "noun", {"house", "cf. auto"}),
-            word("talossa", "noun", {"inessive singular of talo"}),
+            word("talo", "noun", {"house", "— vrt. auto"}),
+            word("talossa", "noun", {"— inessiivi sanasta talo"}),
             word("auto", "noun", {"car"}),
             word("olla", "verb", {"to be"}),
             word("olla olemassa", "verb", {"to exist"}),
+            word("pitää", "verb", {"to hold"}),
+            word("pitää kiinni", "verb", {"to hold on to"}),
+            word("ja", "conj", {"and"}),
             word("kuu", "noun", {"moon"}),
             word("kuusi", "num", {"six"}),
             word("pala", "noun", {"piece"}),
@@ -133,69 +136,87 @@ TEST(BuildEntryContent, ExpansionsAndLinksPerMeaning) {
         std::vector<Words> expansions;
         std::vector<Words> links;
     };
+    // Meanings here are all Finnish ("— ..."), so offsets start at 4, except
+    // where a case is about the English parts.
     const std::vector<Case> cases = {
         {"a case form names its base word; the base's glosses expand one level further",
          "talossa",
-         {"inessive singular of talo"},
+         {"— inessiivi sanasta talo"},
          {{"talo{auto}"}},
-         {{"talo@21-25"}}},
-        {"the shown headword is neither expanded nor linked", "talo", {"a talo is a house"}, {{}}, {{}}},
+         {{"talo@22-26"}}},
+        {"the shown headword is neither expanded nor linked", "talo", {"— a talo is a house"}, {{}}, {{}}},
         {"a word in two meanings expands once and links every time",
          "x",
-         {"auto", "auto or auto"},
+         {"— auto", "— auto or auto"},
          {{"auto"}, {}},
-         {{"auto@0-4"}, {"auto@0-4", "auto@8-12"}}},
-        {"an inflected form resolves to its base word", "x", {"many taloja"}, {{"taloja->talo{auto}"}}, {{"talo@5-11"}}},
-        {"a headword that is also a form gives both entries", "x", {"kuusi"}, {{"kuusi", "kuusi->kuu"}},
-         {{"kuusi@0-5"}}},
-        {"only the first two candidates of a phrase", "x", {"palaa"}, {{"palaa", "palaa->pala"}}, {{"palaa@0-5"}}},
+         {{"auto@4-8"}, {"auto@4-8", "auto@12-16"}}},
+        {"an inflected form resolves to its base word", "x", {"— many taloja"}, {{"taloja->talo{auto}"}},
+         {{"talo@9-15"}}},
+        {"a headword that is also a form gives both entries", "x", {"— kuusi"}, {{"kuusi", "kuusi->kuu"}},
+         {{"kuusi@4-9"}}},
+        {"only the first two candidates of a phrase", "x", {"— palaa"}, {{"palaa", "palaa->pala"}}, {{"palaa@4-9"}}},
         {"at most three expansions per text, links without limit",
          "x",
-         {"yksi kaksi kolme neljä"},
+         {"— yksi kaksi kolme neljä"},
          {{"yksi", "kaksi", "kolme"}},
-         {{"yksi@0-4", "kaksi@5-10", "kolme@11-16", "neljä@17-23"}}},
+         {{"yksi@4-8", "kaksi@9-14", "kolme@15-20", "neljä@21-27"}}},
         {"the third expansion cap also stops a phrase's second candidate",
          "x",
-         {"yksi kaksi palaa"},
+         {"— yksi kaksi palaa"},
          {{"yksi", "kaksi", "palaa"}},
-         {{"yksi@0-4", "kaksi@5-10", "palaa@11-16"}}},
+         {{"yksi@4-8", "kaksi@9-14", "palaa@15-20"}}},
         {"the longest window wins and the next starts after it",
          "x",
-         {"see olla olemassa now"},
+         {"— see olla olemassa now"},
          {{"olla olemassa"}},
-         {{"olla olemassa@4-17"}}},
+         {{"olla olemassa@8-21"}}},
         {"a word met again in the same build still reaches the longer phrase after it",
          "x",
-         {"(olla)", "olla olemassa", "olla"},
-         {{"olla"}, {"olla olemassa"}, {}},
-         {{"olla@1-5"}, {"olla olemassa@0-13"}, {"olla@0-4"}}},
+         {"— (pitää)", "— pitää kiinni", "— pitää"},
+         {{"pitää"}, {"pitää kiinni"}, {}},
+         {{"pitää@5-12"}, {"pitää kiinni@4-18"}, {"pitää@4-11"}}},
         {"punctuation around a word is trimmed and left out of the link",
          "x",
-         {"(yksi), 'kaksi'."},
+         {"— (yksi), 'kaksi'."},
          {{"yksi", "kaksi"}},
-         {{"yksi@1-5", "kaksi@9-14"}}},
+         {{"yksi@5-9", "kaksi@13-18"}}},
         {"punctuation inside a window stays in the phrase",
          "x",
-         {"olla, olemassa"},
-         {{"olla"}},
-         {{"olla@0-4"}}},
-        {"one-character words count by characters, not bytes", "x", {"e ä (e)"}, {{}}, {{}}},
+         {"— pitää, kiinni"},
+         {{"pitää"}},
+         {{"pitää@4-11"}}},
+        {"one-character words count by characters, not bytes", "x", {"— e ä (e)"}, {{}}, {{}}},
         {"a seen phrase uses up its window for expansion only",
          "olla olemassa",
-         {"olla olemassa; exist"},
+         {"— olla olemassa; exist"},
          {{}},
-         {{"olla@0-4"}}},
+         {{"olla@4-8"}}},
         {"a word expanded in a nested list is not expanded again",
          "x",
-         {"talossa", "talo"},
+         {"— talossa", "— talo"},
          {{"talossa{talo}"}, {}},
-         {{"talossa@0-7"}, {"talo@0-4"}}},
-        {"entries without sections give nothing", "x", {"tyhjä tyhjiä"}, {{}}, {{}}},
+         {{"talossa@4-11"}, {"talo@4-8"}}},
+        {"entries without sections give nothing", "x", {"— tyhjä tyhjiä"}, {{}}, {{}}},
         {"empty and blank meanings keep their places",
          "x",
-         {"", " \t\u3000", "auto"},
+         {"", " \t\u3000", "— auto"},
          {{}, {}, {"auto"}},
-         {{}, {}, {"auto@0-4"}}},
+         {{}, {}, {"auto@4-8"}}},
+        {"English translations and notes are not looked at; each Finnish part is",
+         "x",
+         {"auto, kuusi [yksi] — kaksi • kolme", "pala [neljä]"},
+         {{"kaksi", "kolme"}, {}},
+         {{"kaksi@23-28", "kolme@33-38"}, {}}},
+        {"the expansion limit counts all Finnish parts of a meaning",
+         "x",
+         {"— yksi • kaksi • kolme • neljä"},
+         {{"yksi", "kaksi", "kolme"}},
+         {{"yksi@4-8", "kaksi@13-18", "kolme@23-28", "neljä@33-39"}}},
+        {"function words and their forms are links but never expanded",
+         "x",
+         {"— olla ja on auto"},
+         {{"auto"}},
+         {{"olla@4-8", "ja@9-11", "olla@12-14", "auto@15-19"}}},
     };
     for (const Case& c : cases) {
         const EntryContent content =
@@ -212,12 +233,12 @@ TEST(BuildEntryContent, ExpansionsCarryTheirEntriesAndPerSectionNesting) {
     const auto data = fixture::make_data_set(
         {
             fixture::Headword{"kuusi",
-                              {PosSection{"num", {"six", "cf. yksi"}}, PosSection{"noun", {"spruce", "see kaksi"}}},
+                              {PosSection{"num", {"six", "— vrt. yksi"}}, PosSection{"noun", {"spruce", "— ks. kaksi"}}},
                               false},
-            word("yksi", "num", {"one, see kaksi"}),
+            word("yksi", "num", {"one — ks. kaksi"}),
             word("kaksi", "num", {"two"}),
         });
-    const EntryContent content = build_entry_content(data.dictionary, data.morphology, "x", meanings({"kuusi"}));
+    const EntryContent content = build_entry_content(data.dictionary, data.morphology, "x", meanings({"— kuusi"}));
     ASSERT_EQ(content.expansions.size(), 1u);
     ASSERT_EQ(content.expansions[0].size(), 1u);
     const Expansion& e = content.expansions[0][0];
@@ -235,7 +256,7 @@ TEST(ExpandText, DepthTwoHasNoNestingAndStillFillsTheSeenSet) {
     const auto data = glossary();
     SeenSet seen;
     // the base word taken through "talossa" blocks the later form of the same base
-    const auto found = expand_text(data.dictionary, data.morphology, "talossa and taloja", 2, seen);
+    const auto found = expand_text(data.dictionary, data.morphology, "— talossa and taloja", 2, seen);
     EXPECT_EQ(show(found), (Words{"talossa", "talossa->talo"}));
     for (const Expansion& e : found) EXPECT_TRUE(e.nested.empty());
     EXPECT_EQ(seen, (SeenSet{"talo", "talossa"}));

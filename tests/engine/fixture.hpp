@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/analyser.hpp"
 #include "core/dictionary.hpp"
 #include "core/morphology.hpp"
 #include "format/glosses.hpp"
@@ -52,6 +53,7 @@ struct DataSet {
     std::shared_ptr<const Images> images;
     Dictionary dictionary;
     Morphology morphology;
+    Analyser analyser;  // knows no word unless a test loads a transducer into it
 };
 
 template <class T>
@@ -116,7 +118,7 @@ inline DataSet make_data_set(std::vector<Headword> headwords, std::vector<Form> 
     Morphology morphology = expect_ok(
         load_morphology(images->inflections_fst, images->inflections_multi, dictionary.headword_index),
         "load_morphology");
-    return DataSet{std::move(images), std::move(dictionary), std::move(morphology)};
+    return DataSet{std::move(images), std::move(dictionary), std::move(morphology), Analyser{}};
 }
 
 // A headword with one section of the given part of speech.

@@ -23,7 +23,7 @@ protected:
         : data(fixture::make_data_set(
               {
                   word("talo", "noun", {"house"}),
-                  word("talossa", "noun", {"inessive singular of talo"}),
+                  word("talossa", "noun", {"— yksikön inessiivi sanasta talo"}),
                   word("talvi", "noun", {"winter"}),
                   word("kuu", "noun", {"moon"}),
                   word("kuusi", "num", {"six"}),
@@ -39,7 +39,7 @@ protected:
                   Form{"haamua", {"haamu"}, {}},
                   Form{"haamuja", {"haamu", "kuu"}, {}},
               })),
-          state(data.dictionary, data.morphology, 40, 60) {}
+          state(data.dictionary, data.morphology, data.analyser, 40, 60) {}
 
     void type(std::string_view text) {
         for (Utf8Char c : Utf8Chars(text)) apply(state, InsertChar{c.value});
@@ -82,7 +82,7 @@ TEST_F(StateTest, StartsEmptyWithoutSearching) {
     EXPECT_EQ(state.left_pct, 40);
     EXPECT_EQ(state.matches_pct, 60);
     // percentages are held within 10 and 90 whatever the caller passes
-    const AppState wide(data.dictionary, data.morphology, 5, 95);
+    const AppState wide(data.dictionary, data.morphology, data.analyser, 5, 95);
     EXPECT_EQ(wide.left_pct, 10);
     EXPECT_EQ(wide.matches_pct, 90);
 }

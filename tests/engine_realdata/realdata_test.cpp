@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 using Words = std::vector<std::string>;
 
 struct Images {
-    std::vector<std::uint8_t> glosses_fst, glosses_bin, inflections_fst, inflections_multi;
+    std::vector<std::uint8_t> glosses_fst, glosses_bin, inflections_fst, inflections_multi, mor_vfst;
 };
 
 std::vector<std::uint8_t> read_file(const fs::path& path) {
@@ -35,13 +35,16 @@ protected:
     static void SetUpTestSuite() {
         const fs::path dir = ORVELLO_IMAGE_DIR;
         images = new Images{read_file(dir / "glosses.fst"), read_file(dir / "glosses.bin"),
-                            read_file(dir / "inflections.fst"), read_file(dir / "inflections-multi.bin")};
+                            read_file(dir / "inflections.fst"), read_file(dir / "inflections-multi.bin"),
+                            read_file(ORVELLO_MORPHOLOGY)};
         auto dictionary = load_dictionary(images->glosses_fst, images->glosses_bin);
         ASSERT_TRUE(dictionary) << dictionary.error().message;
         auto morphology =
             load_morphology(images->inflections_fst, images->inflections_multi, dictionary->headword_index);
         ASSERT_TRUE(morphology) << morphology.error().message;
-        loaded = new AppState(std::move(*dictionary), std::move(*morphology), 40, 60);
+        auto analyser = load_analyser(images->mor_vfst);
+        ASSERT_TRUE(analyser) << analyser.error().message;
+        loaded = new AppState(std::move(*dictionary), std::move(*morphology), std::move(*analyser), 40, 60);
     }
     static void TearDownTestSuite() {
         delete loaded;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "databuild/voikkofile.hpp"
-#include "databuild/voikkotext.hpp"
+#include "format/voikkofile.hpp"
+#include "format/voikkotext.hpp"
 #include "databuild/voikkowalk.hpp"
 #include "format/utf8.hpp"
 

@@ -82,6 +82,20 @@ struct Vfst {
     std::uint16_t tag(std::string_view name) const;  // 0 when absent
 };
 
+// The header and symbol table of a VFST image, checked, and where its
+// transition table lies: all a reader needs to walk the table in place.
+struct VfstSymbols {
+    std::vector<std::string> symbols;
+    std::vector<FlagDiacritic> flags;  // by symbol number, meaningful below first_normal
+    std::size_t feature_count = 0;
+    std::uint16_t first_normal = 0;
+    std::uint16_t first_multichar = 0;
+    bool big_endian = false;
+    std::size_t table_offset = 0;  // byte offset of cell 0
+    std::size_t cell_count = 0;
+};
+Result<VfstSymbols> parse_vfst_symbols(std::span<const std::uint8_t> image);
+
 // Parses and checks a whole VFST image; an image this build does not
 // understand fails with a message naming what differs.
 Result<Vfst> parse_vfst(std::span<const std::uint8_t> image);

@@ -19,8 +19,11 @@ bool valid_analysis(std::u32string_view out);
 
 // `surface_length` is the number of characters of the surface word.
 std::u32string structure_of(std::u32string_view out, std::size_t surface_length);
+void structure_into(std::u32string_view out, std::size_t surface_length, std::u32string& structure);
 
 std::optional<std::u32string> baseform_of(std::u32string_view out, std::u32string_view structure);
+// The same into a reused buffer; false when there is no BASEFORM.
+bool baseform_into(std::u32string_view out, std::u32string_view structure, std::u32string& baseform);
 
 // The surface word written as text writes it: capitals where STRUCTURE says so.
 std::u32string cased_surface(std::u32string_view surface, std::u32string_view structure);

@@ -1,7 +1,7 @@
 // Reading mor.vfst. Every structural assumption the enumeration makes is
 // checked here, so a changed voikko-fi stops the build with a precise reason
 // instead of producing a quietly wrong index.
-#include "databuild/voikkofile.hpp"
+#include "format/voikkofile.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "format/utf8.hpp"
+#include "format/voikkotags.hpp"
 
 namespace orvello {
 
@@ -37,21 +38,26 @@ std::uint16_t rd16(std::span<const std::uint8_t> b, std::size_t at, bool big) {
 }
 
 SymbolKind tag_kind(std::string_view s) {
-    if (s == "[Bc]") return SymbolKind::Bc;
-    if (s == "[Bh]") return SymbolKind::Bh;
-    if (s == "[Xp]") return SymbolKind::Xp;
-    if (s == "[Xj]") return SymbolKind::Xj;
-    if (s == "[Xr]") return SymbolKind::Xr;
-    if (s == "[Xs]") return SymbolKind::Xs;
-    if (s == "[X]") return SymbolKind::XEnd;
-    if (s == "[Ef]") return SymbolKind::Ef;
-    if (s == "[Fkin]" || s == "[Fkaan]" || s == "[Fko]") return SymbolKind::FocusTag;
-    if (s.starts_with("[O")) return SymbolKind::Possessive;
-    if (s == "[Cc]" || s == "[Cs]") return SymbolKind::Comparison;
-    if (s == "[Nm]") return SymbolKind::Plural;
-    if (s.starts_with("[R")) return SymbolKind::Participle;
-    if (s.starts_with("[L")) return SymbolKind::ClassTag;
-    return SymbolKind::Tag;
+    const TagMeaning& m = tag_meaning(s);
+    switch (m.field) {
+        case TagField::CompoundBoundary: return SymbolKind::Bc;
+        case TagField::HyphenBoundary: return SymbolKind::Bh;
+        case TagField::LemmaGroup: return SymbolKind::Xp;
+        case TagField::SuffixGroup: return SymbolKind::Xj;
+        case TagField::StructureGroup: return SymbolKind::Xr;
+        case TagField::SourceGroup: return SymbolKind::Xs;
+        case TagField::GroupEnd: return SymbolKind::XEnd;
+        case TagField::Negative:
+            return m.value == static_cast<std::uint8_t>(Negative::NotConnegative) ? SymbolKind::Ef : SymbolKind::Tag;
+        case TagField::Clitic: return SymbolKind::FocusTag;
+        case TagField::Possessive: return SymbolKind::Possessive;
+        case TagField::Comparison: return SymbolKind::Comparison;
+        case TagField::Number:
+            return m.value == static_cast<std::uint8_t>(Number::Plural) ? SymbolKind::Plural : SymbolKind::Tag;
+        case TagField::Participle: return SymbolKind::Participle;
+        case TagField::WordClass: return SymbolKind::ClassTag;
+        default: return SymbolKind::Tag;
+    }
 }
 
 std::u32string to_u32(std::string_view s) {
@@ -76,7 +82,7 @@ std::uint16_t Vfst::tag(std::string_view name) const {
     return 0;
 }
 
-Result<Vfst> parse_vfst(std::span<const std::uint8_t> b) {
+Result<VfstSymbols> parse_vfst_symbols(std::span<const std::uint8_t> b) {
     if (b.size() < 18) return fail(fmt::format("the transducer is {} bytes, too short for a VFST header", b.size()));
     bool big = false;
     if (rd32(b, 0, false) == kMagic1 && rd32(b, 4, false) == kMagic2) big = false;
@@ -85,7 +91,8 @@ Result<Vfst> parse_vfst(std::span<const std::uint8_t> b) {
     if (b[8] != 0)
         return fail(fmt::format("the transducer is weighted (header byte 8 is {}); only unweighted morphologies are supported", b[8]));
 
-    Vfst v;
+    VfstSymbols v;
+    v.big_endian = big;
     std::size_t n = rd16(b, 16, big);
     std::size_t p = 18;
     for (std::size_t i = 0; i < n; ++i) {
@@ -113,8 +120,6 @@ Result<Vfst> parse_vfst(std::span<const std::uint8_t> b) {
     std::map<std::string, std::uint8_t> features;
     std::map<std::string, std::uint16_t> values;
     v.flags.resize(n);
-    v.kind.resize(n, SymbolKind::Tag);
-    v.kind[0] = SymbolKind::Epsilon;
     for (std::size_t i = 1; i < f; ++i) {
         const std::string& s = v.symbols[i];
         if (s.size() < 5 || s.back() != '@' || s[2] != '.')
@@ -144,20 +149,12 @@ Result<Vfst> parse_vfst(std::span<const std::uint8_t> b) {
         else if (value.empty()) fl.value = 0;
         else fl.value = values.try_emplace(value, static_cast<std::uint16_t>(values.size() + 2)).first->second;
         v.flags[i] = fl;
-        v.kind[i] = SymbolKind::Flag;
     }
     v.feature_count = features.size();
 
-    v.text.resize(n);
-    for (std::size_t i = 0; i < n; ++i) v.text[i] = to_u32(v.symbols[i]);
-    for (std::size_t i = f; i < m; ++i) {
-        if (v.text[i].size() != 1)
+    for (std::size_t i = f; i < m; ++i)
+        if (scalar_count(v.symbols[i]) != 1)
             return fail(fmt::format("ordinary symbol {} (\"{}\") is not a single character", i, v.symbols[i]));
-        v.kind[i] = SymbolKind::Char;
-        v.char_map.emplace_back(v.text[i][0], static_cast<std::uint16_t>(i));
-    }
-    std::sort(v.char_map.begin(), v.char_map.end());
-    for (std::size_t i = m; i < n; ++i) v.kind[i] = tag_kind(v.symbols[i]);
 
     std::vector<std::string> missing;
     for (std::string_view t : kRequiredTags)
@@ -176,6 +173,38 @@ Result<Vfst> parse_vfst(std::span<const std::uint8_t> b) {
         return fail(fmt::format("the transition table is {} bytes, not a whole number of 8-byte cells", b.size() - p));
     std::size_t cells = (b.size() - p) / cell_size;
     if (cells == 0 || cells > 0xFFFFFF) return fail(fmt::format("the transition table has {} cells", cells));
+    v.table_offset = p;
+    v.cell_count = cells;
+    return v;
+}
+
+Result<Vfst> parse_vfst(std::span<const std::uint8_t> b) {
+    Result<VfstSymbols> header = parse_vfst_symbols(b);
+    if (!header) return fail(header.error());
+    const bool big = header->big_endian;
+    const std::size_t n = header->symbols.size(), f = header->first_normal, m = header->first_multichar;
+    const std::size_t p = header->table_offset, cells = header->cell_count;
+    constexpr std::size_t cell_size = 8;
+
+    Vfst v;
+    v.symbols = std::move(header->symbols);
+    v.flags = std::move(header->flags);
+    v.feature_count = header->feature_count;
+    v.first_normal = header->first_normal;
+    v.first_multichar = header->first_multichar;
+    v.kind.resize(n, SymbolKind::Tag);
+    v.kind[0] = SymbolKind::Epsilon;
+    for (std::size_t i = 1; i < f; ++i) v.kind[i] = SymbolKind::Flag;
+
+    v.text.resize(n);
+    for (std::size_t i = 0; i < n; ++i) v.text[i] = to_u32(v.symbols[i]);
+    for (std::size_t i = f; i < m; ++i) {
+        v.kind[i] = SymbolKind::Char;
+        v.char_map.emplace_back(v.text[i][0], static_cast<std::uint16_t>(i));
+    }
+    std::sort(v.char_map.begin(), v.char_map.end());
+    for (std::size_t i = m; i < n; ++i) v.kind[i] = tag_kind(v.symbols[i]);
+
     v.cells.resize(cells);
     v.more.resize(cells);
     v.overflow.assign(cells, 0);

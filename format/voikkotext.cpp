@@ -1,7 +1,7 @@
 // STRUCTURE, BASEFORM and the validity filter, computed the way the Finnish
 // analyser computes them, so that every pair the build writes is one the
 // analyser itself would report.
-#include "databuild/voikkotext.hpp"
+#include "format/voikkotext.hpp"
 
 namespace orvello {
 
@@ -158,7 +158,13 @@ bool valid_analysis(std::u32string_view o) {
 }
 
 std::u32string structure_of(std::u32string_view o, std::size_t surface_length) {
-    std::u32string st = U"=";
+    std::u32string st;
+    structure_into(o, surface_length, st);
+    return st;
+}
+
+void structure_into(std::u32string_view o, std::size_t surface_length, std::u32string& st) {
+    st.assign(1, U'=');
     long missing = static_cast<long>(surface_length);
     long seen = 0, from_group = 0;
     bool title = false, abbr = false;
@@ -284,16 +290,20 @@ std::u32string structure_of(std::u32string_view o, std::size_t surface_length) {
         }
         ++i;
     }
-    return st;
 }
 
 namespace {
 
 // Ordinal and cardinal numerals take their base form from every part.
-std::optional<std::u32string> numeral_baseform(std::u32string_view t) {
+// Appends to `out`; false (with `out` as it was) when the rule does not apply.
+bool numeral_baseform(std::u32string_view t, std::u32string& out) {
+    const std::size_t start = out.size();
+    auto fail = [&] {
+        out.resize(start);
+        return false;
+    };
     bool in_group = false, in_skip = false, group_passed = false;
     bool in_digits = !t.empty() && (is_digit(t[0]) || t[0] == U'-');
-    std::u32string out;
     for (std::size_t i = 0; i < t.size();) {
         char32_t c = t[i];
         if (c == U'[') {
@@ -301,17 +311,17 @@ std::optional<std::u32string> numeral_baseform(std::u32string_view t) {
                 in_digits = false;
                 group_passed = true;
             }
-            if (i + 2 >= t.size()) return std::nullopt;
+            if (i + 2 >= t.size()) return fail();
             std::size_t e = tag_end(t, i);
-            if (e == npos) return std::nullopt;
+            if (e == npos) return fail();
             std::u32string_view tag = t.substr(i, e - i);
             bool room = t.size() - e >= 3;
-            if (tag == U"[Bc]" && e == t.size()) return std::nullopt;
+            if (tag == U"[Bc]" && e == t.size()) return fail();
             if (room) {
                 if (tag == U"[Xp]" || tag == U"[Xj]") in_group = true;
                 else if (tag == U"[Xr]") in_skip = true;
                 else if (tag == U"[Bc]") group_passed = false;
-                else if (tag == U"[Ln]" || tag == U"[Ll]" || tag == U"[Lnl]") return std::nullopt;
+                else if (tag == U"[Ln]" || tag == U"[Ll]" || tag == U"[Lnl]") return fail();
             }
             if (tag == U"[X]") {
                 if (in_group) group_passed = true;
@@ -325,28 +335,36 @@ std::optional<std::u32string> numeral_baseform(std::u32string_view t) {
         }
         ++i;
     }
-    return out;
+    return true;
 }
 
 }  // namespace
 
 std::optional<std::u32string> baseform_of(std::u32string_view o, std::u32string_view st) {
     std::u32string b;
+    if (!baseform_into(o, st, b)) return std::nullopt;
+    return b;
+}
+
+bool baseform_into(std::u32string_view o, std::u32string_view st, std::u32string& b) {
+    b.clear();
     bool in_group = false, in_skip = false, class_seen = false, is_de = false, ignore_next_de = false;
     std::size_t last_start = npos, last_start_b = 0, hyphens_in_group = 0;
     std::size_t cursor = 0;
-    auto lemma_at = [&](std::size_t from) {
-        std::u32string text;
-        for (std::size_t j = from; j < o.size() && o[j] != U'['; ++j)
-            if (o[j] != U'=') text.push_back(o[j]);
-        return text;
+    // The lemma text at `from`, without its morpheme boundaries.
+    auto append_lemma = [&](std::size_t from, bool capital) {
+        for (std::size_t j = from; j < o.size() && o[j] != U'['; ++j) {
+            if (o[j] == U'=') continue;
+            b.push_back(capital ? fi_upper(o[j]) : o[j]);
+            capital = false;
+        }
     };
     for (std::size_t i = 0; i < o.size();) {
         char32_t c = o[i];
         if (c == U'[') {
-            if (i + 2 >= o.size()) return std::nullopt;
+            if (i + 2 >= o.size()) return false;
             std::size_t e = tag_end(o, i);
-            if (e == npos) return std::nullopt;
+            if (e == npos) return false;
             std::u32string_view t = o.substr(i, e - i);
             bool room = o.size() - e >= 3;
             if (t == U"[X]") {
@@ -359,11 +377,7 @@ std::optional<std::u32string> baseform_of(std::u32string_view o, std::u32string_
             } else if ((t == U"[Xr]" || t == U"[Xs]") && room) {
                 in_skip = true;
             } else if (t == U"[Lu]" && !class_seen && room) {
-                if (auto n = numeral_baseform(o.substr(e))) {
-                    b += *n;
-                    if (b.empty()) return std::nullopt;
-                    return b;
-                }
+                if (numeral_baseform(o.substr(e), b)) return !b.empty();
                 class_seen = true;
                 is_de = false;
                 ignore_next_de = true;
@@ -392,10 +406,8 @@ std::optional<std::u32string> baseform_of(std::u32string_view o, std::u32string_
             } else {
                 bool not_is = !(i >= 2 && o[i - 2] == U'i' && o[i - 1] == U's');
                 if (is_de && last_start != npos && not_is && o.find(U"[Lep]", i) != npos) {
-                    std::u32string lemma = lemma_at(last_start);
-                    if (!lemma.empty()) lemma[0] = fi_upper(lemma[0]);
                     b.resize(last_start_b);
-                    b += lemma;
+                    append_lemma(last_start, true);
                 }
                 last_start = npos;
                 is_de = false;
@@ -411,10 +423,9 @@ std::optional<std::u32string> baseform_of(std::u32string_view o, std::u32string_
     }
     if (last_start != npos) {
         b.resize(last_start_b);
-        b += lemma_at(last_start);
+        append_lemma(last_start, false);
     }
-    if (b.empty()) return std::nullopt;
-    return b;
+    return !b.empty();
 }
 
 std::u32string cased_surface(std::u32string_view surface, std::u32string_view st) {

@@ -1,0 +1,185 @@
+// The run-time analyser against libvoikko's own: for a deterministic sample of
+// word forms (from the form index and from Finnish running text), the set of
+// readings per word must be the same.
+#include <gtest/gtest.h>
+#include <libvoikko/voikko.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/analyser.hpp"
+#include "format/fst.hpp"
+#include "tests/support/finnish_text.hpp"
+
+using namespace orvello;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// One reading as both analysers can state it, in libvoikko's own words.
+using Reading = std::array<std::string, 11>;
+
+const char* const kKeys[] = {"BASEFORM", "CLASS", "SIJAMUOTO", "NUMBER", "PERSON", "TENSE",
+                             "MOOD", "PARTICIPLE", "COMPARISON", "POSSESSIVE", "CLITICS"};
+
+std::string voikko_word(WordClass v) {
+    constexpr const char* names[] = {"", "nimisana", "laatusana", "nimisana_laatusana", "teonsana", "seikkasana",
+                                     "huudahdussana", "etunimi", "sukunimi", "paikannimi", "nimi", "lyhenne",
+                                     "lukusana", "asemosana", "sidesana", "suhdesana", "kieltosana", "etuliite"};
+    return names[static_cast<int>(v)];
+}
+std::string voikko_word(Case v) {
+    constexpr const char* names[] = {"", "nimento", "omanto", "osanto", "olento", "tulento", "sisaolento",
+                                     "sisaeronto", "sisatulento", "ulkoolento", "ulkoeronto", "ulkotulento",
+                                     "vajanto", "seuranto", "keinonto", "kerrontosti", "kohdanto"};
+    return names[static_cast<int>(v)];
+}
+std::string voikko_word(Number v) { return v == Number::Singular ? "singular" : v == Number::Plural ? "plural" : ""; }
+std::string voikko_word(Tense v) { return v == Tense::Present ? "present_simple" : v == Tense::Past ? "past_imperfective" : ""; }
+std::string voikko_word(Mood v) {
+    constexpr const char* names[] = {"", "indicative", "conditional", "imperative", "potential", "A-infinitive",
+                                     "E-infinitive", "MA-infinitive", "MINEN-infinitive", "MAINEN-infinitive"};
+    return names[static_cast<int>(v)];
+}
+std::string voikko_word(Participle v) {
+    constexpr const char* names[] = {"", "present_active", "present_passive", "past_active", "past_passive", "agent", "negation"};
+    return names[static_cast<int>(v)];
+}
+std::string voikko_word(Comparison v) {
+    constexpr const char* names[] = {"", "positive", "comparative", "superlative"};
+    return names[static_cast<int>(v)];
+}
+std::string voikko_word(Possessive v) {
+    constexpr const char* names[] = {"", "1s", "2s", "1p", "2p", "3"};
+    return names[static_cast<int>(v)];
+}
+
+Reading ours(const WordAnalysis& w) {
+    std::string person = w.person != Person::None ? std::to_string(static_cast<int>(w.person))
+                         : w.voice == Voice::Passive ? "4" : "";
+    // libvoikko reports the tagged particles only.
+    std::string clitics;
+    if (w.clitics & CliticKin) clitics += "kin ";
+    if (w.clitics & CliticKaan) clitics += "kaan ";
+    if (w.clitics & CliticKo) clitics += "ko ";
+    return {w.base, voikko_word(w.word_class), voikko_word(w.grammatical_case), voikko_word(w.number), person,
+            voikko_word(w.tense), voikko_word(w.mood), voikko_word(w.participle), voikko_word(w.comparison),
+            voikko_word(w.possessive), clitics};
+}
+
+class Voikko {
+public:
+    Voikko() {
+        const char* error = nullptr;
+        handle_ = voikkoInit(&error, "fi", nullptr);
+    }
+    ~Voikko() {
+        if (handle_) voikkoTerminate(handle_);
+    }
+    bool ok() const { return handle_ != nullptr; }
+    std::set<Reading> analyse(const std::string& word) const {
+        std::set<Reading> out;
+        voikko_mor_analysis** list = voikkoAnalyzeWordCstr(handle_, word.c_str());
+        for (voikko_mor_analysis** a = list; a && *a; ++a) {
+            Reading r;
+            for (std::size_t k = 0; k + 1 < r.size(); ++k) {
+                if (char* v = voikko_mor_analysis_value_cstr(*a, kKeys[k])) {
+                    r[k] = v;
+                    voikko_free_mor_analysis_value_cstr(v);
+                }
+            }
+            for (const char* key : {"FOCUS", "KYSYMYSLIITE"}) {
+                if (char* v = voikko_mor_analysis_value_cstr(*a, key)) {
+                    r.back() += std::string(key) == "FOCUS" ? std::string(v) + " " : std::string("ko ");
+                    voikko_free_mor_analysis_value_cstr(v);
+                }
+            }
+            out.insert(r);
+        }
+        if (list) voikko_free_mor_analysis(list);
+        return out;
+    }
+
+private:
+    VoikkoHandle* handle_ = nullptr;
+};
+
+std::string show(const std::set<Reading>& readings) {
+    std::string text;
+    for (const Reading& r : readings) {
+        text += "\n      ";
+        for (std::size_t k = 0; k < r.size(); ++k)
+            if (!r[k].empty()) text += std::string(kKeys[k]) + "=" + r[k] + " ";
+    }
+    return text.empty() ? " (none)" : text;
+}
+
+// Every step-th key of the form index.
+std::vector<std::string> sampled_forms(std::size_t wanted) {
+    std::vector<std::string> out;
+#ifdef ORVELLO_TEST_IMAGE_DIR
+    const fs::path dir = ORVELLO_TEST_IMAGE_DIR;
+    static const std::string forms = slurp(dir / "inflections.fst");
+    auto map = FstMap::open(as_bytes(forms));
+    if (!map) return out;
+    const std::uint64_t step = std::max<std::uint64_t>(1, map->key_count() / wanted);
+    std::uint64_t index = 0;
+    auto stream = map->stream_all();
+    while (auto item = stream.next())
+        if (index++ % step == 0) out.emplace_back(item->key);
+#else
+    (void)wanted;
+#endif
+    return out;
+}
+
+TEST(AnalyserAgreement, ReadingsEqualLibvoikkosForSampledWords) {
+    Voikko voikko;
+    ASSERT_TRUE(voikko.ok());
+    const std::string image = slurp(ORVELLO_MORPHOLOGY);
+    Result<Analyser> analyser = load_analyser(as_bytes(image));
+    ASSERT_TRUE(analyser) << analyser.error().message;
+
+    std::vector<std::string> words = sampled_forms(40000);
+    const std::size_t from_index = words.size();
+    const RunningText text = finnish_running_text();
+    std::set<std::string> seen(words.begin(), words.end());
+    for (const std::string& t : text.tokens)
+        if (seen.insert(t).second) words.push_back(t);
+    const std::size_t from_text = words.size() - from_index;
+
+    std::size_t differing = 0, analysed = 0;
+    std::vector<WordAnalysis> result;
+    for (const std::string& word : words) {
+        analyse_word(*analyser, word, result);
+        std::set<Reading> mine;
+        for (const WordAnalysis& w : result) mine.insert(ours(w));
+        const std::set<Reading> theirs = voikko.analyse(word);
+        analysed += !theirs.empty();
+        if (mine == theirs) continue;
+        ++differing;
+        std::printf("differs: %s\n    ours:%s\n    libvoikko:%s\n", word.c_str(), show(mine).c_str(), show(theirs).c_str());
+    }
+    std::printf("%zu words (%zu from the form index, %zu distinct running-text tokens from %zu catalogues), "
+                "%zu analysed by libvoikko; %zu differ (%.3f %%)\n",
+                words.size(), from_index, from_text, text.files_read.size(), analysed, differing,
+                100.0 * differing / words.size());
+    EXPECT_GE(words.size(), 50000u);
+    EXPECT_GE(from_text, 5000u) << "too little running text: are the packages of scripts/install-deps.sh installed?";
+    EXPECT_LE(differing * 1000, words.size());
+}
+
+}  // namespace
