@@ -128,10 +128,13 @@ void Terminal::State::close_screen() {
         delscreen(screen);
         screen = nullptr;
     }
+    // Unblocked while our handlers are still in place: a signal that came
+    // after the last wait (the hang-up of a closed terminal) is only noted,
+    // and the error report that follows still gets out.
+    sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
     for (std::size_t i = 0; i < std::size(terminating_signals); ++i)
         sigaction(terminating_signals[i], &previous[i], nullptr);
     sigaction(SIGWINCH, &previous_winch, nullptr);
-    sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
 }
 
 Terminal::Terminal(std::unique_ptr<State> state) : state_(std::move(state)) {}
