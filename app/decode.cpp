@@ -413,7 +413,9 @@ void InputDecoder::paste_byte(std::uint8_t byte) {
 
 InputDecoder::Open InputDecoder::open() const {
     switch (mode_) {
-        case Mode::Ground: return utf8_.pending() ? Open::Sequence : Open::Nothing;
+        // An unfinished character needs no time limit: whatever byte comes
+        // next either completes it or cuts it off, and counts itself.
+        case Mode::Ground: return Open::Nothing;
         case Mode::Escape: return Open::Escape;
         case Mode::Paste: return Open::Paste;
         default: return Open::Sequence;

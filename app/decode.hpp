@@ -44,9 +44,9 @@ public:
     // Takes the next byte; the events it completes go to `out`.
     void push(std::uint8_t byte, std::vector<Event>& out);
 
-    // What the bytes so far leave open. A lone Esc may be the key or the start
-    // of a sequence, which only a short wait tells; a started sequence or
-    // character waits for its rest; a paste for its end.
+    // What the bytes so far leave open, for a limited time. A lone Esc may be
+    // the key or the start of a sequence, which only a short wait tells; a
+    // started sequence waits for its rest; a paste for its end.
     enum class Open : std::uint8_t { Nothing, Escape, Sequence, Paste };
     Open open() const;
 

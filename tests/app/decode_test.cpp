@@ -145,7 +145,8 @@ TEST(InputDecoder, SequencesReadWholeAndNothingBeforeTheirLastByte) {
         for (char b : c.bytes) {
             const std::size_t before = events.size();
             apart.push(static_cast<std::uint8_t>(b), events);
-            if (events.size() == before) EXPECT_NE(apart.open(), InputDecoder::Open::Nothing);
+            if (events.size() == before && static_cast<unsigned char>(b) < 0x80)
+                EXPECT_NE(apart.open(), InputDecoder::Open::Nothing);  // held, with a time limit
         }
         EXPECT_EQ(events, c.events);
     }
@@ -166,7 +167,7 @@ TEST(InputDecoder, WhatATimeOutMakesOfUnfinishedInput) {
         {"\x1bO", O::Sequence, {chr(U'O', alt)}},
         {"\x1b[<0;40;1", O::Sequence, {}},
         {"\x1b[M!", O::Sequence, {}},
-        {"\xc3", O::Sequence, {}},
+        {"\xc3", O::Nothing, {}},  // waits for its next byte however long it takes
         {"\x1b[200~ talo \n kissa", O::Paste, {PasteEvent{"talo"}}},
     };
     for (const Case& c : cases) {
