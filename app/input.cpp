@@ -17,6 +17,8 @@ EventOutcome quit_or_close(AppState& state) {
     return EventOutcome::Quit;
 }
 
+LayoutConfig layout_of(const AppState& state) { return {state.left_pct, state.matches_pct, state.direction}; }
+
 EventOutcome handle_key(const KeyEvent& key, AppState& state) {
     if (key.kind != KeyKind::Press) return EventOutcome::Idle;
     const bool ctrl = key.modifiers.ctrl;
@@ -27,6 +29,7 @@ EventOutcome handle_key(const KeyEvent& key, AppState& state) {
                 case U'c': return quit_or_close(state);
                 case U'f': return act(state, ToggleFullscreen{});
                 case U'l': return act(state, ToggleLegal{});
+                case U't': return act(state, SwitchDirection{});
                 default: return EventOutcome::Idle;
             }
         case KeyCode::Esc: return quit_or_close(state);
@@ -58,24 +61,34 @@ EventOutcome handle_mouse(const MouseEvent& mouse, AppState& state, ViewState& v
             if (mouse.button != MouseButton::Left) return EventOutcome::Idle;
             if (view.drag) {
                 view.drag.reset();
-                save(state.left_pct, state.matches_pct);
+                save(layout_of(state));
             }
             return EventOutcome::Idle;
         default: return EventOutcome::Idle;
     }
 }
 
-}  // namespace
-
-EventOutcome handle_event(const Event& event, AppState& state, ViewState& view, const LayoutSaver& save) {
+EventOutcome dispatch(const Event& event, AppState& state, ViewState& view, const LayoutSaver& save) {
     if (const auto* key = std::get_if<KeyEvent>(&event)) return handle_key(*key, state);
     if (const auto* mouse = std::get_if<MouseEvent>(&event)) return handle_mouse(*mouse, state, view, save);
     if (std::holds_alternative<ResizeEvent>(event)) return EventOutcome::Redraw;
     return EventOutcome::Idle;  // focus changes and pasted text
 }
 
+}  // namespace
+
+EventOutcome handle_event(const Event& event, AppState& state, ViewState& view, const LayoutSaver& save) {
+    const Direction before = state.direction;
+    const EventOutcome outcome = dispatch(event, state, view, save);
+    // The switch key, a click on the label and Enter from English all change it.
+    if (state.direction != before) save(layout_of(state));
+    return outcome;
+}
+
 EventOutcome handle_event(const Event& event, AppState& state, ViewState& view) {
-    return handle_event(event, state, view, save_layout);
+    return handle_event(event, state, view, [](const LayoutConfig& layout) {
+        save_layout(layout.left_pct, layout.matches_pct, layout.direction);
+    });
 }
 
 }  // namespace orvello

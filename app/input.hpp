@@ -5,13 +5,14 @@
 #include <functional>
 
 #include "app/event.hpp"
+#include "core/layoutfile.hpp"
 #include "core/state.hpp"
 #include "core/view.hpp"
 
 namespace orvello {
 
-// Called with the percentages in effect when a border drag ends.
-using LayoutSaver = std::function<void(std::uint16_t left_pct, std::uint16_t matches_pct)>;
+// Called with the layout in effect when a border drag ends or the direction changes.
+using LayoutSaver = std::function<void(const LayoutConfig& layout)>;
 
 // Saves with `save_layout`.
 EventOutcome handle_event(const Event& event, AppState& state, ViewState& view);

@@ -1,13 +1,19 @@
-// orvello: a Finnish-English dictionary for the text terminal.
+// orvello: a Finnish-English dictionary for the text terminal; with
+// arguments, the same dictionary on the command line.
 
+#include "app/cli/cli.hpp"
 #include "app/run.hpp"
 #include "embedded/images.hpp"
 
-int main() {
+int main(int argc, char** argv) {
     namespace e = orvello::embedded;
+    const orvello::Images images{e::glosses_fst(),       e::glosses_bin(), e::inflections_fst(),
+                                 e::inflections_multi(), e::mor_vfst(),    e::english_fst(),
+                                 e::english_multi()};
+    if (argc > 1) return orvello::run_command_line(argc, argv, images);
     orvello::RunOptions options;
 #ifdef ORVELLO_QUIT_AFTER_FIRST_FRAME
     options.quit_after_first_frame = true;
 #endif
-    return orvello::run({e::glosses_fst(), e::glosses_bin(), e::inflections_fst(), e::inflections_multi(), e::mor_vfst()}, options);
+    return orvello::run(images, options);
 }

@@ -7,10 +7,7 @@
 
 #include "app/input.hpp"
 #include "app/terminal.hpp"
-#include "core/analyser.hpp"
-#include "core/dictionary.hpp"
 #include "core/layoutfile.hpp"
-#include "core/morphology.hpp"
 #include "core/report.hpp"
 #include "core/state.hpp"
 #include "core/view.hpp"
@@ -58,29 +55,17 @@ Result<void> main_loop(Terminal& terminal, AppState& state, RunOptions options) 
 }  // namespace
 
 int run(const Images& images, RunOptions options) {
-    // Every data set before the terminal is touched, so that a damaged image
-    // is reported on an unchanged terminal.
-    std::optional<Dictionary> dictionary;
-    if (Result<Dictionary> loaded = load_dictionary(images.glosses_fst, images.glosses_bin)) {
-        dictionary.emplace(std::move(*loaded));
-    } else {
-        return report(loaded.error());
-    }
-    Result<Morphology> morphology =
-        load_morphology(images.inflections_fst, images.inflections_multi, dictionary->headword_index);
-    if (!morphology) {
-        dictionary.reset();
-        return report(morphology.error());
-    }
-    Result<Analyser> analyser = load_analyser(images.mor_vfst);
-    if (!analyser) return report(analyser.error());
+    // The data before the terminal is touched, so that a damaged image is
+    // reported on an unchanged terminal.
+    const LayoutConfig layout = load_layout();
+    Result<AppState> loaded = load_state(images, layout.left_pct, layout.matches_pct);
+    if (!loaded) return report(loaded.error());
+    std::optional<AppState> state;
+    state.emplace(std::move(*loaded));
+    state->direction = layout.direction;
 
     Result<std::unique_ptr<Terminal>> terminal = Terminal::open();
     if (!terminal) return report(terminal.error());
-
-    const LayoutConfig layout = load_layout();
-    std::optional<AppState> state;
-    state.emplace(std::move(*dictionary), std::move(*morphology), std::move(*analyser), layout.left_pct, layout.matches_pct);
 
     Result<void> result = main_loop(**terminal, *state, options);
     // The terminal goes back to normal first, so that a report lands on the main screen.

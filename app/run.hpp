@@ -1,17 +1,9 @@
 #pragma once
 // The program from start-up to exit, over whichever images it was built with.
 
-#include "format/bytes.hpp"
+#include "app/load.hpp"
 
 namespace orvello {
-
-struct Images {
-    Bytes glosses_fst;
-    Bytes glosses_bin;
-    Bytes inflections_fst;
-    Bytes inflections_multi;
-    Bytes mor_vfst;
-};
 
 struct RunOptions {
     // Leave as soon as the first frame is on the screen (start-up benchmark).

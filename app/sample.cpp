@@ -1,4 +1,4 @@
-// Writes five small, valid images into a folder: the program is built with
+// Writes seven small, valid images into a folder: the program is built with
 // them while the data build's real images are not available.
 
 #include <algorithm>
@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "format/englishkey.hpp"
+#include "format/write/englishwriter.hpp"
 #include "format/write/fstwriter.hpp"
 #include "format/write/glosseswriter.hpp"
 #include "format/write/multiwriter.hpp"
@@ -82,6 +84,17 @@ int main(int argc, char** argv) {
     auto multi = encode_multi_table({});
     if (!multi) return fail_with(multi.error());
 
+    // The English index over the same meanings.
+    std::vector<EnglishSource> english_sources;
+    for (const Word& w : words) {
+        EnglishSource& meanings = english_sources.emplace_back();
+        for (const SectionInput& section : w.sections)
+            for (const std::string& meaning : section.meanings)
+                meanings.push_back({meaning, pos[section.pos_idx] == verb_section});
+    }
+    auto english = encode_english_index(english_sources);
+    if (!english) return fail_with(english.error());
+
     // A morphology that knows one word: talossa, the inessive singular of talo.
     const std::vector<std::string> symbols = vfst_fixture_symbols({}, {"a", "l", "o", "s", "t"}, {"[Sine]"});
     auto sym = [&](std::string_view text) {
@@ -100,7 +113,10 @@ int main(int argc, char** argv) {
     const bool ok = write_file(dir + "/glosses.fst", *glosses_fst) && write_file(dir + "/glosses.bin", *glosses_bin) &&
                     write_file(dir + "/inflections.fst", *inflections_fst) &&
                     write_file(dir + "/inflections-multi.bin", *multi) &&
-                    write_file(dir + "/mor.vfst", write_vfst(symbols, states));
+                    write_file(dir + "/mor.vfst", write_vfst(symbols, states)) &&
+                    write_file(dir + "/english.fst", english->fst) &&
+                    write_file(dir + "/english-multi.bin", english->multi) &&
+                    write_file(dir + "/sources.txt", {});  // made from no Debian package
     if (!ok) {
         std::fprintf(stderr, "orvello-sample-images: cannot write into %s\n", dir.c_str());
         return 1;

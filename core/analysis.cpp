@@ -21,36 +21,35 @@ std::vector<std::string> analyze(const Morphology& morphology, std::string_view 
 
 std::vector<InflectionItem> collect_inflections(const Morphology& morphology, std::string_view query) {
     std::vector<InflectionItem> rows;
-    if (query.empty()) return rows;
+    rows.reserve(query.empty() ? 0 : list_limit);
+    for_each_inflection(morphology, query, list_limit, [&](const InflectionItem& item) { rows.push_back(item); });
+    return rows;
+}
 
-    // Forms are collected first and rows built after, so that a form listed
-    // only under itself still uses up one of the forms looked at; this keeps
-    // the work per keystroke bounded however many such forms there are.
-    struct Recorded {
-        std::string form;
-        std::vector<std::string_view> bases;
-    };
-    std::vector<Recorded> forms;
-    forms.reserve(list_limit);
+void for_each_inflection(const Morphology& morphology, std::string_view query, std::size_t limit,
+                         const std::function<void(const InflectionItem&)>& row) {
+    if (query.empty() || limit == 0) return;
+    // A form listed only under itself still uses up one of the forms looked
+    // at; this keeps the work per keystroke bounded however many such forms
+    // there are.
+    std::size_t forms = 0, rows = 0;
+    InflectionItem item;
     FstStream stream = morphology.form_index.stream_prefix(query);
-    while (forms.size() < list_limit) {
-        auto item = stream.next();
-        if (!item) break;
-        if (!is_valid_utf8(item->key)) continue;
-        auto bases = resolve_value(morphology, item->value);
+    while (forms < limit) {
+        auto next = stream.next();
+        if (!next) break;
+        if (!is_valid_utf8(next->key)) continue;
+        auto bases = resolve_value(morphology, next->value);
         if (!bases || bases->empty()) continue;
-        forms.push_back({std::string(item->key), std::move(*bases)});
-    }
-
-    rows.reserve(list_limit);
-    for (const Recorded& recorded : forms) {
-        for (std::string_view base : recorded.bases) {
-            if (base == recorded.form) continue;
-            rows.push_back({recorded.form, std::string(base)});
-            if (rows.size() >= list_limit) return rows;
+        ++forms;
+        for (std::string_view base : *bases) {
+            if (base == next->key) continue;
+            item.form.assign(next->key);
+            item.base.assign(base);
+            row(item);
+            if (++rows == limit) return;
         }
     }
-    return rows;
 }
 
 }  // namespace orvello

@@ -20,7 +20,9 @@ constexpr std::uint16_t search_rows = 3;
 
 }  // namespace
 
-bool inflections_enabled(const AppState& state) { return state.morphology.form_index.key_count() != 0; }
+bool inflections_enabled(const AppState& state) {
+    return state.morphology.form_index.key_count() != 0 || state.direction == Direction::EnglishToFinnish;
+}
 
 std::pair<ui::Rect, ui::Rect> split_columns(std::uint16_t left_pct, const ui::Rect& area) {
     const std::uint32_t w = area.width;
@@ -101,10 +103,11 @@ std::optional<std::size_t> list_item_at(const ui::Rect& rect, std::uint16_t colu
 
 std::optional<Action> click_action(const ViewState& view, const AppState& state, std::uint16_t column,
                                    std::uint16_t row) {
+    if (view.direction_rect && view.direction_rect->contains(column, row)) return SwitchDirection{};
     if (auto i = list_item_at(view.matches_rect, column, row, state.matches.size(), state.selected_match))
         return SelectMatch{*i};
     if (view.inflections_rect) {
-        if (auto i = list_item_at(*view.inflections_rect, column, row, state.inflections.size(),
+        if (auto i = list_item_at(*view.inflections_rect, column, row, lower_list_size(state),
                                   state.selected_inflection))
             return SelectInflection{*i};
     }

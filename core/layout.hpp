@@ -30,7 +30,8 @@ struct InnerCell {
     bool operator==(const InnerCell&) const = default;
 };
 
-// The inflections pane exists only when the form index holds a key.
+// The inflections pane exists only when the form index holds a key; from
+// English it always holds the translations.
 bool inflections_enabled(const AppState& state);
 
 // (left column, entry pane).

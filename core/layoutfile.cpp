@@ -92,10 +92,14 @@ LayoutConfig parse_layout(std::string_view text) {
     toml::parse_result parsed = toml::parse(safe ? std::string_view(*safe) : text);
     if (!parsed) return defaults;
     const toml::table& table = parsed.table();
+    LayoutConfig config;
+    // Read before the percentages can give up: a damaged percentage does not
+    // cost the user the direction.
+    if (const auto* name = table.get_as<std::string>("direction"))
+        config.direction = direction_named(name->get()).value_or(Direction::FinnishToEnglish);
     const Read left = read_field(table, "left_pct");
     const Read matches = read_field(table, "matches_pct");
-    if (left.field == Field::Bad || matches.field == Field::Bad) return defaults;
-    LayoutConfig config;
+    if (left.field == Field::Bad || matches.field == Field::Bad) return LayoutConfig{.direction = config.direction};
     if (left.field == Field::Present) config.left_pct = left.value;
     if (matches.field == Field::Present) config.matches_pct = matches.value;
     config.left_pct = hold_pct(config.left_pct);
@@ -103,9 +107,10 @@ LayoutConfig parse_layout(std::string_view text) {
     return config;
 }
 
-std::string format_layout(std::uint16_t left_pct, std::uint16_t matches_pct) {
-    return fmt::format("# orvello layout, written automatically. Safe to delete.\nleft_pct = {}\nmatches_pct = {}\n",
-                       hold_pct(left_pct), hold_pct(matches_pct));
+std::string format_layout(std::uint16_t left_pct, std::uint16_t matches_pct, Direction direction) {
+    return fmt::format(
+        "# orvello layout, written automatically. Safe to delete.\nleft_pct = {}\nmatches_pct = {}\ndirection = \"{}\"\n",
+        hold_pct(left_pct), hold_pct(matches_pct), direction_name(direction));
 }
 
 std::optional<fs::path> primary_layout_path() {
@@ -189,8 +194,8 @@ LayoutConfig load_layout_from(const std::optional<fs::path>& primary, const fs::
 }
 
 void save_layout_to(const std::optional<fs::path>& primary, const fs::path& fallback, std::uint16_t left_pct,
-                    std::uint16_t matches_pct) {
-    const std::string text = format_layout(left_pct, matches_pct);
+                    std::uint16_t matches_pct, Direction direction) {
+    const std::string text = format_layout(left_pct, matches_pct, direction);
     if (primary && write_file_atomically(*primary, text)) return;
     std::error_code ec;
     if (fallback.has_parent_path()) fs::create_directories(fallback.parent_path(), ec);
@@ -199,8 +204,8 @@ void save_layout_to(const std::optional<fs::path>& primary, const fs::path& fall
 
 LayoutConfig load_layout() { return load_layout_from(primary_layout_path(), fallback_layout_path()); }
 
-void save_layout(std::uint16_t left_pct, std::uint16_t matches_pct) {
-    save_layout_to(primary_layout_path(), fallback_layout_path(), left_pct, matches_pct);
+void save_layout(std::uint16_t left_pct, std::uint16_t matches_pct, Direction direction) {
+    save_layout_to(primary_layout_path(), fallback_layout_path(), left_pct, matches_pct, direction);
 }
 
 }  // namespace orvello

@@ -1,5 +1,7 @@
 #include "core/search.hpp"
 
+#include <algorithm>
+
 #include "format/utf8.hpp"
 
 namespace orvello {
@@ -7,7 +9,7 @@ namespace orvello {
 std::vector<std::string> search_matches(const Dictionary& dictionary, std::string_view query, std::size_t limit) {
     std::vector<std::string> result;
     if (query.empty() || limit == 0) return result;
-    result.reserve(limit);
+    result.reserve(std::min(limit, list_limit));
     FstStream stream = dictionary.headword_index.stream_prefix(query);
     while (auto item = stream.next()) {
         // A key that is not text cannot be shown or typed; it does not take a slot.

@@ -45,8 +45,16 @@ void leave_fullscreen(AppState& state) {
     }
 }
 
+bool from_english(const AppState& state) { return state.direction == Direction::EnglishToFinnish; }
+
 // The word whose entry the focus and selection ask for.
 std::optional<std::string> chosen_word(const AppState& state) {
+    // From English the entry is always that of the selected Finnish row.
+    if (from_english(state)) {
+        if (state.selected_inflection < state.translations.size())
+            return state.translations[state.selected_inflection].headword;
+        return std::nullopt;
+    }
     if (state.focus == Focus::Inflections) {
         if (state.selected_inflection < state.inflections.size())
             return state.inflections[state.selected_inflection].base;
@@ -116,16 +124,24 @@ void apply_normal(AppState& state, const Action& action) {
                     return;
                 }
                 const bool on_matches = state.focus == Focus::Matches;
-                const std::size_t len = on_matches ? state.matches.size() : state.inflections.size();
+                const std::size_t len = on_matches ? state.matches.size() : lower_list_size(state);
                 if (len == 0) return;
                 std::size_t& selection = on_matches ? state.selected_match : state.selected_inflection;
                 selection = stepped(selection, a.step, len);
+                if (on_matches) update_translations(state);
                 update_entry(state);
             } else if constexpr (std::is_same_v<A, Scroll>) {
                 state.entry_scroll = moved(state.entry_scroll, a.step);
             } else if constexpr (std::is_same_v<A, Accept>) {
                 if (state.fullscreen) {
                     leave_fullscreen(state);
+                } else if (from_english(state)) {
+                    // The Finnish word on screen, looked up from Finnish.
+                    if (std::optional<std::string> word = chosen_word(state)) {
+                        state.direction = Direction::FinnishToEnglish;
+                        state.query = std::move(*word);
+                        refresh(state);
+                    }
                 } else if (state.focus == Focus::Inflections) {
                     if (state.selected_inflection < state.inflections.size()) {
                         state.query = state.inflections[state.selected_inflection].base;
@@ -147,9 +163,10 @@ void apply_normal(AppState& state, const Action& action) {
                 if (a.index >= state.matches.size()) return;
                 state.selected_match = a.index;
                 state.focus = Focus::Matches;
+                update_translations(state);
                 update_entry(state);
             } else if constexpr (std::is_same_v<A, SelectInflection>) {
-                if (a.index >= state.inflections.size()) return;
+                if (a.index >= lower_list_size(state)) return;
                 state.selected_inflection = a.index;
                 state.focus = Focus::Inflections;
                 update_entry(state);
@@ -161,6 +178,10 @@ void apply_normal(AppState& state, const Action& action) {
                 state.legal_scroll = 0;
             } else if constexpr (std::is_same_v<A, CloseLegal>) {
                 // Esc outside the overlay quits; that is decided before an action is made.
+            } else if constexpr (std::is_same_v<A, SwitchDirection>) {
+                leave_fullscreen(state);
+                state.direction = flipped(state.direction);
+                refresh(state);
             }
         },
         action);
@@ -185,8 +206,12 @@ void apply(AppState& state, const Action& action) {
 }
 
 void refresh(AppState& state) {
+    state.translations.clear();
     if (state.query.empty()) {
         state.matches.clear();
+        state.inflections.clear();
+    } else if (from_english(state)) {
+        state.matches = english_matches(state.english, state.query, list_limit);
         state.inflections.clear();
     } else {
         state.matches = search_matches(state.dictionary, state.query, list_limit);
@@ -198,7 +223,8 @@ void refresh(AppState& state) {
     state.previous_headword.reset();
     state.previous_entry.reset();
     state.previous_expansions.clear();
-    state.no_results = !state.query.empty() && state.matches.empty() && state.inflections.empty();
+    update_translations(state);
+    state.no_results = !state.query.empty() && state.matches.empty() && lower_list_size(state) == 0;
     update_entry(state);
 }
 
@@ -221,16 +247,33 @@ void update_entry(AppState& state) {
         state.current_entry = std::move(*entry);
     }
     if (changed) state.entry_scroll = 0;
+    state.current_marked.clear();
+    if (from_english(state) && state.current_entry && state.selected_match < state.matches.size())
+        state.current_marked = meanings_with(*state.current_entry, state.matches[state.selected_match]);
 }
 
 void set_focus(AppState& state, Focus focus) {
     if (focus == state.focus) return;
-    if (focus == Focus::Inflections && state.inflections.empty()) return;
+    if (focus == Focus::Inflections && lower_list_size(state) == 0) return;
     state.focus = focus;
     update_entry(state);
 }
 
+std::size_t lower_list_size(const AppState& state) {
+    return from_english(state) ? state.translations.size() : state.inflections.size();
+}
+
+void update_translations(AppState& state) {
+    if (!from_english(state)) return;
+    state.selected_inflection = 0;
+    state.translations.clear();
+    if (state.selected_match >= state.matches.size()) return;
+    state.translations =
+        translations_of(state.english, state.dictionary, state.morphology, state.matches[state.selected_match]);
+}
+
 void clear_current(AppState& state) {
+    state.current_marked.clear();
     state.current_headword.reset();
     state.current_entry.reset();
     state.current_expansions.clear();

@@ -11,6 +11,8 @@
 #include "core/analyser.hpp"
 #include "core/analysis.hpp"
 #include "core/dictionary.hpp"
+#include "core/direction.hpp"
+#include "core/english.hpp"
 #include "core/expand.hpp"
 #include "core/legal.hpp"
 #include "core/morphology.hpp"
@@ -32,9 +34,11 @@ struct SelectInflection { std::size_t index; };
 struct SetQuery { std::string text; };
 struct ToggleLegal {};
 struct CloseLegal {};
+struct SwitchDirection {};
 
 using Action = std::variant<InsertChar, Backspace, MoveSelection, Scroll, Accept, SwitchFocus, FocusList,
-                            ToggleFullscreen, SelectMatch, SelectInflection, SetQuery, ToggleLegal, CloseLegal>;
+                            ToggleFullscreen, SelectMatch, SelectInflection, SetQuery, ToggleLegal, CloseLegal,
+                            SwitchDirection>;
 
 struct AppState {
     // The initial state; no search runs.
@@ -65,6 +69,13 @@ struct AppState {
     std::optional<std::string> previous_headword;
     std::optional<Entry> previous_entry;
     std::vector<std::vector<Expansion>> previous_expansions;
+    // From English: `matches` holds English keys, the lower list the ranked
+    // Finnish headwords of the selected key (`translations`, selected by
+    // `selected_inflection`), and the entry marks the meanings carrying it.
+    Direction direction = Direction::FinnishToEnglish;
+    EnglishIndex english;  // has no keys until the program loads it
+    std::vector<Translation> translations;
+    std::vector<std::size_t> current_marked;
 };
 
 void apply(AppState& state, const Action& action);
@@ -72,5 +83,9 @@ void refresh(AppState& state);
 void update_entry(AppState& state);
 void set_focus(AppState& state, Focus focus);
 void clear_current(AppState& state);
+// From English: the ranked translations of the selected key, the first selected.
+void update_translations(AppState& state);
+// Rows of the lower list: inflections, or from English the translations.
+std::size_t lower_list_size(const AppState& state);
 
 }  // namespace orvello

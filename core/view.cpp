@@ -53,14 +53,23 @@ std::vector<std::string> entry_titles(bool fullscreen) {
 
 // ---------------------------------------------------------------- panes
 
-void draw_search_box(const AppState& state, ui::Frame& frame, const ui::Rect& rect) {
+std::string direction_title(Direction direction) { return fmt::format(" {} \u00b7", direction_label(direction)); }
+
+ui::Rect draw_search_box(const AppState& state, ui::Frame& frame, const ui::Rect& rect) {
     const Style style = state.no_results ? ui::fg(Color::Red) : Style{};
-    const auto titles = search_titles(state.dictionary.headword_index.key_count(),
-                                      state.morphology.form_index.key_count());
+    auto titles = search_titles(state.dictionary.headword_index.key_count(),
+                                state.morphology.form_index.key_count());
+    const std::string label = direction_title(state.direction);
+    for (std::string& title : titles) title.insert(0, label);
     const ui::Rect inner = ui::draw_box(frame, rect, choose_title(titles, rect.width), style, style);
-    if (inner.empty()) return;
+    // The label without its dot, cut where the title is.
+    const std::uint16_t room = rect.width > 2 ? static_cast<std::uint16_t>(rect.width - 2) : 0;
+    const ui::Rect label_cells{static_cast<std::uint16_t>(rect.x + 1), rect.y,
+                               std::min<std::uint16_t>(room, length16(label) - 1), std::min<std::uint16_t>(rect.height, 1)};
+    if (inner.empty()) return label_cells;
     const std::uint32_t c = ui::draw_text(frame, inner, inner.x, inner.y, "> ", style);
     ui::draw_text(frame, inner, c, inner.y, state.query, style);
+    return label_cells;
 }
 
 void draw_list_pane(ui::Frame& frame, const ui::Rect& rect, std::span<const std::string> titles,
@@ -76,6 +85,24 @@ std::vector<ui::Line> match_rows(const AppState& state) {
     rows.reserve(state.matches.size());
     for (const std::string& m : state.matches) rows.push_back(ui::line_of(m));
     return rows;
+}
+
+std::vector<ui::Line> translation_rows(const AppState& state) {
+    std::vector<ui::Line> rows;
+    rows.reserve(state.translations.size());
+    for (const Translation& t : state.translations)
+        rows.push_back(Line{{Span{t.headword, Style{}}, Span{"  " + t.english, dark_grey.with_dim()}}});
+    return rows;
+}
+
+std::vector<std::string> english_titles(bool query_empty) {
+    if (query_empty) return {" english (type an English word, Tab to switch) ", " english ", " en "};
+    return {" english ", " en "};
+}
+
+std::vector<std::string> translations_titles(bool query_empty) {
+    if (query_empty) return {" finnish (the translations, Tab to switch) ", " finnish ", " fi "};
+    return {" finnish ", " fi "};
 }
 
 std::vector<ui::Line> inflection_rows(const AppState& state) {
@@ -94,6 +121,7 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame) {
     view.matches_rect = ui::Rect{};
     view.entry_rect = ui::Rect{};
     view.inflections_rect.reset();
+    view.direction_rect.reset();
 
     if (state.legal_doc) {
         draw_legal_overlay(state, frame);
@@ -102,7 +130,7 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame) {
 
     if (state.fullscreen) {
         const std::uint16_t s = std::min<std::uint16_t>(area.height, 3);
-        draw_search_box(state, frame, ui::Rect{area.x, area.y, area.width, s});
+        view.direction_rect = draw_search_box(state, frame, ui::Rect{area.x, area.y, area.width, s});
         const ui::Rect entry{area.x, static_cast<std::uint16_t>(area.y + s), area.width,
                              static_cast<std::uint16_t>(area.height - s)};
         draw_entry_pane(state, view, frame, entry, entry_titles(true));
@@ -114,20 +142,22 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame) {
     const LeftColumn column = split_left_column(state.matches_pct, left, with_inflections);
     const bool query_empty = state.query.empty();
 
-    draw_search_box(state, frame, column.search);
+    view.direction_rect = draw_search_box(state, frame, column.search);
 
+    const bool english = state.direction == Direction::EnglishToFinnish;
     const auto matches = match_rows(state);
-    draw_list_pane(frame, column.matches, matches_titles(query_empty), matches, state.selected_match,
-                   state.focus == Focus::Matches);
+    draw_list_pane(frame, column.matches, english ? english_titles(query_empty) : matches_titles(query_empty),
+                   matches, state.selected_match, state.focus == Focus::Matches);
     view.matches_rect = column.matches;
 
     draw_entry_pane(state, view, frame, right, entry_titles(false));
 
     view.inflections_rect = column.inflections;
     if (column.inflections) {
-        const auto rows = inflection_rows(state);
-        draw_list_pane(frame, *column.inflections, inflections_titles(query_empty), rows, state.selected_inflection,
-                       state.focus == Focus::Inflections);
+        const auto rows = english ? translation_rows(state) : inflection_rows(state);
+        draw_list_pane(frame, *column.inflections,
+                       english ? translations_titles(query_empty) : inflections_titles(query_empty), rows,
+                       state.selected_inflection, state.focus == Focus::Inflections);
     }
 }
 
@@ -155,7 +185,8 @@ void draw_entry_pane(AppState& state, ViewState& view, ui::Frame& frame, const u
 EntryLines render_entry(const AppState& state, std::uint16_t width) {
     if (state.current_entry) {
         return render_entry_content(state.current_headword.value_or(std::string{}), state.current_entry->sections,
-                                    state.current_expansions, state.current_links, false, width);
+                                    state.current_expansions, state.current_links, false, width,
+                                    state.current_marked);
     }
     if (state.previous_headword && state.previous_entry) {
         return render_entry_content(*state.previous_headword, state.previous_entry->sections,
@@ -393,7 +424,8 @@ std::vector<ui::Line> render_expansion(const Expansion& expansion, int depth, bo
 
 EntryLines render_entry_content(std::string_view headword, std::span<const PosSection> sections,
                                 std::span<const std::vector<Expansion>> expansions,
-                                std::span<const std::vector<Link>> links, bool kept, std::uint16_t width) {
+                                std::span<const std::vector<Link>> links, bool kept, std::uint16_t width,
+                                std::span<const std::size_t> marked) {
     EntryLines out;
     const Style headword_style = kept ? dark_grey : ui::fg(Color::Cyan).with_bold();
     const Style pos_style = kept ? dark_grey : ui::fg(Color::Yellow);
@@ -409,7 +441,9 @@ EntryLines render_entry_content(std::string_view headword, std::span<const PosSe
         for (const Meaning& meaning : section.meanings) {
             const std::span<const Link> meaning_links =
                 k < links.size() ? std::span<const Link>(links[k]) : std::span<const Link>{};
-            append_wrapped(out, "- ", meaning, meaning_links, meaning_style, width);
+            const bool is_marked = std::binary_search(marked.begin(), marked.end(), k);
+            append_wrapped(out, is_marked ? "\u00bb " : "- ", meaning, meaning_links,
+                           is_marked ? meaning_style.with_bold() : meaning_style, width);
             if (k < expansions.size()) {
                 for (const Expansion& e : expansions[k]) append_expansion(out, e, 1, kept, width);
             }

@@ -51,6 +51,8 @@ struct ViewState {
     ui::Rect screen_rect{};
     std::optional<ui::Rect> inflections_rect;
     std::optional<DragBorder> drag;
+    // The direction label at the start of the search box's title; a click switches.
+    std::optional<ui::Rect> direction_rect;
 };
 
 // The whole frame; may lower `entry_scroll` and `legal_scroll` to what fits.
@@ -63,8 +65,11 @@ std::vector<std::string> matches_titles(bool query_empty);
 std::vector<std::string> inflections_titles(bool query_empty);
 std::vector<std::string> entry_titles(bool fullscreen);
 
-// The search box: "> " and the query, all red while nothing was found.
-void draw_search_box(const AppState& state, ui::Frame& frame, const ui::Rect& rect);
+// The search box: "> " and the query, all red while nothing was found. Its
+// title starts with the direction label; the label's cells are returned.
+ui::Rect draw_search_box(const AppState& state, ui::Frame& frame, const ui::Rect& rect);
+// " fi → en ·" or " en → fi ·", put in front of every title candidate.
+std::string direction_title(Direction direction);
 
 // A list pane. `rows` are already styled; the border is cyan with the focus.
 void draw_list_pane(ui::Frame& frame, const ui::Rect& rect, std::span<const std::string> titles,
@@ -73,6 +78,10 @@ void draw_list_pane(ui::Frame& frame, const ui::Rect& rect, std::span<const std:
 // Rows of the two lists as drawn.
 std::vector<ui::Line> match_rows(const AppState& state);
 std::vector<ui::Line> inflection_rows(const AppState& state);
+// From English: the Finnish headword, then dimmed the item it translates.
+std::vector<ui::Line> translation_rows(const AppState& state);
+std::vector<std::string> english_titles(bool query_empty);
+std::vector<std::string> translations_titles(bool query_empty);
 
 // The entry pane in `rect`: records `entry_rect`, rebuilds the cached lines
 // when the generation or the inner width changed, lowers `entry_scroll`.
@@ -85,10 +94,12 @@ EntryLines render_entry(const AppState& state, std::uint16_t width);
 
 // An entry's lines: headword, blank line, sections with their meanings and
 // each meaning's expansions. `expansions` and `links` hold one list per
-// meaning, numbered across all sections.
+// meaning, numbered across all sections; the meanings numbered in `marked`
+// (ascending) are drawn bold behind a "» " marker.
 EntryLines render_entry_content(std::string_view headword, std::span<const PosSection> sections,
                                 std::span<const std::vector<Expansion>> expansions,
-                                std::span<const std::vector<Link>> links, bool kept, std::uint16_t width);
+                                std::span<const std::vector<Link>> links, bool kept, std::uint16_t width,
+                                std::span<const std::size_t> marked = {});
 
 // An expansion at depth 1 or 2: header line and its meanings, and at depth 1
 // the nested expansions.

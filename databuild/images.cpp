@@ -1,4 +1,4 @@
-// orvello-databuild images: the four images and report.txt from the Debian
+// orvello-databuild images: the images, report.txt and sources.txt from the Debian
 // packages' files. Everything is written into a private directory beside the
 // destination first and moved into place only when all of it succeeded.
 #include <signal.h>
@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,10 +21,14 @@
 
 #include "databuild/commands.hpp"
 #include "databuild/dictzip.hpp"
+#include "databuild/englishindex.hpp"
 #include "databuild/freedict.hpp"
 #include "databuild/glossbuild.hpp"
 #include "databuild/inflections.hpp"
+#include "databuild/packages.hpp"
 #include "databuild/report.hpp"
+#include "databuild/wordclass.hpp"
+#include "format/voikkofile.hpp"
 #include "format/fst.hpp"
 
 namespace orvello {
@@ -133,19 +138,32 @@ void remove_abandoned(const fs::path& parent, std::string_view prefix) {
     }
 }
 
-const char* const kImageFiles[] = {"glosses.fst", "glosses.bin", "inflections.fst", "inflections-multi.bin"};
+const char* const kImageFiles[] = {"glosses.fst",     "glosses.bin",       "inflections.fst",
+                                   "inflections-multi.bin", "english.fst", "english-multi.bin"};
 
 Result<std::string> build_into(Options& o, const fs::path& dir) {
+    unsigned threads = o.threads ? o.threads : std::max(1u, std::thread::hardware_concurrency());
     auto reading = std::async(std::launch::async, [&] { return read_source(o.eng_fin_index, o.eng_fin_dict); });
+    auto loading = std::async(std::launch::async, [&] { return load_vfst(o.mor_vfst.path); });
     auto fin_eng = read_source(o.fin_eng_index, o.fin_eng_dict);
     auto eng_fin = reading.get();
+    auto vfst = loading.get();
     if (!fin_eng) return fail(fin_eng.error());
     if (!eng_fin) return fail(eng_fin.error());
+    if (!vfst) return fail(with_context(fmt::format("reading {}", o.mor_vfst.path.string()), vfst.error()));
 
-    const GlossBuild glosses = build_glosses(*fin_eng, *eng_fin);
+    const GlossBuild glosses = build_glosses(*fin_eng, *eng_fin, [&](const std::vector<std::string>& words) {
+        return classify_words(*vfst, words, threads);
+    });
     // The inflection half needs only the headword list, so the slow zstd pass
     // over the glosses runs beside it.
     auto encoding = std::async(std::launch::async, [&] { return encode_gloss_images(glosses, o.zstd_level); });
+    auto english = std::async(std::launch::async, [&] {
+        const auto t0 = std::chrono::steady_clock::now();
+        auto built = build_english_index(glosses);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        return std::pair{std::move(built), seconds};
+    });
 
     std::vector<HeadwordInfo> headwords;
     headwords.reserve(glosses.headwords.size());
@@ -156,13 +174,16 @@ Result<std::string> build_into(Options& o, const fs::path& dir) {
     }
     InflectionSources inflection_sources;
     inflection_sources.mor_vfst = o.mor_vfst.path;
-    unsigned threads = o.threads ? o.threads : std::max(1u, std::thread::hardware_concurrency());
     auto inflections = write_inflection_images(inflection_sources, headwords, dir, threads);
     auto images = encoding.get();
     if (!images) return fail(images.error());
     if (!inflections) return fail(with_context("building the inflection images", inflections.error()));
     if (auto r = write_file(dir / "glosses.fst", images->fst); !r) return fail(r.error());
     if (auto r = write_file(dir / "glosses.bin", images->bin); !r) return fail(r.error());
+    auto [english_index, english_seconds] = english.get();
+    if (!english_index) return fail(with_context("building the English index", english_index.error()));
+    if (auto r = write_file(dir / "english.fst", english_index->fst); !r) return fail(r.error());
+    if (auto r = write_file(dir / "english-multi.bin", english_index->multi); !r) return fail(r.error());
 
     std::vector<ImageSummary> summaries;
     for (const char* file : kImageFiles) {
@@ -184,10 +205,17 @@ Result<std::string> build_into(Options& o, const fs::path& dir) {
         {"eng-fin", o.eng_fin_index.path.string(), o.eng_fin_dict.path.string(), &*eng_fin},
         {"voikko-fi", o.mor_vfst.path.string(), "", nullptr},
     };
-    std::string report = format_report(sources, glosses, *inflections, summaries);
+    std::vector<fs::path> files;
+    for (const Source* s : o.sources()) files.push_back(s->path);
+    const std::vector<SourcePackage> packages = source_packages(files);
+    std::string report = format_report(sources, packages, glosses, *inflections, summaries,
+                                       english_report(*english_index, english_seconds));
     if (auto r = write_file(dir / "report.txt", as_bytes(report)); !r) return fail(r.error());
-    return fmt::format("{} headwords, {} meanings, {} forms, {} multi entries", glosses.headwords.size(),
-                       glosses.meanings, inflections->forms, inflections->multi_entries);
+    const std::string record = format_source_packages(packages);
+    if (auto r = write_file(dir / "sources.txt", as_bytes(record)); !r) return fail(r.error());
+    return fmt::format("{} headwords, {} meanings, {} forms, {} multi entries, {} English keys",
+                       glosses.headwords.size(), glosses.meanings, inflections->forms, inflections->multi_entries,
+                       english_index->keys);
 }
 
 }  // namespace
@@ -227,10 +255,12 @@ int run_images_command(std::span<char*> args) {
     auto built = build_into(o, work);
     if (built) {
         fs::create_directories(out, ec);
-        for (const char* file : {"glosses.fst", "glosses.bin", "inflections.fst", "inflections-multi.bin", "report.txt"}) {
+        for (const char* file : kImageFiles) {
             if (ec) break;
             fs::rename(work / file, out / file, ec);
         }
+        for (const char* file : {"report.txt", "sources.txt"})
+            if (!ec) fs::rename(work / file, out / file, ec);
         if (ec) built = fail(fmt::format("cannot move the images into {}: {}", out.string(), ec.message()));
     }
     fs::remove_all(work, ec);

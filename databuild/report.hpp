@@ -9,6 +9,7 @@
 #include "databuild/freedict.hpp"
 #include "databuild/glossbuild.hpp"
 #include "databuild/inflections.hpp"
+#include "databuild/packages.hpp"
 
 namespace orvello {
 
@@ -28,7 +29,8 @@ struct ImageSummary {
 
 // Nothing this side writes depends on the machine or the output directory;
 // the inflection half's notes may add timings.
-std::string format_report(const std::vector<SourceSummary>& sources, const GlossBuild& glosses,
-                          const InflectionReport& inflections, const std::vector<ImageSummary>& images);
+std::string format_report(const std::vector<SourceSummary>& sources, const std::vector<SourcePackage>& packages,
+                          const GlossBuild& glosses, const InflectionReport& inflections,
+                          const std::vector<ImageSummary>& images, const std::vector<std::string>& english_index = {});
 
 }  // namespace orvello

@@ -61,6 +61,10 @@ Result<std::string_view> check_utf8(std::string_view text) { return check_utf8(a
 
 bool is_valid_utf8(std::string_view text) { return check_utf8(text).has_value(); }
 
+std::size_t sequence_length(std::string_view text, std::size_t i, std::size_t& invalid) {
+    return valid_sequence(as_bytes(text), i, invalid);
+}
+
 std::size_t scalar_count(std::string_view text) {
     std::size_t n = 0;
     for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;

@@ -20,6 +20,11 @@ Result<std::string_view> check_utf8(Bytes bytes);
 Result<std::string_view> check_utf8(std::string_view text);
 bool is_valid_utf8(std::string_view text);
 
+// The length (1 to 4) of the valid UTF-8 sequence at byte `i` of `text`, or 0
+// when there is none: then `invalid` is the number of bytes that form the
+// invalid part, or 0 when the text ends inside a sequence that may yet be valid.
+std::size_t sequence_length(std::string_view text, std::size_t i, std::size_t& invalid);
+
 // Number of Unicode scalar values in valid UTF-8 text.
 std::size_t scalar_count(std::string_view text);
 

@@ -239,7 +239,7 @@ Finding check_layout(Bytes input) {
     };
     if (!held(parsed)) return fmt::format("parse gave {} and {}", parsed.left_pct, parsed.matches_pct);
     // What the program writes it must read back as written.
-    if (parse_layout(format_layout(parsed.left_pct, parsed.matches_pct)) != parsed)
+    if (parse_layout(format_layout(parsed.left_pct, parsed.matches_pct, parsed.direction)) != parsed)
         return "a written layout does not read back";
     if (input.size() >= 4) {
         const auto l = *read_u16(input, 0);

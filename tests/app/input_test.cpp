@@ -63,7 +63,7 @@ protected:
     EventOutcome handle(const Event& e) { return handle_event(e, *state, view, saver()); }
 
     LayoutSaver saver() {
-        return [this](std::uint16_t l, std::uint16_t m) { saved.emplace_back(l, m); };
+        return [this](const LayoutConfig& c) { saved.emplace_back(c.left_pct, c.matches_pct); };
     }
 
     static KeyEvent key(KeyCode code, Modifiers mods = {}, KeyKind kind = KeyKind::Press) {

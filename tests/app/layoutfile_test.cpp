@@ -50,11 +50,34 @@ TEST(ParseLayout, Table) {
     }
 }
 
+TEST(ParseLayout, DirectionIsReadOnItsOwn) {
+    constexpr Direction fi = Direction::FinnishToEnglish;
+    constexpr Direction en = Direction::EnglishToFinnish;
+    const ParseCase cases[] = {
+        {"left_pct = 50\nmatches_pct = 70\n", {50, 70, fi}},  // files from before the direction
+        {"direction = \"en-fi\"\n", {40, 60, en}},
+        {"left_pct = 50\ndirection = \"fi-en\"\n", {50, 60, fi}},
+        // An unknown value or type is from Finnish and spoils nothing else.
+        {"left_pct = 50\ndirection = \"en-sv\"\n", {50, 60, fi}},
+        {"left_pct = 50\ndirection = \"EN-FI\"\n", {50, 60, fi}},
+        {"left_pct = 50\ndirection = 1\n", {50, 60, fi}},
+        {"left_pct = 50\ndirection = [\"en-fi\"]\n", {50, 60, fi}},
+        // A bad percentage does not cost the direction.
+        {"left_pct = -1\ndirection = \"en-fi\"\n", {40, 60, en}},
+        // A file that is not TOML gives all the defaults.
+        {"direction = \"en-fi\"\ndirection = \"en-fi\"\n", {40, 60, fi}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse_layout(c.text), c.expected) << c.text;
+    for (Direction d : {fi, en}) EXPECT_EQ(parse_layout(format_layout(33, 44, d)), (LayoutConfig{33, 44, d}));
+}
+
 TEST(FormatLayout, ExactTextHeldAndRoundTrips) {
     EXPECT_EQ(format_layout(40, 60),
-              "# orvello layout, written automatically. Safe to delete.\nleft_pct = 40\nmatches_pct = 60\n");
-    EXPECT_EQ(format_layout(5, 95),
-              "# orvello layout, written automatically. Safe to delete.\nleft_pct = 10\nmatches_pct = 90\n");
+              "# orvello layout, written automatically. Safe to delete.\nleft_pct = 40\nmatches_pct = 60\n"
+              "direction = \"fi-en\"\n");
+    EXPECT_EQ(format_layout(5, 95, Direction::EnglishToFinnish),
+              "# orvello layout, written automatically. Safe to delete.\nleft_pct = 10\nmatches_pct = 90\n"
+              "direction = \"en-fi\"\n");
     for (std::uint16_t l : {10, 37, 90}) {
         for (std::uint16_t m : {10, 61, 90}) EXPECT_EQ(parse_layout(format_layout(l, m)), (LayoutConfig{l, m}));
     }

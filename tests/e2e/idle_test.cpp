@@ -40,10 +40,10 @@ std::string output_within(int fd, std::chrono::milliseconds window) {
 // title, and a quiet spell follows it).
 bool first_frame(int master) {
     std::string out;
-    for (int i = 0; i < 20 && out.find(" orvello ") == std::string::npos; ++i) out += output_within(master, 250ms);
+    for (int i = 0; i < 20 && out.find(" orv") == std::string::npos; ++i) out += output_within(master, 250ms);
     while (!output_within(master, 300ms).empty()) {
     }
-    return out.find(" orvello ") != std::string::npos;
+    return out.find(" orv") != std::string::npos;
 }
 
 // The program on a terminal of 80 x 24 whose other end is `master`.

@@ -68,7 +68,7 @@ protected:
     void start(int width = 100, int height = 30, const std::string& env = "") { start_in(tmux, width, height, env); }
     void start_in(Tmux& t, int width, int height, const std::string& env = "") {
         t.start(box.script(env), width, height);
-        ASSERT_TRUE(t.wait_for_text(" orvello ")) << t.screen();
+        ASSERT_TRUE(t.wait_for_text(" orv")) << t.screen();
     }
 
     void type(const std::string& text) {
@@ -288,7 +288,8 @@ TEST_F(Session, ColumnBorderDragIsSavedOnceAndRestored) {
     tmux.mouse(0, 59, 10, true);
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return fs::exists(box.layout_file()); }));
     EXPECT_EQ(read_file(box.layout_file()),
-              "# orvello layout, written automatically. Safe to delete.\nleft_pct = 60\nmatches_pct = 60\n");
+              "# orvello layout, written automatically. Safe to delete.\nleft_pct = 60\nmatches_pct = 60\n"
+              "direction = \"fi-en\"\n");
     EXPECT_FALSE(fs::exists(box.home / ".config"));
 
     // Motion and a plain click write nothing more.
@@ -414,6 +415,39 @@ TEST_F(Session, NoColorKeepsAttributesOnly) {
     EXPECT_NE(styled.find("\x1b[7m"), std::string::npos);  // the focused row still in reverse video
     EXPECT_NE(styled.find("\x1b[4m"), std::string::npos);  // links still underlined
     quit_and_expect_clean_terminal();
+}
+
+TEST_F(Session, FromEnglishAndBackToFinnish) {
+    start();
+    const int entry_col = *column_of(tmux.lines()[0], "┐┌") + 1;
+    tmux.keys("C-t");
+    ASSERT_TRUE(tmux.wait_for_text("┌ en → fi ·")) << tmux.screen();
+    type("library");
+    ASSERT_TRUE(tmux.wait_for_text("│> kirjasto  library")) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("┌ finnish "), std::string::npos);
+    EXPECT_EQ(entry_headword(entry_col), "kirjasto");
+    EXPECT_NE(tmux.screen().find("» library"), std::string::npos) << tmux.screen();  // its meaning is marked
+    EXPECT_NE(read_file(box.layout_file()).find("direction = \"en-fi\""), std::string::npos);
+
+    // Tab to the Finnish words, the next one, and Enter looks it up from Finnish.
+    tmux.keys("Tab");
+    tmux.keys("Down");
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) != "kirjasto"; }))
+        << tmux.screen();
+    const std::string second = entry_headword(entry_col);
+    tmux.keys("Enter");
+    ASSERT_TRUE(tmux.wait_for_text("┌ fi → en ·")) << tmux.screen();
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query() == second; })) << tmux.screen();
+    EXPECT_EQ(entry_headword(entry_col), second);
+    EXPECT_NE(read_file(box.layout_file()).find("direction = \"fi-en\""), std::string::npos);
+
+    // A click on the label switches again, and the direction lasts to the next start.
+    tmux.click(4, 0);
+    ASSERT_TRUE(tmux.wait_for_text("┌ en → fi ·")) << tmux.screen();
+    quit_and_expect_clean_terminal();
+    Tmux again;
+    start_in(again, 100, 30);
+    EXPECT_NE(again.screen().find("┌ en → fi ·"), std::string::npos) << again.screen();
 }
 
 }  // namespace

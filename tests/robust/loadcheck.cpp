@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/dictionary.hpp"
+#include "core/english.hpp"
 #include "core/morphology.hpp"
 #include "core/report.hpp"
 #include "embedded/images.hpp"
@@ -25,7 +26,16 @@ int main() {
         return 1;
     }
 
-    std::size_t entries = 0, forms = 0, words = 0;
+    auto english = load_english_index(e::english_fst(), e::english_multi());
+    if (!english) {
+        std::fputs(format_report(english.error()).c_str(), stderr);
+        return 1;
+    }
+
+    std::size_t entries = 0, forms = 0, words = 0, translations = 0;
+    for (std::string_view query : {"house", "to r", "x", "\xff"})
+        for (const std::string& key : english_matches(*english, query, 100))
+            translations += translations_of(*english, *dictionary, *morphology, key).size();
     for (std::string_view prefix : {"t", "talo", "ä", "kissa", "zz", "\xff"}) {
         FstStream matches = dictionary->headword_index.stream_prefix(prefix);
         for (int i = 0; i < 100; ++i) {
@@ -44,7 +54,7 @@ int main() {
     // Every headword once: each record decodes from its own offset.
     for (const std::string& word : morphology->base_words)
         if (lookup_entry(*dictionary, word)) ++entries;
-    std::printf("%zu headwords, %zu entries decoded, %zu forms, %zu base words resolved\n",
-                morphology->base_words.size(), entries, forms, words);
+    std::printf("%zu headwords, %zu entries decoded, %zu forms, %zu base words resolved, %zu translations\n",
+                morphology->base_words.size(), entries, forms, words, translations);
     return 0;
 }

@@ -25,8 +25,9 @@ namespace {
 using namespace std::chrono_literals;
 
 std::string layout_text(int left, int matches) {
-    return fmt::format("# orvello layout, written automatically. Safe to delete.\nleft_pct = {}\nmatches_pct = {}\n",
-                       left, matches);
+    return fmt::format(
+        "# orvello layout, written automatically. Safe to delete.\nleft_pct = {}\nmatches_pct = {}\ndirection = \"fi-en\"\n",
+        left, matches);
 }
 
 class Robust : public ::testing::Test {
@@ -39,7 +40,7 @@ protected:
     void start(int width, int height, bool wait = true, const std::string& prefix = "") {
         tmux.start(box.script("", prefix, "stderr"), width, height);
         if (wait) {
-            ASSERT_TRUE(tmux.wait_for_text(" orvello ")) << tmux.screen();
+            ASSERT_TRUE(tmux.wait_for_text(" orv")) << tmux.screen();
         }
     }
 
@@ -273,7 +274,7 @@ TEST_F(Robust, TerminalGoingAwayEndsTheProgram) {
         fmt::arg("home", shell_quote(box.home.string())), fmt::arg("exe", shell_quote(box.exe.string())),
         fmt::arg("status", shell_quote((box.root / "status").string())));
     tmux.start("sh -c " + shell_quote(script), 100, 30);
-    ASSERT_TRUE(tmux.wait_for_text(" orvello ")) << tmux.screen();
+    ASSERT_TRUE(tmux.wait_for_text(" orv")) << tmux.screen();
     const auto pid = program_pid();
     ASSERT_TRUE(pid.has_value());
     tmux.run("kill-server");

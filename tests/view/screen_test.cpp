@@ -38,9 +38,9 @@ TEST_F(Screen, DefaultSplitAt80By24) {
     EXPECT_EQ(view.inflections_rect, (Rect{0, 15, 32, 9}));
     EXPECT_EQ(view.entry_rect, (Rect{32, 0, 48, 24}));
 
-    // Search box: the long title does not fit 32 columns, the count-only one does.
-    std::string top = "┌ orvello 3 · 2 ";
-    for (int i = 0; i < 15; ++i) top += "─";
+    // Search box: the direction, then the long title does not fit 32 columns, the count-only one does.
+    std::string top = "┌ fi → en · orvello 3 · 2 ";
+    for (int i = 0; i < 5; ++i) top += "─";
     EXPECT_EQ(text_at(f, 0, 0, 32), top + "┐");
     EXPECT_EQ(trimmed(text_at(f, 1, 0, 31)), "│>");
     EXPECT_EQ(text_at(f, 2, 0, 1), "└");
@@ -59,8 +59,8 @@ TEST_F(Screen, DefaultSplitAt80By24) {
     EXPECT_EQ(f.at(32, 0).style, Style{});
 
     // With room, the search box advertises the legal documents.
-    const ui::Frame wide = draw(100, 24);
-    EXPECT_EQ(text_at(wide, 0, 0, 34), "┌ orvello 3 · 2 · ctrl+l: legal ──");
+    const ui::Frame wide = draw(120, 24);
+    EXPECT_EQ(text_at(wide, 0, 0, 44), "┌ fi → en · orvello 3 · 2 · ctrl+l: legal ──");
 }
 
 TEST_F(Screen, NarrowScreensAndNoInflectionIndex) {

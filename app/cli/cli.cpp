@@ -1,0 +1,114 @@
+#include "app/cli/cli.hpp"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <variant>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "app/cli/gloss.hpp"
+#include "app/cli/lists.hpp"
+#include "app/cli/lookup.hpp"
+#include "app/cli/options.hpp"
+#include "app/cli/version.hpp"
+#include "core/layoutfile.hpp"
+#include "core/report.hpp"
+#include "embedded/sources.hpp"
+#include "format/bytes.hpp"
+
+namespace orvello::cli {
+
+namespace {
+
+int report(const Console& console, const Error& error) {
+    std::fflush(console.out);
+    put(console.err, format_report(error));
+    return 1;
+}
+
+int run_mode(const Options& o, AppState& state, const Console& console) {
+    switch (o.mode) {
+        case Mode::Lookup: return print_lookups(state, o.words, o.json, console);
+        case Mode::Prefix: return print_matches(state, o.text, o.limit, o.json, console);
+        case Mode::Forms: return print_forms(state, o.text, o.limit, o.json, console);
+        case Mode::Gloss: break;
+        case Mode::Help:
+        case Mode::Version: return 0;
+    }
+    if (!o.gloss_file) return print_glossary(state, console.in, "standard input", o.json, console);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(o.gloss_file->c_str(), "rb"), &std::fclose);
+    if (!file) {
+        put(console.err, fmt::format("orvello: cannot open {}: {}\n", *o.gloss_file, std::strerror(errno)));
+        return 1;
+    }
+    return print_glossary(state, file.get(), *o.gloss_file, o.json, console);
+}
+
+}  // namespace
+
+int run_command_line(std::span<const std::string> args, const Images& images, std::string_view data_sources,
+                     const Console& console) {
+    auto parsed = parse_options(args);
+    if (const UsageError* error = std::get_if<UsageError>(&parsed)) {
+        put(console.err, fmt::format("orvello: {}\n{}", error->message, usage_text()));
+        return 2;
+    }
+    const Options& o = std::get<Options>(parsed);
+    if (o.mode == Mode::Help) {
+        put(console.out, help_text());
+        return 0;
+    }
+    if (o.mode == Mode::Version) {
+        Result<std::string> text = version_text(images, data_sources);
+        if (!text) return report(console, text.error());
+        put(console.out, *text);
+        return 0;
+    }
+    Result<AppState> state = load_state(images, LayoutConfig{}.left_pct, LayoutConfig{}.matches_pct);
+    if (!state) return report(console, state.error());
+    const int status = run_mode(o, *state, console);
+    std::fflush(console.out);
+    return status;
+}
+
+}  // namespace orvello::cli
+
+namespace orvello {
+
+namespace {
+
+std::uint16_t terminal_width(int fd) {
+    winsize size{};
+    if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    if (const char* columns = std::getenv("COLUMNS")) {
+        const long n = std::strtol(columns, nullptr, 10);
+        if (n > 0 && n <= 0xFFFF) return static_cast<std::uint16_t>(n);
+    }
+    return 80;
+}
+
+}  // namespace
+
+int run_command_line(int argc, char** argv, const Images& images) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    cli::Console console;
+    const char* term = std::getenv("TERM");
+    console.out_is_terminal = ::isatty(STDOUT_FILENO) == 1 && !(term && std::string_view(term) == "dumb");
+    if (console.out_is_terminal) console.width = terminal_width(STDOUT_FILENO);
+    const char* no_color = std::getenv("NO_COLOR");
+    console.colour = !(no_color && *no_color);
+    // Lines go out in blocks, also to a terminal; errors are written after a flush.
+    static char buffer[1 << 16];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+    const int status = cli::run_command_line(args, images, as_chars(embedded::data_sources()), console);
+    if (std::fflush(stdout) != 0 && status == 0) return 1;
+    return status;
+}
+
+}  // namespace orvello

@@ -1,0 +1,27 @@
+#pragma once
+// A glossary of a Finnish text: each distinct word once, in order of first
+// appearance, with the base words found for it and the first meaning of each;
+// the words not found listed at the end.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/cli/console.hpp"
+#include "app/cli/json.hpp"
+#include "core/state.hpp"
+
+namespace orvello::cli {
+
+// The headwords a word of a text stands for, each with its first meaning: the
+// word itself when it is a headword, then the base words of its analyses;
+// when there are none, the same for the word with its first letter in the
+// other case (a capital at the start of a sentence, a name written small).
+std::vector<GlossBase> gloss_bases(const AppState& state, std::string_view word);
+
+// Reads `input` to its end. The exit status: 0, or 1 when it cannot be read.
+int print_glossary(const AppState& state, std::FILE* input, std::string_view input_name, bool json,
+                   const Console& console);
+
+}  // namespace orvello::cli

@@ -1,0 +1,81 @@
+#include "app/cli/json.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace orvello::cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Texts from the images are UTF-8, but a query typed on the command line
+// need not be: such bytes become U+FFFD instead of an exception.
+std::string dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n'; }
+
+Json expansion_json(const Expansion& e);
+
+Json expansion_sections(const Expansion& e) {
+    Json sections = Json::array();
+    for (std::size_t i = 0; i < e.entry.sections.size(); ++i) {
+        const PosSection& s = e.entry.sections[i];
+        Json meanings = Json::array();
+        for (const Meaning& m : s.meanings) meanings.push_back(Json{{"text", m}});
+        Json nested = Json::array();
+        if (i < e.nested.size())
+            for (const Expansion& n : e.nested[i]) nested.push_back(expansion_json(n));
+        sections.push_back(Json{{"pos", s.pos}, {"meanings", std::move(meanings)}, {"expansions", std::move(nested)}});
+    }
+    return sections;
+}
+
+Json expansion_json(const Expansion& e) {
+    Json j{{"phrase", e.phrase}};
+    j["base"] = e.base ? Json(*e.base) : Json(nullptr);
+    j["sections"] = expansion_sections(e);
+    return j;
+}
+
+}  // namespace
+
+std::string entry_json(const AppState& state) {
+    Json j{{"query", state.query}};
+    if (!state.current_entry) {
+        j["headword"] = nullptr;
+        j["sections"] = Json::array();
+        return dump(j);
+    }
+    j["headword"] = state.current_headword.value_or(std::string{});
+    Json sections = Json::array();
+    std::size_t k = 0;  // meanings are numbered across the sections
+    for (const PosSection& s : state.current_entry->sections) {
+        Json meanings = Json::array();
+        for (const Meaning& m : s.meanings) {
+            Json links = Json::array();
+            if (k < state.current_links.size())
+                for (const Link& l : state.current_links[k])
+                    links.push_back(Json{{"start", l.start}, {"end", l.end}, {"target", l.target}});
+            Json expansions = Json::array();
+            if (k < state.current_expansions.size())
+                for (const Expansion& e : state.current_expansions[k]) expansions.push_back(expansion_json(e));
+            meanings.push_back(Json{{"text", m}, {"links", std::move(links)}, {"expansions", std::move(expansions)}});
+            ++k;
+        }
+        sections.push_back(Json{{"pos", s.pos}, {"meanings", std::move(meanings)}});
+    }
+    j["sections"] = std::move(sections);
+    return dump(j);
+}
+
+std::string headword_json(std::string_view headword) { return dump(Json{{"headword", headword}}); }
+
+std::string inflection_json(const InflectionItem& item) {
+    return dump(Json{{"form", item.form}, {"base", item.base}});
+}
+
+std::string gloss_json(std::string_view word, std::span<const GlossBase> bases) {
+    Json list = Json::array();
+    for (const GlossBase& b : bases) list.push_back(Json{{"base", b.base}, {"meaning", b.meaning}});
+    return dump(Json{{"word", word}, {"found", !bases.empty()}, {"bases", std::move(list)}});
+}
+
+}  // namespace orvello::cli

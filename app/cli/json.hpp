@@ -1,0 +1,27 @@
+#pragma once
+// The JSON texts of the command line, one object per line.
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/analysis.hpp"
+#include "core/state.hpp"
+
+namespace orvello::cli {
+
+// What the entry pane shows for the state's query: the query, the headword
+// shown (null when none), and the sections with their meanings, each meaning
+// with its links and expansions.
+std::string entry_json(const AppState& state);
+
+std::string headword_json(std::string_view headword);
+std::string inflection_json(const InflectionItem& item);
+
+struct GlossBase {
+    std::string base;
+    std::string meaning;  // the first meaning of the base word's entry
+};
+std::string gloss_json(std::string_view word, std::span<const GlossBase> bases);
+
+}  // namespace orvello::cli

@@ -1,0 +1,42 @@
+#include "app/cli/lookup.hpp"
+
+#include <fmt/format.h>
+
+#include "app/cli/json.hpp"
+#include "app/cli/styled.hpp"
+#include "core/view.hpp"
+
+namespace orvello::cli {
+
+namespace {
+
+// Plain output keeps each meaning on one line, for tools that read lines.
+constexpr std::uint16_t unwrapped = 0xFFFF;
+
+}  // namespace
+
+int print_lookups(AppState& state, std::span<const std::string> words, bool json, const Console& console) {
+    const Styling styling = !console.out_is_terminal ? Styling::Plain
+                            : console.colour         ? Styling::Colour
+                                                     : Styling::Attributes;
+    const std::uint16_t width = console.out_is_terminal ? console.width : unwrapped;
+    int status = 0;
+    bool printed = false;
+    for (const std::string& word : words) {
+        apply(state, SetQuery{word});
+        if (json) put(console.out, entry_json(state));
+        if (!state.current_entry) {
+            std::fflush(console.out);
+            put(console.err, fmt::format("orvello: no entry for \"{}\"\n", word));
+            status = 1;
+            continue;
+        }
+        if (json) continue;
+        if (printed) put(console.out, "\n");
+        put(console.out, styled_text(render_entry(state, width).lines, styling));
+        printed = true;
+    }
+    return status;
+}
+
+}  // namespace orvello::cli

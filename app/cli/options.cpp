@@ -1,0 +1,135 @@
+#include "app/cli/options.hpp"
+
+#include <charconv>
+#include <cstdint>
+#include <memory>
+
+#include <CLI/CLI.hpp>
+
+#include "core/search.hpp"
+
+namespace orvello::cli {
+
+namespace {
+
+constexpr const char* synopsis =
+    "usage: orvello                          the interactive dictionary\n"
+    "       orvello [--json] WORD...         the entries of words\n"
+    "       orvello [--json] [--limit N] --prefix TEXT\n"
+    "       orvello [--json] [--limit N] --forms TEXT\n"
+    "       orvello [--json] --gloss [FILE]  a glossary of a Finnish text\n"
+    "       orvello --help | --version\n";
+
+constexpr const char* keys =
+    "Interactive keys (orvello without arguments):\n"
+    "  typing, Backspace       edit the search line\n"
+    "  Up, Down                select in the focused list (full-screen: scroll)\n"
+    "  Ctrl+Up, Ctrl+Down      scroll the entry (also the mouse wheel)\n"
+    "  Tab                     switch between the matches and the inflections list\n"
+    "  Enter                   inflections: search the base word; matches: keep the entry\n"
+    "  Ctrl+F                  the entry full-screen, and back\n"
+    "  Ctrl+L                  legal documents (Tab: next, Esc: close)\n"
+    "  Esc, Ctrl+C             quit\n"
+    "Mouse: click a row or an underlined word, the entry's title row for full-screen;\n"
+    "drag the borders between the panes to resize them.\n"
+    "\n"
+    "Exit status: 0 when every word had an entry (a list or glossary was printed),\n"
+    "1 when one had none or the data could not be read, 2 for a usage error.\n";
+
+// Our synopsis instead of the generated usage line, and one line per option:
+// only its value's name after it.
+class Help : public CLI::Formatter {
+public:
+    std::string make_usage(const CLI::App*, std::string) const override { return std::string(synopsis) + "\n"; }
+    std::string make_option_opts(const CLI::Option* option) const override {
+        return option->get_type_name().empty() ? std::string{} : " " + option->get_type_name();
+    }
+};
+
+struct Parser {
+    CLI::App app{"orvello: a Finnish-English dictionary for the text terminal.", "orvello"};
+    Options options;
+    std::string limit;
+    std::string gloss_file;
+    bool version_flag = false;
+    CLI::Option* words = nullptr;
+    CLI::Option* prefix = nullptr;
+    CLI::Option* forms = nullptr;
+    CLI::Option* gloss = nullptr;
+    CLI::Option* limit_option = nullptr;
+    CLI::Option* json = nullptr;
+    CLI::Option* version = nullptr;
+
+    Parser() {
+        app.formatter(std::make_shared<Help>());
+        app.get_formatter()->column_width(18);
+        app.set_help_flag("-h,--help", "this help, and exit");
+        version = app.add_flag("--version", version_flag, "the program's and the data's versions, and exit");
+        json = app.add_flag("--json", options.json, "one JSON object per line instead of text");
+        prefix = app.add_option("--prefix", options.text, "the headwords that begin with TEXT, one a line")
+                     ->type_name("TEXT");
+        forms = app.add_option("--forms", options.text, "the word forms that begin with TEXT: form<TAB>base")
+                    ->type_name("TEXT");
+        limit_option = app.add_option("--limit", limit, "at most N rows for --prefix and --forms (0: all)")
+                           ->type_name("N");
+        gloss = app.add_option("--gloss", gloss_file,
+                               "a glossary of FILE's text (no FILE or -: standard input)")
+                    ->type_name("[FILE]")
+                    ->expected(0, 1);
+        words = app.add_option("WORD", options.words, "words to look up")->type_name("");
+        prefix->excludes(forms)->excludes(gloss)->excludes(words);
+        forms->excludes(gloss)->excludes(words);
+        gloss->excludes(words);
+        version->excludes(json)->excludes(prefix)->excludes(forms)->excludes(gloss)->excludes(words);
+        app.footer(keys);
+    }
+};
+
+}  // namespace
+
+std::variant<Options, UsageError> parse_options(std::span<const std::string> args) {
+    Parser p;
+    // CLI11 takes a vector in reverse order.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        p.app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        Options help;
+        help.mode = Mode::Help;
+        return help;
+    } catch (const CLI::ParseError& e) {
+        return UsageError{e.what()};
+    }
+    Options o = std::move(p.options);
+    if (p.version->count()) {
+        o.mode = Mode::Version;
+        return o;
+    }
+    if (p.limit_option->count() && !p.prefix->count() && !p.forms->count())
+        return UsageError{"--limit: only with --prefix or --forms"};
+    if (p.limit_option->count()) {
+        const std::string& n = p.limit;
+        std::size_t value = 0;
+        const auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), value);
+        if (n.empty() || ec != std::errc{} || end != n.data() + n.size())
+            return UsageError{"--limit: not a number of rows: " + n};
+        o.limit = value;
+    }
+    if (p.prefix->count()) {
+        o.mode = Mode::Prefix;
+    } else if (p.forms->count()) {
+        o.mode = Mode::Forms;
+    } else if (p.gloss->count()) {
+        o.mode = Mode::Gloss;
+        if (!p.gloss_file.empty() && p.gloss_file != "-") o.gloss_file = p.gloss_file;
+    } else if (o.words.empty()) {
+        return UsageError{"nothing to do: give words to look up, or an option"};
+    }
+    return o;
+}
+
+std::string usage_text() { return synopsis; }
+
+std::string help_text() { return Parser{}.app.help(); }
+
+}  // namespace orvello::cli

@@ -1,0 +1,46 @@
+#pragma once
+// Cutting a running text into words, chunk by chunk, so that a text of any
+// size is read in bounded memory. A word is a run of letters, with a hyphen,
+// an apostrophe or a colon inside it kept ("linja-auto", "vaa'an", "EU:n").
+// Bytes that are not UTF-8 end a word and are reported, never taken as text.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace orvello::cli {
+
+// Words longer than this are not words (a run of base64, a damaged file); they are skipped.
+inline constexpr std::size_t max_word_bytes = 256;
+
+class TextWords {
+public:
+    using WordFn = std::function<void(std::string_view word)>;
+    // A stretch of invalid UTF-8: its byte offset in the whole text and its length.
+    using InvalidFn = std::function<void(std::uint64_t offset, std::size_t length)>;
+
+    TextWords(WordFn word, InvalidFn invalid) : word_(std::move(word)), invalid_(std::move(invalid)) {}
+
+    // The next bytes of the text; `last` after the final chunk (which may be empty).
+    void feed(std::string_view chunk, bool last);
+
+private:
+    void letter(std::string_view bytes);
+    void joiner(std::string_view bytes);
+    void end_word();
+
+    WordFn word_;
+    InvalidFn invalid_;
+    std::string buffer_;        // a character cut at the end of the last chunk, then this chunk
+    std::uint64_t offset_ = 0;  // of buffer_'s first byte in the text
+    std::string current_;       // the word being read
+    std::string joiner_;        // a joiner after it, kept once a letter follows
+    bool overlong_ = false;     // the word being read is skipped
+};
+
+// Whether the character is part of a word's letters.
+bool is_word_letter(char32_t c);
+
+}  // namespace orvello::cli

@@ -1,0 +1,27 @@
+#include "app/load.hpp"
+
+#include <utility>
+
+#include "core/analyser.hpp"
+#include "core/dictionary.hpp"
+#include "core/english.hpp"
+#include "core/morphology.hpp"
+
+namespace orvello {
+
+Result<AppState> load_state(const Images& images, std::uint16_t left_pct, std::uint16_t matches_pct) {
+    Result<Dictionary> dictionary = load_dictionary(images.glosses_fst, images.glosses_bin);
+    if (!dictionary) return fail(dictionary.error());
+    Result<Morphology> morphology =
+        load_morphology(images.inflections_fst, images.inflections_multi, dictionary->headword_index);
+    if (!morphology) return fail(morphology.error());
+    Result<Analyser> analyser = load_analyser(images.mor_vfst);
+    if (!analyser) return fail(analyser.error());
+    Result<EnglishIndex> english = load_english_index(images.english_fst, images.english_multi);
+    if (!english) return fail(english.error());
+    AppState state(std::move(*dictionary), std::move(*morphology), std::move(*analyser), left_pct, matches_pct);
+    state.english = std::move(*english);
+    return state;
+}
+
+}  // namespace orvello

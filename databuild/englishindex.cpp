@@ -1,0 +1,33 @@
+#include "databuild/englishindex.hpp"
+
+#include <fmt/format.h>
+
+#include "format/englishkey.hpp"
+
+namespace orvello {
+
+Result<EnglishImages> build_english_index(const GlossBuild& build) {
+    std::vector<EnglishSource> headwords;
+    headwords.reserve(build.headwords.size());
+    for (const BuiltHeadword& hw : build.headwords) {
+        EnglishSource& meanings = headwords.emplace_back();
+        for (const SectionInput& section : hw.sections) {
+            const bool verb = gloss_pos_names()[section.pos_idx] == verb_section;
+            for (const std::string& text : section.meanings) meanings.push_back({text, verb});
+        }
+    }
+    return encode_english_index(headwords);
+}
+
+std::vector<std::string> english_report(const EnglishImages& index, double seconds) {
+    return {
+        fmt::format("translation items     {}", index.items),
+        fmt::format("keys                  {}", index.keys),
+        fmt::format("keys of several words {}", index.multi_entries),
+        fmt::format("most words of one key {}", index.largest),
+        fmt::format("keys cut to 255 words {}", index.capped),
+        fmt::format("built in {:.2f} s", seconds),
+    };
+}
+
+}  // namespace orvello

@@ -1,0 +1,89 @@
+#include "format/write/englishwriter.hpp"
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+
+#include <fmt/format.h>
+
+#include "format/englishkey.hpp"
+#include "format/meaningline.hpp"
+#include "format/multi.hpp"
+#include "format/write/fstwriter.hpp"
+#include "format/write/multiwriter.hpp"
+
+namespace orvello {
+
+namespace {
+
+// One headword carrying one key, at its earliest place in the entry:
+// meaning number across all sections, then item number within the meaning.
+struct Posting {
+    std::string key;
+    std::uint32_t id;
+    std::uint32_t meaning;
+    std::uint32_t item;
+};
+
+constexpr std::size_t max_ids = 255;  // a multi entry counts its ids in one byte
+
+}  // namespace
+
+Result<EnglishImages> encode_english_index(const std::vector<EnglishSource>& headwords) {
+    EnglishImages out;
+    if (headwords.size() >= multi_value_flag) return fail("too many headwords for 31-bit base ids");
+    std::vector<Posting> postings;
+    for (std::size_t id = 0; id < headwords.size(); ++id) {
+        for (std::uint32_t meaning = 0; meaning < headwords[id].size(); ++meaning) {
+            const EnglishMeaning& m = headwords[id][meaning];
+            const std::vector<MeaningPart> items = split_meaning(m.text).translations;
+            out.items += items.size();
+            for (std::uint32_t item = 0; item < items.size(); ++item)
+                for (std::string& key : english_keys(items[item].text, m.verb))
+                    postings.push_back({std::move(key), static_cast<std::uint32_t>(id), meaning, item});
+        }
+    }
+    std::sort(postings.begin(), postings.end(), [](const Posting& a, const Posting& b) {
+        return std::tie(a.key, a.id, a.meaning, a.item) < std::tie(b.key, b.id, b.meaning, b.item);
+    });
+
+    FstWriter writer;
+    std::vector<MultiEntry> multi;
+    std::vector<const Posting*> group;
+    for (std::size_t i = 0; i < postings.size();) {
+        const std::string& key = postings[i].key;
+        group.clear();
+        for (; i < postings.size() && postings[i].key == key; ++i)
+            if (group.empty() || group.back()->id != postings[i].id) group.push_back(&postings[i]);
+        out.largest = std::max<std::uint64_t>(out.largest, group.size());
+        std::uint64_t value = 0;
+        if (group.size() == 1) {
+            value = group.front()->id;
+        } else {
+            if (group.size() > max_ids) {
+                // Keep those a user is likeliest to want: where the key comes earliest.
+                std::stable_sort(group.begin(), group.end(), [](const Posting* a, const Posting* b) {
+                    return std::tie(a->meaning, a->item) < std::tie(b->meaning, b->item);
+                });
+                group.resize(max_ids);
+                ++out.capped;
+            }
+            MultiEntry ids;
+            for (const Posting* p : group) ids.push_back(p->id);
+            std::sort(ids.begin(), ids.end());
+            value = multi_value_flag | static_cast<std::uint32_t>(multi.size());
+            multi.push_back(std::move(ids));
+        }
+        if (auto added = writer.add(key, value); !added)
+            return fail(with_context(fmt::format("adding \"{}\" to english.fst", key), added.error()));
+        ++out.keys;
+    }
+    auto multi_bytes = encode_multi_table(multi);
+    if (!multi_bytes) return fail(with_context("encoding english-multi.bin", multi_bytes.error()));
+    out.fst = writer.finish();
+    out.multi = std::move(*multi_bytes);
+    out.multi_entries = multi.size();
+    return out;
+}
+
+}  // namespace orvello

@@ -1,0 +1,35 @@
+#pragma once
+// Encoder of the English index: english.fst from every key of every
+// translation item (format/englishkey) to the headwords that carry it, valued
+// as inflections.fst is (one base id, or bit 31 and the index of an entry of
+// english-multi.bin, which has the format of inflections-multi.bin).
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "format/error.hpp"
+
+namespace orvello {
+
+struct EnglishMeaning {
+    std::string_view text;
+    bool verb = false;  // in a verb section
+};
+
+// One headword's meanings in entry order; its position in the list is its base id.
+using EnglishSource = std::vector<EnglishMeaning>;
+
+struct EnglishImages {
+    std::vector<std::uint8_t> fst;
+    std::vector<std::uint8_t> multi;
+    std::uint64_t items = 0;          // translation items read from the meanings
+    std::uint64_t keys = 0;           // keys of english.fst
+    std::uint64_t multi_entries = 0;  // keys with more than one headword
+    std::uint64_t capped = 0;         // keys whose headword list was cut to 255
+    std::uint64_t largest = 0;        // the most headwords one key has before the cut
+};
+
+Result<EnglishImages> encode_english_index(const std::vector<EnglishSource>& headwords);
+
+}  // namespace orvello

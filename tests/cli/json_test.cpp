@@ -1,0 +1,67 @@
+// --json: one object per word that parses and holds what the entry pane shows.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "core/state.hpp"
+#include "tests/cli/support.hpp"
+
+namespace orvello {
+namespace {
+
+using clitest::run;
+using nlohmann::json;
+
+std::vector<json> lines_of(const std::string& text) {
+    std::vector<json> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find('\n', at);
+        out.push_back(json::parse(text.substr(at, end - at)));
+        at = end + 1;
+    }
+    return out;
+}
+
+TEST(Json, OneObjectPerWordWithTheStatesEntry) {
+    const fixture::DataSet data = clitest::small_set();
+    const auto o = run(clitest::images_of(*data.images), {"--json", "talo", "xyz", "on"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "orvello: no entry for \"xyz\"\n");
+    const std::vector<json> objects = lines_of(o.out);
+    ASSERT_EQ(objects.size(), 3u);
+
+    EXPECT_EQ(objects[1], json::parse(R"({"query":"xyz","headword":null,"sections":[]})"));
+    EXPECT_EQ(objects[2]["query"], "on");
+    EXPECT_EQ(objects[2]["headword"], "olla");
+
+    AppState state(data.dictionary, data.morphology, data.analyser, 40, 60);
+    apply(state, SetQuery{"talo"});
+    const json& talo = objects[0];
+    EXPECT_EQ(talo["query"], "talo");
+    EXPECT_EQ(talo["headword"], *state.current_headword);
+    ASSERT_EQ(talo["sections"].size(), state.current_entry->sections.size());
+    EXPECT_EQ(talo["sections"][0]["pos"], "noun");
+    const json& meanings = talo["sections"][0]["meanings"];
+    ASSERT_EQ(meanings.size(), 2u);
+    EXPECT_EQ(meanings[0]["text"], "house, home");
+    EXPECT_EQ(meanings[1]["text"], "dwelling — rakennus jossa asutaan");
+    // The link's byte range names its text in the meaning.
+    EXPECT_EQ(meanings[1]["links"], json::parse(R"([{"start":13,"end":21,"target":"rakennus"}])"));
+    ASSERT_EQ(meanings[1]["expansions"].size(), 1u);
+    const json& expansion = meanings[1]["expansions"][0];
+    EXPECT_EQ(expansion["phrase"], "rakennus");
+    EXPECT_EQ(expansion["base"], nullptr);
+    EXPECT_EQ(expansion["sections"], json::parse(R"([{"pos":"noun","meanings":[{"text":"building"}],"expansions":[]}])"));
+}
+
+TEST(Json, BytesThatAreNotUtf8InAQueryDoNotBreakTheObject) {
+    const fixture::DataSet data = clitest::small_set();
+    const auto o = run(clitest::images_of(*data.images), {"--json", "ta\xff"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(json::parse(o.out)["query"], "ta\xEF\xBF\xBD");
+}
+
+}  // namespace
+}  // namespace orvello
