@@ -12,6 +12,8 @@
 #include "app/cli/textwords.hpp"
 #include "core/analysis.hpp"
 #include "core/dictionary.hpp"
+#include "core/english.hpp"
+#include "format/englishkey.hpp"
 #include "format/utf8.hpp"
 
 namespace orvello::cli {
@@ -121,22 +123,24 @@ std::optional<std::string> other_case_first(std::string_view word) {
     return out;
 }
 
+// The headword with its first meaning, unless it is listed already or has no entry.
+void add_base(const AppState& state, std::string_view base, std::vector<GlossBase>& out) {
+    for (const GlossBase& b : out)
+        if (b.base == base) return;
+    const std::optional<Entry> entry = lookup_entry(state.dictionary, base);
+    if (!entry) return;
+    std::string meaning;
+    for (const PosSection& s : entry->sections) {
+        if (s.meanings.empty()) continue;
+        meaning = s.meanings.front();
+        break;
+    }
+    out.push_back({std::string(base), std::move(meaning)});
+}
+
 void add_bases(const AppState& state, std::string_view word, std::vector<GlossBase>& out) {
-    auto add = [&](std::string_view base) {
-        for (const GlossBase& b : out)
-            if (b.base == base) return;
-        const std::optional<Entry> entry = lookup_entry(state.dictionary, base);
-        if (!entry) return;
-        std::string meaning;
-        for (const PosSection& s : entry->sections) {
-            if (s.meanings.empty()) continue;
-            meaning = s.meanings.front();
-            break;
-        }
-        out.push_back({std::string(base), std::move(meaning)});
-    };
-    add(word);
-    for (const std::string& base : analyze(state.morphology, word)) add(base);
+    add_base(state, word, out);
+    for (const std::string& base : analyze(state.morphology, word)) add_base(state, base, out);
 }
 
 class InvalidReports {
@@ -183,16 +187,28 @@ std::vector<GlossBase> gloss_bases(const AppState& state, std::string_view word)
     return bases;
 }
 
+std::vector<GlossBase> gloss_translations(const AppState& state, std::string_view word) {
+    std::vector<GlossBase> out;
+    for (const Translation& t :
+         translations_of(state.english, state.dictionary, state.morphology, english_query(word))) {
+        if (out.size() == english_gloss_limit) break;
+        add_base(state, t.headword, out);
+    }
+    return out;
+}
+
 int print_glossary(const AppState& state, std::FILE* input, std::string_view input_name, bool json,
                    const Console& console) {
+    const bool english = state.direction == Direction::EnglishToFinnish;
     SeenWords seen;
     Unknown unknown;
     InvalidReports invalid(console);
     std::string line;
     TextWords words(
         [&](std::string_view word) {
-            if (!seen.insert(word)) return;
-            const std::vector<GlossBase> bases = gloss_bases(state, word);
+            // English words are found whatever their case, so "The" and "the" are one word.
+            if (!(english ? seen.insert(fold_case(word)) : seen.insert(word))) return;
+            const std::vector<GlossBase> bases = english ? gloss_translations(state, word) : gloss_bases(state, word);
             if (bases.empty()) {
                 unknown.add(word);
                 return;
