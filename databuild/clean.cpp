@@ -316,8 +316,16 @@ bool has_grammar_note(std::string_view text) {
                                                   "inessive", "elative",  "allative",   "adessive",   "ablative",
                                                   "essive",   "translative", "singular", "plural",    "infinitive",
                                                   " case"};
-    for (std::string_view term : kTerms)
-        if (text.find(term) != std::string_view::npos) return true;
+    // Whole words only: "pluralismi" and "essiivinen" are words, not notes.
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80; };
+    for (std::string_view term : kTerms) {
+        for (std::size_t pos = text.find(term); pos != std::string_view::npos; pos = text.find(term, pos + 1)) {
+            std::size_t end = pos + term.size();
+            bool starts = pos == 0 || !letter(text[pos - 1]) || term.front() == ' ';
+            bool ends = end == text.size() || !letter(text[end]);
+            if (starts && ends) return true;
+        }
+    }
     return false;
 }
 
@@ -545,8 +553,10 @@ std::optional<std::string> clean_finnish_item(std::string_view item, CleanStats&
         stats.count("empty Finnish item dropped");
         return std::nullopt;
     }
-    // "viedä (+ genitive) huomio", "verb + -pas": grammar notes, not words.
-    if (word.find('+') != std::string::npos) {
+    // "viedä (+ genitive) huomio", "verb + -pas": grammar notes, not words;
+    // a plus inside a word (C++) is part of it.
+    if (word.find(" +") != std::string::npos || word.find("(+") != std::string::npos ||
+        word.find("+ ") != std::string::npos) {
         stats.count("Finnish item that is a grammar note dropped");
         return std::nullopt;
     }

@@ -1,7 +1,10 @@
 #include "databuild/glossbuild.hpp"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <set>
+#include <span>
 #include <utility>
 
 #include <fmt/format.h>
@@ -17,6 +20,7 @@ const std::vector<std::string>& gloss_pos_names() {
         "noun",   "verb",      "adj",  "name",        "adv",  "pron", "phrase",   "num",
         "intj",   "proverb",   "suffix", "postp",     "prefix", "conj", "character", "contraction",
         "prep",   "det",       "particle", "interfix", "symbol", "punct", "abbrev",  "devlog",
+        "",
     };
     return names;
 }
@@ -96,13 +100,17 @@ bool usable_headword(std::string_view word) {
 struct Inverted {
     std::string english;
     std::vector<std::string> glosses;
+    std::vector<std::uint8_t> english_sections;  // from the eng-fin tags, which describe the English word
+    bool first = false;  // this Finnish word was the first translation of a sense of `english`
 };
 
 struct Accum {
     std::map<std::uint8_t, std::vector<std::string>> fin;          // section -> meanings
-    std::map<std::uint8_t, std::set<std::string>> fin_translations;  // lower-cased, per section
-    std::map<std::uint8_t, std::vector<Inverted>> inv;
+    std::set<std::string> fin_translations;                        // lower-cased
+    std::vector<Inverted> inv;                                     // in the order of eng-fin
 };
+
+using Words = std::map<std::string, Accum>;
 
 void add_unique(std::vector<std::string>& meanings, std::string line, GlossBuild& build) {
     if (std::find(meanings.begin(), meanings.end(), line) != meanings.end()) {
@@ -112,7 +120,255 @@ void add_unique(std::vector<std::string>& meanings, std::string line, GlossBuild
     meanings.push_back(std::move(line));
 }
 
-void add_fin_eng(const DictEntry& entry, std::map<std::string, Accum>& words, GlossBuild& build) {
+std::uint8_t section_named(std::string_view name) {
+    const auto& names = gloss_pos_names();
+    return static_cast<std::uint8_t>(std::find(names.begin(), names.end(), name) - names.begin());
+}
+
+// ---- inversion ------------------------------------------------------------
+
+std::string_view first_word(std::string_view text) { return text.substr(0, text.find(' ')); }
+
+std::string_view second_word(std::string_view text) {
+    std::size_t space = text.find(' ');
+    if (space == std::string_view::npos) return {};
+    return first_word(text.substr(space + 1));
+}
+
+bool one_of(std::string_view word, std::span<const std::string_view> list) {
+    return std::find(list.begin(), list.end(), word) != list.end();
+}
+
+// Words that open a subordinate clause: after a comma they continue the
+// phrase before it ("se, joka haukkuu, on itse", "sen jälkeen, kun").
+constexpr std::string_view kClauseOpeners[] = {
+    "joka",  "jonka",  "jota",   "jossa",  "josta",  "johon",  "jolla",  "jolta", "jolle",  "jona",   "joksi",
+    "jotka", "joiden", "joita",  "joissa", "joista", "joihin", "joilla", "joilta", "joille", "joina", "joiksi",
+    "mikä",  "minkä",  "mitä",   "missä",  "mistä",  "mihin",  "millä",  "miltä",  "mille",  "miksi", "mitkä",
+    "että",  "ettei",  "jotta",  "jottei", "koska",  "kunnes", "jos",    "ellei",  "jollei", "vaikka", "mutta",
+    "kun",
+};
+// A translation that itself starts with one of these is a question word or
+// a conjunction of its own ("mikä, mitä", "milloin, koska"), not the phrase
+// a clause continues.
+constexpr std::string_view kQuestionWords[] = {
+    "kuka", "kenen", "ketä", "kenet", "kenelle", "keneltä", "kehen", "kumpi", "kumman",
+    "miten", "kuinka", "milloin", "entä", "mitäs", "kuin",
+};
+
+// In a saying, the demonstrative that takes up a headless relative clause:
+// "mikä laulaen tulee, se viheltäen menee".
+constexpr std::string_view kCorrelatives[] = {"se", "sen", "sitä", "siitä", "siihen", "sillä", "ne", "niitä", "niin"};
+
+bool starts_own_item(std::string_view item) {
+    std::string_view w = first_word(item);
+    return one_of(w, kClauseOpeners) || one_of(w, kQuestionWords);
+}
+
+class VerbTest {
+public:
+    explicit VerbTest(const ClassifyWords& classify) : classify_(classify) {}
+    bool operator()(std::string_view word) {
+        auto it = known_.find(word);
+        if (it == known_.end()) {
+            std::vector<WordClasses> c = classify_({std::string(word)});
+            it = known_.emplace(std::string(word), !c.empty() && c[0].verb_form).first;
+        }
+        return it->second;
+    }
+
+private:
+    const ClassifyWords& classify_;
+    std::map<std::string, bool, std::less<>> known_;
+};
+
+// "joka päivä" (every day) is a determiner, "joka haukkuu" a clause.
+bool opens_clause(std::string_view piece, VerbTest& is_verb) {
+    std::string_view w = first_word(piece);
+    if (!one_of(w, kClauseOpeners)) return false;
+    if (w != "joka") return true;
+    std::string_view next = second_word(piece);
+    return next.empty() || is_verb(next);
+}
+
+// The Finnish translations of one eng-fin sense. The line is a list at ", ",
+// but a Finnish phrase has commas of its own before its clauses; those stay
+// inside it. In a sentence (a saying, a set phrase) the words after such a
+// clause go on with the sentence unless they start the next item the way
+// the first did ("henkilö, jota …, henkilö, jota …").
+std::vector<std::string> finnish_items(const std::vector<std::string>& pieces, bool sentence, VerbTest& is_verb,
+                                       std::uint64_t& kept_whole) {
+    std::vector<std::string> items;
+    bool in_clause = false;
+    bool joined = false;
+    for (const std::string& piece : pieces) {
+        if (!items.empty()) {
+            std::string& last = items.back();
+            bool clause = opens_clause(piece, is_verb) && !starts_own_item(last);
+            bool continues = sentence && ((in_clause && first_word(piece) != first_word(last)) ||
+                                          (starts_own_item(last) && last.find(' ') != std::string::npos &&
+                                           one_of(first_word(piece), kCorrelatives)));
+            if (clause || continues) {
+                last += ", ";
+                last += piece;
+                in_clause = in_clause || piece.find(' ') != std::string::npos;
+                joined = true;
+                continue;
+            }
+        }
+        if (joined) ++kept_whole;
+        joined = false;
+        in_clause = false;
+        items.push_back(piece);
+    }
+    if (joined) ++kept_whole;
+    return items;
+}
+
+std::uint64_t fnv1a(std::string_view s) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (char c : s) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// The dropped senses, of which the report prints a sample per reason that
+// does not change when unrelated entries do: those with the smallest hashes.
+class DropSample {
+public:
+    void add(std::string_view finnish, std::string_view english, const std::string& reason) {
+        std::string line = fmt::format("{} ← {}", finnish, english);
+        std::uint64_t h = fnv1a(line);
+        auto& kept = by_reason_[reason];
+        if (kept.size() == kSize && h >= kept.rbegin()->first) return;
+        kept.emplace(h, std::move(line));
+        if (kept.size() > kSize) kept.erase(std::prev(kept.end()));
+    }
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        for (const auto& [reason, kept] : by_reason_) {
+            std::vector<std::string> some;
+            for (const auto& [h, line] : kept) some.push_back(line);
+            std::sort(some.begin(), some.end());
+            for (std::string& line : some) out.push_back(fmt::format("{}: {}", reason, line));
+        }
+        return out;
+    }
+
+private:
+    static constexpr std::size_t kSize = 12;
+    std::map<std::string, std::multimap<std::uint64_t, std::string>> by_reason_;
+};
+
+// What the fin-eng pass needs to know about eng-fin.
+struct EngFinFacts {
+    std::set<std::string> headwords;  // cleaned English headwords
+    std::string glosses;              // all glosses, lower-cased, one per line
+};
+
+void add_eng_fin(const DictEntry& entry, Words& words, GlossBuild& build, VerbTest& is_verb, EngFinFacts& facts,
+                 DropSample& sample) {
+    auto section = section_for_tag(entry.tag);
+    if (!section) {
+        ++build.dropped[fmt::format("eng-fin entry with unknown tag <{}>", entry.tag)];
+        return;
+    }
+    // Every Finnish item of these lost its first letter upstream; no rule can
+    // tell "tava" (-tava, intact) from "urha" (surma, ruined).
+    if (entry.tag == "suffix") {
+        ++build.dropped["eng-fin suffix entry (damaged upstream), not inverted"];
+        return;
+    }
+    CleanStats& stats = build.cleaning;
+    auto english = clean_english_item(entry.headword, stats);
+    if (!english) {
+        ++build.dropped["eng-fin entry with an unusable headword"];
+        return;
+    }
+    facts.headwords.insert(*english);
+    InversionStats& inv = build.inversion;
+    const bool sentence = gloss_pos_names()[*section] == "phrase" || gloss_pos_names()[*section] == "proverb";
+    for (const DictSense& sense : entry.senses) {
+        std::vector<std::string> glosses;
+        for (const std::string& raw : sense.definitions) {
+            auto gloss = clean_definition(raw, stats);
+            if (!gloss) continue;
+            facts.glosses += ascii_lower(*gloss);
+            facts.glosses += '\n';
+            // "carboxyl — carboxyl" tells the reader nothing twice.
+            if (ascii_lower(*gloss) == ascii_lower(*english)) {
+                stats.count("gloss that repeats its headword dropped");
+                continue;
+            }
+            glosses.push_back(std::move(*gloss));
+        }
+        const std::vector<std::string> items =
+            finnish_items(split_items(sense.translations), sentence, is_verb, inv.phrases_kept_whole);
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            ++inv.items;
+            auto finnish = clean_finnish_item(items[i], stats);
+            if (!finnish || !usable_headword(*finnish)) {
+                ++build.dropped["eng-fin Finnish item not usable as a headword"];
+                const std::string reason = "Finnish item not usable as a headword (grammar note, lost words, markup)";
+                ++inv.dropped[reason];
+                sample.add(items[i], *english, reason);
+                continue;
+            }
+            auto& list = words[*finnish].inv;
+            auto it = std::find_if(list.begin(), list.end(), [&](const Inverted& x) { return x.english == *english; });
+            if (it == list.end()) {
+                list.push_back({*english, {}, {}, false});
+                it = std::prev(list.end());
+                ++inv.senses;
+            }
+            if (std::find(it->english_sections.begin(), it->english_sections.end(), *section) ==
+                it->english_sections.end())
+                it->english_sections.push_back(*section);
+            it->first = it->first || i == 0;
+            for (const std::string& g : glosses)
+                if (std::find(it->glosses.begin(), it->glosses.end(), g) == it->glosses.end()) it->glosses.push_back(g);
+        }
+    }
+}
+
+// ---- fin-eng ---------------------------------------------------------------
+
+// "update upgrade" in "bring up to date, update upgrade": the source lost a
+// comma. Split only when every word is an English headword that eng-fin
+// itself translates with this Finnish word, and the whole is neither an
+// English headword nor a phrase eng-fin's glosses use.
+bool split_merged_items(std::vector<std::string>& items, const Accum* acc, const EngFinFacts& facts) {
+    if (items.size() < 2 || !acc) return false;
+    bool changed = false;
+    std::vector<std::string> out;
+    for (std::string& item : items) {
+        std::vector<std::string> parts;
+        for (std::size_t b = 0, e; b <= item.size(); b = e + 1) {
+            e = std::min(item.find(' ', b), item.size());
+            parts.push_back(item.substr(b, e - b));
+        }
+        auto translates = [&](const std::string& w) {
+            return std::any_of(acc->inv.begin(), acc->inv.end(), [&](const Inverted& i) { return i.english == w; });
+        };
+        bool merged = parts.size() >= 2 && !facts.headwords.contains(item) &&
+                      std::all_of(parts.begin(), parts.end(), translates) &&
+                      facts.glosses.find(ascii_lower(item)) == std::string::npos;
+        if (!merged) {
+            out.push_back(std::move(item));
+            continue;
+        }
+        changed = true;
+        for (std::string& p : parts) out.push_back(std::move(p));
+    }
+    items.clear();
+    for (std::string& item : out)
+        if (std::find(items.begin(), items.end(), item) == items.end()) items.push_back(std::move(item));
+    return changed;
+}
+
+void add_fin_eng(const DictEntry& entry, Words& words, GlossBuild& build, const EngFinFacts& facts) {
     auto section = section_for_tag(entry.tag);
     if (!section || entry.tag.empty()) {
         ++build.dropped[fmt::format("fin-eng entry with unknown tag <{}>", entry.tag)];
@@ -130,6 +386,8 @@ void add_fin_eng(const DictEntry& entry, std::map<std::string, Accum>& words, Gl
         headword = "-" + headword;
         stats.count("suffix headword given back its hyphen");
     }
+    auto existing = words.find(headword);
+    const Accum* inverted = existing == words.end() ? nullptr : &existing->second;
     std::vector<std::string> meanings;
     std::set<std::string> translations;
     for (const DictSense& sense : entry.senses) {
@@ -156,6 +414,10 @@ void add_fin_eng(const DictEntry& entry, std::map<std::string, Accum>& words, Gl
             items.push_back(headword);
             stats.count("lone wiki anchor replaced by the headword");
         }
+        if (split_merged_items(items, inverted, facts)) {
+            ++build.items_split;
+            stats.count("translations run together without their comma split apart");
+        }
         for (const std::string& item : items) translations.insert(ascii_lower(item));
         std::vector<std::string> definitions;
         for (const std::string& raw : sense.definitions)
@@ -173,60 +435,10 @@ void add_fin_eng(const DictEntry& entry, std::map<std::string, Accum>& words, Gl
     }
     Accum& acc = words[headword];
     for (std::string& m : meanings) add_unique(acc.fin[*section], std::move(m), build);
-    acc.fin_translations[*section].insert(translations.begin(), translations.end());
+    acc.fin_translations.insert(translations.begin(), translations.end());
 }
 
-void add_eng_fin(const DictEntry& entry, std::map<std::string, Accum>& words, GlossBuild& build) {
-    auto section = section_for_tag(entry.tag);
-    if (!section) {
-        ++build.dropped[fmt::format("eng-fin entry with unknown tag <{}>", entry.tag)];
-        return;
-    }
-    // Every Finnish item of these lost its first letter upstream; no rule can
-    // tell "tava" (-tava, intact) from "urha" (surma, ruined).
-    if (entry.tag == "suffix") {
-        ++build.dropped["eng-fin suffix entry (damaged upstream), not inverted"];
-        return;
-    }
-    CleanStats& stats = build.cleaning;
-    auto english = clean_english_item(entry.headword, stats);
-    if (!english) {
-        ++build.dropped["eng-fin entry with an unusable headword"];
-        return;
-    }
-    for (const DictSense& sense : entry.senses) {
-        std::vector<std::string> glosses;
-        for (const std::string& raw : sense.definitions) {
-            auto gloss = clean_definition(raw, stats);
-            if (!gloss) continue;
-            // "carboxyl — carboxyl" tells the reader nothing twice.
-            if (ascii_lower(*gloss) == ascii_lower(*english)) {
-                stats.count("gloss that repeats its headword dropped");
-                continue;
-            }
-            glosses.push_back(std::move(*gloss));
-        }
-        for (const std::string& raw : split_items(sense.translations)) {
-            auto finnish = clean_finnish_item(raw, stats);
-            if (!finnish) {
-                ++build.dropped["eng-fin Finnish item not usable as a headword"];
-                continue;
-            }
-            if (!usable_headword(*finnish)) {
-                ++build.dropped["eng-fin Finnish item not usable as a headword"];
-                continue;
-            }
-            auto& list = words[*finnish].inv[*section];
-            auto it = std::find_if(list.begin(), list.end(), [&](const Inverted& i) { return i.english == *english; });
-            if (it == list.end()) {
-                list.push_back({*english, glosses});
-                continue;
-            }
-            for (const std::string& g : glosses)
-                if (std::find(it->glosses.begin(), it->glosses.end(), g) == it->glosses.end()) it->glosses.push_back(g);
-        }
-    }
-}
+// ---- assembly ---------------------------------------------------------------
 
 void add_section(std::vector<SectionInput>& sections, std::uint8_t pos, std::vector<std::string> meanings,
                  GlossBuild& build) {
@@ -238,56 +450,115 @@ void add_section(std::vector<SectionInput>& sections, std::uint8_t pos, std::vec
     sections.push_back({pos, std::move(meanings)});
 }
 
-std::vector<std::string> inverted_meanings(const std::vector<Inverted>& list, const std::set<std::string>* known,
-                                           GlossBuild& build) {
-    std::vector<std::string> out;
-    for (const Inverted& inv : list) {
-        // fin-eng already gives this translation, with a Finnish definition.
-        if (known && known->contains(ascii_lower(inv.english))) {
-            ++build.dropped["inverted meaning already given by fin-eng"];
-            continue;
-        }
-        add_unique(out, compose_meaning({{inv.english}, inv.glosses, {}}), build);
+// The Finnish word's own part of speech for an inverted sense: fin-eng's
+// class of the word, else the morphology's, else none. Where the word has
+// several, the English tag picks among them. A saying or set phrase is one
+// in both languages, so those two kinds are kept for expressions no class
+// covers.
+std::uint8_t inverted_section(const Inverted& inv, const std::vector<std::uint8_t>& fin_sections,
+                              const WordClasses* classes, InversionStats& stats) {
+    auto pick = [&](const std::vector<std::uint8_t>& own) {
+        for (std::uint8_t s : inv.english_sections)
+            if (std::find(own.begin(), own.end(), s) != own.end()) return s;
+        return own.front();
+    };
+    if (!fin_sections.empty()) {
+        ++stats.section_from["the Finnish–English dictionary's class of the word"];
+        return pick(fin_sections);
     }
-    return out;
+    if (classes && !classes->own.empty()) {
+        std::vector<std::uint8_t> own;
+        for (const std::string& name : classes->own) own.push_back(section_named(name));
+        ++stats.section_from["the morphology's class of the word"];
+        return pick(own);
+    }
+    for (std::uint8_t s : inv.english_sections) {
+        if (gloss_pos_names()[s] == "phrase" || gloss_pos_names()[s] == "proverb") {
+            ++stats.section_from["no class known; a saying or set phrase in both languages"];
+            return s;
+        }
+    }
+    ++stats.section_from["no class known: no part of speech shown"];
+    return section_named("");
 }
 
 }  // namespace
 
-GlossBuild build_glosses(const DictParse& fin_eng, const DictParse& eng_fin) {
+GlossBuild build_glosses(const DictParse& fin_eng, const DictParse& eng_fin, const ClassifyWords& classify) {
     GlossBuild build;
-    std::map<std::string, Accum> words;
-    for (const DictEntry& e : fin_eng.entries) add_fin_eng(e, words, build);
-    for (const DictEntry& e : eng_fin.entries) add_eng_fin(e, words, build);
+    Words words;
+    VerbTest is_verb(classify);
+    EngFinFacts facts;
+    DropSample sample;
+    // The inversion first: splitting fin-eng's run-together translations
+    // asks what eng-fin says about the words.
+    for (const DictEntry& e : eng_fin.entries) add_eng_fin(e, words, build, is_verb, facts, sample);
+    for (const DictEntry& e : fin_eng.entries) add_fin_eng(e, words, build, facts);
 
+    std::vector<std::string> unclassed;
+    for (const auto& [text, acc] : words)
+        if (acc.fin.empty() && text.find(' ') == std::string::npos) unclassed.push_back(text);
+    std::vector<WordClasses> classes = unclassed.empty() ? std::vector<WordClasses>{} : classify(unclassed);
+    classes.resize(unclassed.size());
+    std::size_t next_class = 0;
+
+    InversionStats& inv_stats = build.inversion;
     build.headwords.reserve(words.size());
     for (auto& [text, acc] : words) {
-        BuiltHeadword hw{text, {}};
-        bool had_inv = !acc.inv.empty();
-        // fin-eng's sections lead: its tags describe the Finnish word, while an
-        // inverted tag describes the English one.
-        for (auto& [pos, meanings] : acc.fin) {
-            std::vector<std::string> all = std::move(meanings);
-            if (auto inv = acc.inv.find(pos); inv != acc.inv.end()) {
-                for (std::string& m : inverted_meanings(inv->second, &acc.fin_translations[pos], build))
-                    add_unique(all, std::move(m), build);
-                acc.inv.erase(inv);
+        const WordClasses* word_classes = nullptr;
+        if (next_class < unclassed.size() && unclassed[next_class] == text) word_classes = &classes[next_class++];
+
+        // fin-eng already gives this translation, with a Finnish definition.
+        std::vector<const Inverted*> offered;
+        for (const Inverted& inv : acc.inv) {
+            if (acc.fin_translations.contains(ascii_lower(inv.english))) {
+                const std::string reason = "already a translation in the Finnish–English dictionary";
+                ++build.dropped["inverted meaning already given by fin-eng"];
+                ++inv_stats.dropped[reason];
+                sample.add(text, inv.english, reason);
+                continue;
             }
-            add_section(hw.sections, pos, std::move(all), build);
+            offered.push_back(&inv);
         }
-        bool had_fin = !hw.sections.empty();
-        for (auto& [pos, list] : acc.inv) add_section(hw.sections, pos, inverted_meanings(list, nullptr, build), build);
+        // Senses whose English headword has this word as its first
+        // translation lead; the rest follow in eng-fin's order.
+        std::stable_partition(offered.begin(), offered.end(), [](const Inverted* i) { return i->first; });
+        if (offered.size() > kMaxInvertedSenses) {
+            ++inv_stats.entries_cut;
+            const std::string reason = "beyond 12 inverted senses in one entry";
+            for (std::size_t i = kMaxInvertedSenses; i < offered.size(); ++i) sample.add(text, offered[i]->english, reason);
+            inv_stats.dropped[reason] += offered.size() - kMaxInvertedSenses;
+            offered.resize(kMaxInvertedSenses);
+        }
+
+        std::vector<std::uint8_t> fin_sections;
+        for (const auto& [pos, meanings] : acc.fin) fin_sections.push_back(pos);
+        std::map<std::uint8_t, std::vector<std::string>> sections = std::move(acc.fin);
+        const bool had_fin = !sections.empty();
+        std::map<std::uint8_t, std::vector<std::string>> inverted;
+        for (const Inverted* inv : offered) {
+            std::uint8_t pos = inverted_section(*inv, fin_sections, word_classes, inv_stats);
+            add_unique(inverted[pos], compose_meaning({{inv->english}, inv->glosses, {}}), build);
+            ++inv_stats.kept;
+        }
+        // The dictionary's own senses first in each section, then the inverted ones.
+        for (auto& [pos, meanings] : inverted)
+            for (std::string& m : meanings) sections[pos].push_back(std::move(m));
+
+        BuiltHeadword hw{text, {}};
+        for (auto& [pos, meanings] : sections) add_section(hw.sections, pos, std::move(meanings), build);
         if (hw.sections.empty()) {
             ++build.dropped["headword with no meaning left"];
             continue;
         }
         if (had_fin) ++build.from_fin_eng;
         else ++build.from_eng_fin_only;
-        if (had_fin && had_inv) ++build.enriched;
+        if (had_fin && !offered.empty()) ++build.enriched;
         for (const SectionInput& s : hw.sections) build.meanings += s.meanings.size();
         build.sections += hw.sections.size();
         build.headwords.push_back(std::move(hw));
     }
+    inv_stats.dropped_sample = sample.lines();
     return build;
 }
 

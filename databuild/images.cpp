@@ -27,6 +27,8 @@
 #include "databuild/inflections.hpp"
 #include "databuild/packages.hpp"
 #include "databuild/report.hpp"
+#include "databuild/wordclass.hpp"
+#include "format/voikkofile.hpp"
 #include "format/fst.hpp"
 
 namespace orvello {
@@ -140,13 +142,19 @@ const char* const kImageFiles[] = {"glosses.fst",     "glosses.bin",       "infl
                                    "inflections-multi.bin", "english.fst", "english-multi.bin"};
 
 Result<std::string> build_into(Options& o, const fs::path& dir) {
+    unsigned threads = o.threads ? o.threads : std::max(1u, std::thread::hardware_concurrency());
     auto reading = std::async(std::launch::async, [&] { return read_source(o.eng_fin_index, o.eng_fin_dict); });
+    auto loading = std::async(std::launch::async, [&] { return load_vfst(o.mor_vfst.path); });
     auto fin_eng = read_source(o.fin_eng_index, o.fin_eng_dict);
     auto eng_fin = reading.get();
+    auto vfst = loading.get();
     if (!fin_eng) return fail(fin_eng.error());
     if (!eng_fin) return fail(eng_fin.error());
+    if (!vfst) return fail(with_context(fmt::format("reading {}", o.mor_vfst.path.string()), vfst.error()));
 
-    const GlossBuild glosses = build_glosses(*fin_eng, *eng_fin);
+    const GlossBuild glosses = build_glosses(*fin_eng, *eng_fin, [&](const std::vector<std::string>& words) {
+        return classify_words(*vfst, words, threads);
+    });
     // The inflection half needs only the headword list, so the slow zstd pass
     // over the glosses runs beside it.
     auto encoding = std::async(std::launch::async, [&] { return encode_gloss_images(glosses, o.zstd_level); });
@@ -166,7 +174,6 @@ Result<std::string> build_into(Options& o, const fs::path& dir) {
     }
     InflectionSources inflection_sources;
     inflection_sources.mor_vfst = o.mor_vfst.path;
-    unsigned threads = o.threads ? o.threads : std::max(1u, std::thread::hardware_concurrency());
     auto inflections = write_inflection_images(inflection_sources, headwords, dir, threads);
     auto images = encoding.get();
     if (!images) return fail(images.error());

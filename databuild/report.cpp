@@ -53,9 +53,25 @@ std::string format_report(const std::vector<SourceSummary>& sources, const std::
     }
     out += "  sections and meanings by part of speech\n";
     for (std::size_t i = 0; i < by_pos.size(); ++i)
-        out += fmt::format("    {:<12} {:>9} {:>9}\n", gloss_pos_names()[i], by_pos[i], meanings_by_pos[i]);
+        out += fmt::format("    {:<12} {:>9} {:>9}\n", gloss_pos_names()[i].empty() ? "(none)" : gloss_pos_names()[i],
+                           by_pos[i], meanings_by_pos[i]);
     out += "\nGlosses: left out, by reason\n";
     counts(out, glosses.dropped);
+
+    const InversionStats& inv = glosses.inversion;
+    out += "\nInversion of eng-fin\n";
+    out += fmt::format("  Finnish items of eng-fin senses read          {}\n", inv.items);
+    out += fmt::format("    of these, phrases kept whole across commas  {}\n", inv.phrases_kept_whole);
+    out += fmt::format("  senses offered (one per Finnish word and English headword)  {}\n", inv.senses);
+    out += fmt::format("  senses kept                                   {}\n", inv.kept);
+    out += "  dropped, by reason (items for the first, senses for the rest)\n";
+    counts(out, inv.dropped);
+    out += fmt::format("  entries cut to {} inverted senses             {}\n", kMaxInvertedSenses, inv.entries_cut);
+    out += "  part of speech of a kept sense taken from\n";
+    counts(out, inv.section_from);
+    out += fmt::format("  fin-eng translation lines whose run-together items were split  {}\n", glosses.items_split);
+    out += "  a fixed sample of the dropped, for reading (Finnish ← English)\n";
+    for (const std::string& line : inv.dropped_sample) out += fmt::format("    {}\n", line);
     out += "\nGlosses: texts each cleaning rule changed or dropped\n";
     counts(out, glosses.cleaning.touched);
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <zstd.h>
 
+#include <map>
+
 #include "databuild/glossbuild.hpp"
 #include "format/fst.hpp"
 #include "format/glosses.hpp"
@@ -20,12 +22,33 @@ const BuiltHeadword* find(const GlossBuild& b, std::string_view word) {
 
 std::string pos(const SectionInput& s) { return gloss_pos_names()[s.pos_idx]; }
 
-TEST(GlossPosNames, TwentyFourNamesInTableOrder) {
+// The morphology as far as the tests need it: words and their classes.
+ClassifyWords classes(std::map<std::string, WordClasses> known) {
+    return [known = std::move(known)](const std::vector<std::string>& words) {
+        std::vector<WordClasses> out;
+        for (const std::string& w : words) {
+            auto it = known.find(w);
+            out.push_back(it == known.end() ? WordClasses{} : it->second);
+        }
+        return out;
+    };
+}
+
+std::vector<std::string> meanings_of(const GlossBuild& b, std::string_view word, std::string_view section) {
+    for (const BuiltHeadword& hw : b.headwords)
+        if (hw.text == word)
+            for (const SectionInput& s : hw.sections)
+                if (gloss_pos_names()[s.pos_idx] == section) return s.meanings;
+    return {};
+}
+
+TEST(GlossPosNames, TableOrderEndingInTheUnnamedSection) {
     const auto& names = gloss_pos_names();
-    ASSERT_EQ(names.size(), 24u);
+    ASSERT_EQ(names.size(), 25u);
     EXPECT_EQ(names.front(), "noun");
     EXPECT_EQ(names[6], "phrase");
-    EXPECT_EQ(names.back(), "devlog");
+    EXPECT_EQ(names[23], "devlog");
+    EXPECT_EQ(names.back(), "");
     const std::pair<std::string_view, std::string_view> tags[] = {
         {"n", "noun"}, {"pn", "name"}, {"", "phrase"}, {"idiom", "phrase"}, {"article", "det"}, {"abbreviation", "abbrev"},
     };
@@ -59,7 +82,7 @@ protected:
             entry("boat", "n", {{"[[vene|veneen]] runko, }}", {"hull"}}}),
             entry("carboxyl", "n", {{"karboksyyli", {"carboxyl"}}}),
         };
-        build = build_glosses(fin, eng);
+        build = build_glosses(fin, eng, classes({{"rakennus", {{"noun"}, false}}}));
     }
     DictParse fin, eng;
     GlossBuild build;
@@ -82,15 +105,15 @@ TEST_F(Merge, HeadwordsAreSortedUniqueAndAllHaveMeanings) {
 TEST_F(Merge, FinEngSectionsLeadAndInvertedMeaningsMergeWithoutDuplicates) {
     const BuiltHeadword* talo = find(build, "talo");
     ASSERT_TRUE(talo);
-    ASSERT_EQ(talo->sections.size(), 2u);
+    // "house" is already a fin-eng translation; the other English words add to
+    // it, one line per English word with the glosses of all its senses (of
+    // any English part of speech) joined, in the Finnish word's own section.
+    ASSERT_EQ(talo->sections.size(), 1u);
     EXPECT_EQ(pos(talo->sections[0]), "noun");
-    // "house" is already a fin-eng translation; the other English words add to it,
-    // one line per English word with its glosses joined.
     EXPECT_EQ(talo->sections[0].meanings,
               (std::vector<std::string>{"house, home — yleensä asuinrakennus", "building [structure]",
                                         "dwelling [place to live • residence]"}));
-    EXPECT_EQ(pos(talo->sections[1]), "verb");
-    EXPECT_EQ(talo->sections[1].meanings, std::vector<std::string>{"dwelling"});
+    EXPECT_EQ(meanings_of(build, "rakennus", "noun"), (std::vector<std::string>{"house [abode]", "building [structure]"}));
 
     const BuiltHeadword* aika = find(build, "aika");
     ASSERT_TRUE(aika);
@@ -134,6 +157,10 @@ TEST_F(Merge, DroppedMaterialIsCountedByReason) {
     EXPECT_EQ(build.dropped.at("fin-eng entry with unknown tag <mystery>"), 1u);
     EXPECT_EQ(build.dropped.at("eng-fin suffix entry (damaged upstream), not inverted"), 1u);
     EXPECT_EQ(build.dropped.at("inverted meaning already given by fin-eng"), 1u);
+    EXPECT_EQ(build.inversion.dropped.at("already a translation in the Finnish–English dictionary"), 1u);
+    EXPECT_EQ(build.inversion.dropped_sample,
+              (std::vector<std::string>{"Finnish item not usable as a headword (grammar note, lost words, markup): }} ← boat",
+                                        "already a translation in the Finnish–English dictionary: talo ← house"}));
     EXPECT_EQ(build.dropped.at("eng-fin Finnish item not usable as a headword"), 1u);  // the lone "}}"
     EXPECT_EQ(build.cleaning.touched.at("damaged suffix translation repaired by hand"), 1u);
     EXPECT_EQ(build.cleaning.touched.at("bare wiki anchor dropped"), 2u);
@@ -145,10 +172,122 @@ TEST(GlossBuild, SectionsAreCappedAt255Meanings) {
     std::vector<DictSense> senses;
     for (int i = 0; i < 300; ++i) senses.push_back({"word" + std::to_string(i), {}});
     fin.entries = {entry("paljon", "n", senses)};
-    GlossBuild b = build_glosses(fin, eng);
+    GlossBuild b = build_glosses(fin, eng, classes({}));
     ASSERT_EQ(b.headwords.size(), 1u);
     EXPECT_EQ(b.headwords[0].sections[0].meanings.size(), 255u);
     EXPECT_EQ(b.dropped.at("meanings beyond 255 in one section"), 45u);
+}
+
+TEST(Inversion, SensesTakeTheFinnishWordsPartOfSpeech) {
+    DictParse fin, eng;
+    fin.entries = {
+        entry("tämä", "pronoun", {{"this", {"viittaa johonkin lähellä olevaan"}}}),
+        entry("ei", "interjection", {{"no", {"kielteinen vastaus"}}}),
+        entry("ei", "v", {{"not", {"kieltoverbi"}}}),
+    };
+    eng.entries = {
+        entry("these", "determiner", {{"nämä", {}}}),
+        entry("this one", "determiner", {{"tämä", {}}}),
+        entry("fail", "v", {{"ei, epäonnistua", {"to not succeed"}}}),
+        entry("nope", "adv", {{"ei", {}}}),
+        entry("Finn", "n", {{"suomalainen", {"a person from Finland"}}}),
+        entry("Finnish", "adj", {{"suomalainen", {"of Finland"}}}),
+        entry("Aachen", "pn", {{"Aachen", {}}}),
+        entry("make do", "v", {{"tulla toimeen", {}}}),
+        entry("easy come, easy go", "proverb", {{"mikä laulaen tulee, se viheltäen menee", {}}}),
+    };
+    const GlossBuild b = build_glosses(fin, eng,
+                                       classes({{"nämä", {{"pron"}, false}},
+                                                {"suomalainen", {{"noun", "adj"}, false}},
+                                                {"epäonnistua", {{"verb"}, true}}}));
+    using M = std::vector<std::string>;
+    // fin-eng's class, after its own senses; the English tag only picks among the word's classes
+    EXPECT_EQ(meanings_of(b, "tämä", "pron"), (M{"this — viittaa johonkin lähellä olevaan", "this one"}));
+    // "nope" (adv) matches neither of ei's classes: the first of them
+    EXPECT_EQ(meanings_of(b, "ei", "verb"), (M{"not — kieltoverbi", "fail [to not succeed]", "nope"}));
+    EXPECT_EQ(meanings_of(b, "ei", "intj"), (M{"no — kielteinen vastaus"}));
+    for (const BuiltHeadword& hw : b.headwords)
+        for (const SectionInput& s : hw.sections) EXPECT_NE(pos(s), "det") << hw.text;
+    EXPECT_EQ(find(b, "ei")->sections.size(), 2u);
+    // else the morphology's
+    EXPECT_EQ(meanings_of(b, "nämä", "pron"), (M{"these"}));
+    EXPECT_EQ(meanings_of(b, "suomalainen", "noun"), (M{"Finn [a person from Finland]"}));
+    EXPECT_EQ(meanings_of(b, "suomalainen", "adj"), (M{"Finnish [of Finland]"}));
+    EXPECT_EQ(meanings_of(b, "epäonnistua", "verb"), (M{"fail [to not succeed]"}));
+    // else none, but a saying is one in both languages
+    EXPECT_EQ(meanings_of(b, "Aachen", ""), (M{"Aachen"}));
+    EXPECT_EQ(meanings_of(b, "tulla toimeen", ""), (M{"make do"}));
+    EXPECT_EQ(meanings_of(b, "mikä laulaen tulee, se viheltäen menee", "proverb"), (M{"“easy come, easy go”"}));
+}
+
+TEST(Inversion, FinnishPhrasesStayWholeAcrossTheirCommas) {
+    DictParse fin, eng;
+    eng.entries = {
+        entry("I'm rubber, you're glue", "phraseologicalUnit", {{"se, joka haukkuu, on itse", {}}}),
+        entry("what doesn't kill you makes you stronger", "proverb", {{"se, mikä ei tapa, vahvistaa", {}}}),
+        entry("haves", "n", {{"ne, joilla on, rikkaat", {"the wealthy"}}}),
+        entry("sacrament of reconciliation", "n", {{"mennä niin pitkälle, että", {}}}),
+        entry("unlovableness", "n", {{"se, ettei }} voi rakastaa", {}}}),
+        entry("after", "conjunction", {{"kun, sen jälkeen, kun", {}}}),
+        entry("fartee", "n", {{"henkilö, jota päin on pierty, henkilö, jota päin pierrään", {}}}),
+        entry("daily", "adv", {{"päivittäin, joka päivä", {}}}),
+        entry("what", "pronoun", {{"mikä, mitä", {}}}),
+        entry("when", "adv", {{"milloin, koska", {}}}),
+    };
+    const GlossBuild b = build_glosses(fin, eng, classes({{"haukkuu", {{}, true}}, {"päivä", {{"noun"}, false}}}));
+    std::vector<std::string> words;
+    for (const BuiltHeadword& hw : b.headwords) words.push_back(hw.text);
+    EXPECT_EQ(words, (std::vector<std::string>{"henkilö, jota päin on pierty", "henkilö, jota päin pierrään",
+                                               "joka päivä", "koska", "kun", "mennä niin pitkälle, että", "mikä",
+                                               "milloin", "mitä", "ne, joilla on", "päivittäin", "rikkaat",
+                                               "se, joka haukkuu, on itse", "se, mikä ei tapa, vahvistaa",
+                                               "sen jälkeen, kun"}))
+        << "no word of a phrase gets the phrase's English headword";
+    EXPECT_EQ(b.inversion.phrases_kept_whole, 8u);  // the one with lost words among them
+    EXPECT_EQ(b.inversion.dropped.at("Finnish item not usable as a headword (grammar note, lost words, markup)"), 1u);
+}
+
+TEST(Inversion, OwnSensesFirstThenFirstTranslationsAtMostTwelve) {
+    DictParse fin, eng;
+    fin.entries = {entry("laskea", "v", {{"count", {"laskea lukumäärä"}}, {"lower", {}}})};
+    for (int i = 0; i < 14; ++i) {
+        // every fourth English headword has laskea as its first translation
+        std::string line = i % 4 == 0 ? "laskea, arvioida" : "arvioida, laskea";
+        eng.entries.push_back(entry("reckon" + std::to_string(10 + i), "v", {{line, {}}}));
+    }
+    const GlossBuild b = build_glosses(fin, eng, classes({}));
+    const std::vector<std::string> m = meanings_of(b, "laskea", "verb");
+    EXPECT_EQ(m, (std::vector<std::string>{"count — laskea lukumäärä", "lower", "reckon10", "reckon14", "reckon18",
+                                           "reckon22", "reckon11", "reckon12", "reckon13", "reckon15", "reckon16",
+                                           "reckon17", "reckon19", "reckon20"}));
+    EXPECT_EQ(b.inversion.entries_cut, 2u);  // arvioida too
+    EXPECT_EQ(b.inversion.dropped.at("beyond 12 inverted senses in one entry"), 4u);
+    EXPECT_EQ(meanings_of(b, "arvioida", "").size(), 12u);
+}
+
+TEST(Inversion, RunTogetherTranslationsSplitOnlyWhereEngFinVouchesForEachWord) {
+    DictParse fin, eng;
+    fin.entries = {
+        entry("valita", "v", {{"choose, select elect", {"ottaa jokin vaihtoehdoista"}}}),
+        entry("puhelu", "n", {{"call, phone call", {}}}),
+        entry("metro", "n", {{"metro, subway train", {}}}),
+        entry("asunto", "n", {{"home, dwelling unit", {}}}),
+        entry("yksin", "adv", {{"alone by", {}}}),  // no list: nothing lost a comma
+    };
+    eng.entries = {
+        entry("select", "v", {{"valita", {}}}),        entry("elect", "v", {{"valita", {}}}),
+        entry("phone", "n", {{"puhelin", {}}}),        entry("call", "n", {{"puhelu", {}}}),
+        entry("subway", "n", {{"metro", {}}}),         entry("train", "n", {{"juna", {}}}),
+        entry("dwelling", "n", {{"asunto", {"a dwelling unit"}}}), entry("unit", "n", {{"asunto", {}}}),
+        entry("alone", "adv", {{"yksin", {}}}),        entry("by", "adv", {{"yksin", {}}}),
+    };
+    const GlossBuild b = build_glosses(fin, eng, classes({}));
+    EXPECT_EQ(meanings_of(b, "valita", "verb").front(), "choose, select, elect — ottaa jokin vaihtoehdoista");
+    EXPECT_EQ(meanings_of(b, "puhelu", "noun").front(), "call, phone call");
+    EXPECT_EQ(meanings_of(b, "metro", "noun").front(), "metro, subway train");
+    EXPECT_EQ(meanings_of(b, "asunto", "noun").front(), "home, dwelling unit");  // eng-fin's glosses use the phrase
+    EXPECT_EQ(meanings_of(b, "yksin", "adv").front(), "alone by");
+    EXPECT_EQ(b.items_split, 1u);
 }
 
 TEST_F(Merge, ImagesDecodeBackToTheBuild) {

@@ -189,6 +189,7 @@ TEST_F(Session, TypingFillsTheListsAndKeysNavigate) {
         const std::string row = rows[infl_row].substr(0, rows[infl_row].find("││"));
         ASSERT_NE(row.find("~> "), std::string::npos) << tmux.screen();
         std::string base = row.substr(row.find("~> ") + 3);
+        base = base.substr(0, base.find("  "));  // the row's reading follows
         while (!base.empty() && base.back() == ' ') base.pop_back();
         ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == base; }))
             << tmux.screen();

@@ -7,12 +7,16 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/analysis.hpp"
+#include "core/functionwords.hpp"
 #include "core/search.hpp"
 #include "core/state.hpp"
+#include "core/view.hpp"
+#include "format/meaningline.hpp"
 #include "format/utf8.hpp"
 
 namespace orvello {
@@ -70,8 +74,13 @@ protected:
         ASSERT_EQ(content.expansions.size(), meanings.size());
         for (std::size_t k = 0; k < meanings.size(); ++k) {
             const std::string& text = *meanings[k];
+            const std::vector<MeaningPart> finnish = finnish_parts(text);
             std::size_t last_end = 0;
             for (const Link& link : content.links[k]) {
+                // English translations and notes are never looked at
+                EXPECT_TRUE(std::any_of(finnish.begin(), finnish.end(), [&](const MeaningPart& p) {
+                    return link.start >= p.start && link.end <= p.start + p.text.size();
+                })) << text << " @" << link.start;
                 ASSERT_LT(link.start, link.end);
                 ASSERT_LE(link.end, text.size());
                 EXPECT_GE(link.start, last_end) << text;
@@ -140,15 +149,22 @@ TEST_F(RealData, MultiWordHeadword) {
 
 TEST_F(RealData, InflectedFormWithOneBaseWord) {
     EXPECT_EQ(analyze(state().morphology, "koirille"), (Words{"koira"}));
-    // no headword begins with the form: its base word's entry is shown
+    // no headword begins with the form: it leads the matches as a form, and
+    // its form entry links and expands its base word
     type("koirille");
-    EXPECT_TRUE(state().matches.empty());
+    EXPECT_EQ(state().matches, (Words{"koirille"}));
+    EXPECT_TRUE(state().form_row);
     EXPECT_FALSE(state().no_results);
     ASSERT_FALSE(state().inflections.empty());
     EXPECT_EQ(state().inflections.front(), (InflectionItem{"koirille", "koira"}));
-    EXPECT_EQ(state().current_headword, "koira");
+    EXPECT_EQ(state().current_headword, "koirille");
     ASSERT_TRUE(state().current_entry);
-    EXPECT_EQ(state().current_entry->sections[0].pos, "noun");
+    ASSERT_FALSE(state().current_links.empty());
+    ASSERT_EQ(state().current_links[0].size(), 1u);
+    EXPECT_EQ(state().current_links[0][0].target, "koira");
+    ASSERT_FALSE(state().current_expansions[0].empty());
+    EXPECT_EQ(state().current_expansions[0][0].phrase, "koira");
+    EXPECT_EQ(state().current_expansions[0][0].entry, lookup_entry(state().dictionary, "koira").value());
 }
 
 TEST_F(RealData, FormsWithSeveralBaseWords) {
@@ -174,10 +190,12 @@ TEST_F(RealData, FormsWithSeveralBaseWords) {
 
 TEST_F(RealData, KnownFormWithoutMatchesShowsItsBaseWord) {
     type("talossa");
-    EXPECT_TRUE(state().matches.empty());
-    EXPECT_EQ(state().current_headword, "talo");
+    EXPECT_EQ(state().matches, (Words{"talossa"}));
+    EXPECT_EQ(state().current_headword, "talossa");
     ASSERT_TRUE(state().current_entry);
-    EXPECT_EQ(*state().current_entry, lookup_entry(state().dictionary, "talo").value());
+    ASSERT_FALSE(state().current_expansions.empty());
+    ASSERT_FALSE(state().current_expansions[0].empty());
+    EXPECT_EQ(state().current_expansions[0][0].entry, lookup_entry(state().dictionary, "talo").value());
     EXPECT_FALSE(state().current_links.empty());
     // a query that is neither a headword prefix nor a form prefix finds nothing
     apply(state(), SetQuery{"talossaxq"});
@@ -197,6 +215,96 @@ TEST_F(RealData, SampledEntriesHaveConsistentLinks) {
         check_content(headword, *entry,
                       build_entry_content(state().dictionary, state().morphology, headword, *entry));
     }
+}
+
+// Entries of frequent words as a reader meets them: what must and must not be in them.
+TEST_F(RealData, FrequentEntriesReadCleanly) {
+    struct Case {
+        std::string headword;
+        std::vector<std::string> no_sections;          // parts of speech the entry must not have
+        std::vector<std::string> meaning_has;          // some meaning contains each
+        std::vector<std::string> no_meaning_has;       // no meaning contains any
+        std::vector<std::string> not_expanded;         // no first-level expansion of these
+        std::vector<std::string> not_linked_in;        // "meaning prefix|word": that word of it is no link
+    };
+    const std::vector<Case> cases = {
+        {"tämä", {"det"}, {"this"}, {}, {}, {}},
+        {"ei", {"det", "prep"}, {"no"}, {}, {}, {}},
+        {"kanssa", {"prep"}, {"with"}, {}, {}, {}},
+        {"sekunti", {"adj"}, {"second"}, {}, {}, {}},
+        {"se", {"det"}, {"it"}, {"I'm rubber, you're glue", "unlovableness"}, {}, {}},
+        {"että", {}, {"that"}, {"sacrament of reconciliation"}, {}, {}},
+        {"ne", {}, {"they"}, {"haves"}, {}, {}},
+        {"talo", {}, {"house, home"}, {}, {"house", "home"}, {}},
+        {"kaarittaa", {}, {"rib [to equip with ribs]"}, {}, {"to"}, {"rib [to equip with ribs]|to"}},
+        // run-together translations split where eng-fin vouches for each word
+        {"valita", {}, {"select, elect"}, {"select elect"}, {}, {}},
+        {"päivittää", {}, {"update, upgrade"}, {"update upgrade"}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        auto entry = lookup_entry(state().dictionary, c.headword);
+        ASSERT_TRUE(entry) << c.headword;
+        std::vector<std::string> meanings;
+        for (const PosSection& s : entry->sections) {
+            for (const std::string& pos : c.no_sections) EXPECT_NE(s.pos, pos) << c.headword;
+            meanings.insert(meanings.end(), s.meanings.begin(), s.meanings.end());
+        }
+        auto any_has = [&](const std::string& text) {
+            return std::any_of(meanings.begin(), meanings.end(),
+                               [&](const std::string& m) { return m.find(text) != std::string::npos; });
+        };
+        for (const std::string& t : c.meaning_has) EXPECT_TRUE(any_has(t)) << c.headword << ": " << t;
+        for (const std::string& t : c.no_meaning_has) EXPECT_FALSE(any_has(t)) << c.headword << ": " << t;
+        const EntryContent content = build_entry_content(state().dictionary, state().morphology, c.headword, *entry);
+        check_content(c.headword, *entry, content);
+        for (const auto& list : content.expansions)
+            for (const Expansion& e : list)
+                for (const std::string& w : c.not_expanded) EXPECT_NE(e.phrase, w) << c.headword;
+        for (const std::string& spec : c.not_linked_in) {
+            const std::string prefix = spec.substr(0, spec.find('|')), word = spec.substr(spec.find('|') + 1);
+            auto it = std::find_if(meanings.begin(), meanings.end(), [&](const std::string& m) { return m.starts_with(prefix); });
+            ASSERT_NE(it, meanings.end()) << c.headword << ": " << prefix;
+            for (const Link& l : content.links[it - meanings.begin()])
+                EXPECT_NE(it->substr(l.start, l.end - l.start), word) << c.headword;
+        }
+    }
+}
+
+// The figures of what an entry costs a reader: lines at 80 columns and where
+// the first-level expansions go, over a fixed random sample of entries.
+TEST_F(RealData, EntryFiguresOverASample) {
+    std::vector<std::string> headwords;
+    FstStream stream = state().dictionary.headword_index.stream_all();
+    while (auto item = stream.next()) headwords.emplace_back(item->key);
+    std::mt19937 random(20261220);
+    std::vector<std::size_t> lines;
+    std::size_t expansions = 0, to_function_words = 0;
+    for (int i = 0; i < 500; ++i) {
+        const std::string& headword = headwords[random() % headwords.size()];
+        auto entry = lookup_entry(state().dictionary, headword);
+        ASSERT_TRUE(entry) << headword;
+        const EntryContent content = build_entry_content(state().dictionary, state().morphology, headword, *entry);
+        lines.push_back(
+            render_entry_content(headword, entry->sections, content.expansions, content.links, false, 80).lines.size());
+        for (const auto& list : content.expansions) {
+            for (const Expansion& e : list) {
+                ++expansions;
+                if (is_function_word(e.phrase) || is_function_word(e.base.value_or(e.phrase))) ++to_function_words;
+            }
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    std::printf("500 random entries at 80 columns: median %zu lines, 90th percentile %zu, longest %zu\n",
+                lines[lines.size() / 2], lines[lines.size() * 9 / 10], lines.back());
+    std::printf("first-level expansions: %zu, of them to function words: %zu\n", expansions, to_function_words);
+    for (const char* word : {"talo", "olla", "laskea", "se", "ei"}) {
+        auto entry = lookup_entry(state().dictionary, word);
+        ASSERT_TRUE(entry) << word;
+        const EntryContent content = build_entry_content(state().dictionary, state().morphology, word, *entry);
+        std::printf("%s: %zu lines at 80 columns\n", word,
+                    render_entry_content(word, entry->sections, content.expansions, content.links, false, 80).lines.size());
+    }
+    EXPECT_EQ(to_function_words, 0u);
 }
 
 }  // namespace

@@ -12,11 +12,12 @@ using realdata::dictionary;
 
 TEST(RealGlosses, TableAndSize) {
     const Dictionary& d = dictionary();
-    ASSERT_EQ(d.pos_names.size(), 24u);
+    ASSERT_EQ(d.pos_names.size(), 25u);
     EXPECT_EQ(d.pos_names[0], "noun");
     EXPECT_EQ(d.pos_names[13], "conj");
     EXPECT_EQ(d.pos_names[14], "character");
     EXPECT_EQ(d.pos_names[23], "devlog");
+    EXPECT_EQ(d.pos_names[24], "");  // senses of words with no known part of speech
     EXPECT_GE(d.headword_index.key_count(), 95'000u);
 }
 
@@ -70,7 +71,7 @@ TEST(RealGlosses, CommonWordsHaveTheirMeanings) {
         {"talo", "noun", "house"},       {"kissa", "noun", "cat"},      {"koira", "noun", "dog"},
         {"olla", "verb", "be"},          {"juosta", "verb", "run"},     {"hyvä", "adj", "good"},
         {"ja", "conj", "and"},           {"-kin", "suffix", "also"},    {"Suomi", "name", "Finland"},
-        {"kiitos", "intj", "thank"},     {"ennen kaikkea", "phrase", "above all"},
+        {"kiitos", "intj", "thank"},     {"ennen kaikkea", "adv", "above all"},
         {"-ismi", "suffix", "-ism"},     {"vesi", "noun", "water"},     {"syödä", "verb", "eat"},
     };
     for (const Case& c : cases) {
