@@ -215,6 +215,14 @@ private:
                 if (pos == length_) return false;
                 narrow(f, input_[pos]);
                 if (f.cur == f.end) return false;
+                if (f.end - f.cur == 1) {
+                    // One way on, as from a single-transition state.
+                    const Cell only = read_cell(a_, f.cur);
+                    if (++steps_ > kMaxStepsPerAnalysis || !take(only, pos)) return false;
+                    ++pos;
+                    cell = only.target;
+                    continue;
+                }
             }
             ++depth_;
             return true;
