@@ -210,8 +210,16 @@ private:
             f.end = static_cast<std::uint32_t>(end);
             f.narrowed = 0;
             f.pos = pos;
+            Cell head = c;
+            if (head.in == kFinalMarker && pos != length_) {
+                // The path cannot end here: the state is what follows its final mark.
+                ++f.cur;
+                if (f.cur == f.skip) ++f.cur;
+                if (f.cur == f.end) return false;
+                head = read_cell(a_, f.cur);
+            }
             // A state that starts with a character has nothing but characters.
-            if (c.in >= a_.first_normal && c.in != kFinalMarker) {
+            if (head.in >= a_.first_normal && head.in != kFinalMarker) {
                 if (pos == length_) return false;
                 narrow(f, input_[pos]);
                 if (f.cur == f.end) return false;
