@@ -279,6 +279,41 @@ Finding check_terminal_input(Bytes input) {
         if (!press_or_release && held != before) return "motion or wheel changed the held button";
         if (ev->kind == MouseKind::Press && held != ev->button) return "a press did not hold its button";
     }
+
+    // The whole decoder: typed characters are characters, a paste's line is
+    // text a search can take, and a time-out leaves nothing open. Text
+    // without controls or Esc comes out as its characters.
+    InputDecoder decoder;
+    std::vector<Event> events;
+    for (std::uint8_t byte : input) decoder.push(byte, events);
+    decoder.expire(events);
+    if (decoder.open() != InputDecoder::Open::Nothing) return "input left open after the time-out";
+    std::string typed;
+    bool only_characters = true;
+    for (const Event& e : events) {
+        if (const auto* k = std::get_if<KeyEvent>(&e)) {
+            if (k->code != KeyCode::Char) {
+                only_characters = false;
+                continue;
+            }
+            if (k->ch > 0x10FFFF || (k->ch >= 0xD800 && k->ch <= 0xDFFF)) return "a key typed no character";
+            if (!k->modifiers.ctrl && !k->modifiers.alt) append_utf8(typed, k->ch);
+            else only_characters = false;
+        } else if (const auto* p = std::get_if<PasteEvent>(&e)) {
+            if (!is_valid_utf8(p->text) || scalar_count(p->text) > paste_limit) return "a paste gave no query";
+            for (unsigned char c : p->text)
+                if (c < 0x20 || c == 0x7f) return "a paste kept a control character";
+            only_characters = false;
+        } else {
+            only_characters = false;
+        }
+    }
+    const std::string_view text = as_chars(input);
+    bool plain = is_valid_utf8(text);
+    if (plain) {
+        for (Utf8Char c : Utf8Chars(text)) plain = plain && c.value >= 0x20 && !(c.value >= 0x7f && c.value <= 0x9f);
+    }
+    if (plain && (!only_characters || typed != text)) return "plain text was not typed as it is";
     return std::nullopt;
 }
 

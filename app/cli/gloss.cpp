@@ -14,6 +14,7 @@
 #include "core/analysis.hpp"
 #include "core/dictionary.hpp"
 #include "core/english.hpp"
+#include "core/spelling.hpp"
 #include "format/englishkey.hpp"
 #include "format/utf8.hpp"
 
@@ -108,22 +109,6 @@ private:
     std::size_t count_ = 0;
 };
 
-// The word with its first letter in the other case, for the letters Finnish
-// text uses (ASCII and Latin-1); nothing for any other first letter.
-std::optional<std::string> other_case_first(std::string_view word) {
-    const std::optional<Utf8Char> first = decode_at(word, 0);
-    if (!first) return std::nullopt;
-    char32_t c = first->value;
-    const bool latin1_upper = c >= 0xC0 && c <= 0xDE && c != 0xD7;
-    const bool latin1_lower = c >= 0xE0 && c <= 0xFE && c != 0xF7;
-    if ((c >= U'A' && c <= U'Z') || latin1_upper) c += 0x20;
-    else if ((c >= U'a' && c <= U'z') || latin1_lower) c -= 0x20;
-    else return std::nullopt;
-    std::string out = encode_utf8(c);
-    out += word.substr(first->length);
-    return out;
-}
-
 // The headword with its first meaning, unless it is listed already or has no entry.
 void add_base(const AppState& state, std::string_view base, std::vector<GlossBase>& out) {
     for (const GlossBase& b : out)
@@ -194,7 +179,7 @@ std::vector<GlossBase> gloss_bases(const AppState& state, std::string_view word)
     std::vector<GlossBase> bases;
     add_bases(state, word, bases);
     if (bases.empty())
-        if (const std::optional<std::string> other = other_case_first(word)) add_bases(state, *other, bases);
+        if (const std::optional<std::string> other = other_case_spelling(word)) add_bases(state, *other, bases);
     return bases;
 }
 
