@@ -235,6 +235,13 @@ private:
                     continue;
                 }
             }
+            // The other cells' targets will be entered after the first one's
+            // paths: start fetching those that lie far away.
+            for (std::uint32_t k = f.cur + 1, stop = std::min(f.end, f.cur + 5); k < stop; ++k) {
+                const Cell other = read_cell(a_, k);
+                if (other.target >= cell_count || other.target - k + 8 <= 16) continue;
+                __builtin_prefetch(table_ + std::size_t{other.target} * 8);
+            }
             ++depth_;
             return true;
         }
