@@ -70,8 +70,10 @@ struct FocusEvent {
     bool operator==(const FocusEvent&) const = default;
 };
 
-// Text the terminal marked as pasted. It is never taken for typed keys.
+// Text the terminal marked as pasted, never taken for typed keys: the line
+// of it that a search can use (app/paste), empty when it held none.
 struct PasteEvent {
+    std::string text;
     bool operator==(const PasteEvent&) const = default;
 };
 

@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -42,19 +42,21 @@ volatile std::sig_atomic_t pending_signal = 0;
 
 extern "C" void note_signal(int sig) { pending_signal = sig; }
 
+volatile std::sig_atomic_t resize_pending = 0;
+
+extern "C" void note_resize(int) { resize_pending = 1; }
+
 constexpr int terminating_signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
-// Key codes we bind ourselves, far above those ncurses hands out for
-// terminfo's extended keys.
-constexpr int code_paste_begin = 0x7000;
-constexpr int code_paste_end = 0x7001;
-constexpr int code_first_free = 0x7010;
-
-// Esc must act at once; the bytes of a key's escape sequence arrive together,
-// so a few milliseconds tell an Esc from the start of a sequence.
-constexpr int escape_delay_ms = 20;
-constexpr int sequence_byte_wait_ms = 5;
-constexpr int split_input_wait_ms = 50;
+// How long the rest of the input may take. A lone Esc must act at once, so
+// only a few milliseconds tell it from the start of a sequence. A started
+// sequence or character is whole however its bytes are spaced (over a
+// network, or on a busy machine) as long as they come within a time that a
+// user does not feel; a paste that stops without its end marker ends after a
+// pause no pasting terminal makes.
+constexpr std::chrono::milliseconds escape_wait{20};
+constexpr std::chrono::milliseconds sequence_wait{200};
+constexpr std::chrono::milliseconds paste_wait{2000};
 
 // Button-event tracking (presses, releases, motion while a button is held),
 // SGR coordinates (no limit at column 223), bracketed paste. Sent by the
@@ -107,238 +109,32 @@ struct Terminal::State {
     bool cursor_hidden = false;
     bool restored = false;
     bool colour = false;
-    bool in_paste = false;
     bool input_modes = false;
-    MouseButton held = MouseButton::None;
     std::string show_cursor;
-    std::unordered_map<int, KeyEvent> bound_keys;
     std::optional<TerminalSize> drawn_size;
-    Utf8Assembler utf8;  // the bytes of a character not yet complete
+    InputDecoder decoder;
+    std::vector<Event> events;  // decoded, not yet handed out
+    std::size_t next_event = 0;
+    std::chrono::steady_clock::time_point last_byte;
     struct sigaction previous[std::size(terminating_signals)]{};
+    struct sigaction previous_winch {};
+    sigset_t previous_mask{};
 
-    enum class Got { Nothing, Consumed, Event };
-    Got read_one(Event& out, int wait_ms);
-    std::optional<Event> decode_char(wint_t c);
-    std::optional<Event> decode_code(wint_t code);
-    std::optional<Event> decode_escape();
-    std::optional<Event> decode_mouse();
-    int read_with_wait(int wait_ms, wint_t& c);
-    void bind_modified_arrows();
     void close_screen();
 };
-
-namespace {
-
-KeyEvent key(KeyCode code, Modifiers modifiers = {}) { return KeyEvent{code, 0, modifiers, KeyKind::Press}; }
-KeyEvent character(char32_t c, Modifiers modifiers = {}) {
-    return KeyEvent{KeyCode::Char, c, modifiers, KeyKind::Press};
-}
-Modifiers ctrl() { return Modifiers{.ctrl = true}; }
-
-std::optional<Event> with_alt(std::optional<Event> event) {
-    if (event) {
-        if (auto* k = std::get_if<KeyEvent>(&*event)) k->modifiers.alt = true;
-    }
-    return event;
-}
-
-}  // namespace
-
-int Terminal::State::read_with_wait(int wait_ms, wint_t& c) {
-    // Bytes are assembled into characters here rather than by ncurses, which
-    // drops the first bytes of a character whose rest comes in a later read;
-    // an unfinished character waits in `utf8` for its next byte instead.
-    for (;;) {
-        wtimeout(stdscr, !utf8.pending() ? wait_ms : std::max(wait_ms, sequence_byte_wait_ms));
-        const int b = wgetch(stdscr);
-        wtimeout(stdscr, 0);
-        if (b == ERR) return ERR;
-        if (b >= KEY_MIN) {
-            utf8.reset();
-            c = static_cast<wint_t>(b);
-            return KEY_CODE_YES;
-        }
-        const std::optional<char32_t> ch = utf8.push(static_cast<std::uint8_t>(b));
-        if (!ch) continue;
-        c = static_cast<wint_t>(*ch);
-        return OK;
-    }
-}
-
-void Terminal::State::bind_modified_arrows() {
-    // xterm's modified cursor keys: ESC [ 1 ; m A, with m - 1 the modifier bits.
-    int next = code_first_free;
-    for (int m = 2; m <= 8; ++m) {
-        const Modifiers mods{.ctrl = ((m - 1) & 4) != 0, .shift = ((m - 1) & 1) != 0, .alt = ((m - 1) & 2) != 0};
-        for (auto [final, code] : {std::pair{'A', KeyCode::Up}, std::pair{'B', KeyCode::Down}}) {
-            const std::string seq = fmt::format("\x1b[1;{}{}", m, final);
-            int bound = key_defined(seq.c_str());
-            if (bound == 0) {
-                bound = next++;
-                if (define_key(seq.c_str(), bound) != OK) continue;
-            }
-            if (bound > 0) bound_keys[bound] = key(code, mods);
-        }
-    }
-    // Some terminals send these for Shift+Up and Shift+Down.
-    bound_keys[KEY_SR] = key(KeyCode::Up, Modifiers{.shift = true});
-    bound_keys[KEY_SF] = key(KeyCode::Down, Modifiers{.shift = true});
-    define_key("\x1b[200~", code_paste_begin);
-    define_key("\x1b[201~", code_paste_end);
-}
-
-std::optional<Event> Terminal::State::decode_char(wint_t c) {
-    switch (c) {
-        case 127:
-        case 8: return key(KeyCode::Backspace);
-        case 13:
-        case 10: return key(KeyCode::Enter);
-        case 9: return key(KeyCode::Tab);
-        case 27: return decode_escape();
-        case 0: return character(U' ', ctrl());
-        default: break;
-    }
-    if (c >= 1 && c <= 26) return character(U'a' + (c - 1), ctrl());
-    if (c >= 28 && c <= 31) return character(U"\\]^_"[c - 28], ctrl());
-    if (c >= 0x80 && c <= 0x9f) return key(KeyCode::Other);
-    return character(static_cast<char32_t>(c));
-}
-
-std::optional<Event> Terminal::State::decode_escape() {
-    // ncurses hands out a lone ESC when the bytes after it form no key it knows:
-    // an Alt combination, an Esc on its own, or a sequence missing from terminfo,
-    // which must be swallowed whole rather than typed into the search.
-    wint_t next = 0;
-    const int r = read_with_wait(0, next);
-    if (r == ERR) return key(KeyCode::Esc);
-    if (r == KEY_CODE_YES) return with_alt(decode_code(next));
-    if (next == U'[' || next == U'O') {
-        std::string body;
-        wint_t c = 0;
-        for (;;) {
-            const int rc = read_with_wait(sequence_byte_wait_ms, c);
-            if (rc != OK) break;
-            if (body.size() < 64) body.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-            if (next == U'O' || (c >= 0x40 && c <= 0x7e)) break;
-            // Parameter and intermediate bytes continue a sequence however
-            // long it is (cutting it short would type its tail); any other
-            // byte ends a malformed one.
-            if (c < 0x20 || c > 0x3f) break;
-        }
-        if (body.empty()) return character(static_cast<char32_t>(next), Modifiers{.alt = true});
-        if (next == U'[' && body.size() > 1 && body[0] == '<' && (body.back() == 'M' || body.back() == 'm'))
-            return decode_sgr_mouse(body, held);
-        if (next == U'[' && body == "I") return FocusEvent{true};
-        if (next == U'[' && body == "O") return FocusEvent{false};
-        return key(KeyCode::Other);
-    }
-    if (next == 27) return key(KeyCode::Esc, Modifiers{.alt = true});
-    return with_alt(decode_char(next));
-}
-
-std::optional<Event> Terminal::State::decode_code(wint_t code) {
-    if (auto it = bound_keys.find(static_cast<int>(code)); it != bound_keys.end()) return it->second;
-    switch (code) {
-        case KEY_UP: return key(KeyCode::Up);
-        case KEY_DOWN: return key(KeyCode::Down);
-        case KEY_LEFT: return key(KeyCode::Left);
-        case KEY_RIGHT: return key(KeyCode::Right);
-        case KEY_SLEFT: return key(KeyCode::Left, Modifiers{.shift = true});
-        case KEY_SRIGHT: return key(KeyCode::Right, Modifiers{.shift = true});
-        case KEY_HOME: return key(KeyCode::Home);
-        case KEY_END: return key(KeyCode::End);
-        case KEY_PPAGE: return key(KeyCode::PageUp);
-        case KEY_NPAGE: return key(KeyCode::PageDown);
-        case KEY_DC: return key(KeyCode::Delete);
-        case KEY_IC: return key(KeyCode::Insert);
-        case KEY_BTAB: return key(KeyCode::BackTab, Modifiers{.shift = true});
-        case KEY_BACKSPACE: return key(KeyCode::Backspace);
-        case KEY_ENTER: return key(KeyCode::Enter);
-        case KEY_RESIZE: return ResizeEvent{clamp16(COLS), clamp16(LINES)};
-        case KEY_MOUSE: return decode_mouse();
-        default: break;
-    }
-    if (code >= KEY_F0 && code <= KEY_F(63)) return key(KeyCode::Function);
-    return key(KeyCode::Other);
-}
-
-std::optional<Event> Terminal::State::decode_mouse() {
-    MEVENT me{};
-    if (getmouse(&me) != OK) return std::nullopt;
-    const mmask_t b = me.bstate;
-    MouseEvent ev;
-    ev.column = clamp16(me.x);
-    ev.row = clamp16(me.y);
-    ev.modifiers = Modifiers{.ctrl = (b & BUTTON_CTRL) != 0, .shift = (b & BUTTON_SHIFT) != 0,
-                             .alt = (b & BUTTON_ALT) != 0};
-    struct ButtonBits {
-        mmask_t pressed, released;
-        MouseButton button;
-    };
-    const ButtonBits button_bits[] = {{BUTTON1_PRESSED, BUTTON1_RELEASED, MouseButton::Left},
-                                  {BUTTON2_PRESSED, BUTTON2_RELEASED, MouseButton::Middle},
-                                  {BUTTON3_PRESSED, BUTTON3_RELEASED, MouseButton::Right}};
-    if (b & BUTTON4_PRESSED) {
-        ev.kind = MouseKind::WheelUp;
-        return ev;
-    }
-    if (b & BUTTON5_PRESSED) {
-        ev.kind = MouseKind::WheelDown;
-        return ev;
-    }
-    for (const auto& bits : button_bits) {
-        if (b & bits.pressed) {
-            ev.kind = MouseKind::Press;
-            ev.button = held = bits.button;
-            return ev;
-        }
-        if (b & bits.released) {
-            ev.kind = MouseKind::Release;
-            ev.button = bits.button;
-            if (held == bits.button) held = MouseButton::None;
-            return ev;
-        }
-    }
-    if (b & REPORT_MOUSE_POSITION) {
-        // The motion report does not say which button is down; the last press does.
-        ev.kind = held == MouseButton::None ? MouseKind::Move : MouseKind::Drag;
-        ev.button = held;
-        return ev;
-    }
-    return std::nullopt;
-}
-
-Terminal::State::Got Terminal::State::read_one(Event& out, int wait_ms) {
-    wint_t c = 0;
-    const int r = read_with_wait(wait_ms, c);
-    if (r == ERR) return Got::Nothing;
-    if (r == KEY_CODE_YES && c == code_paste_begin) {
-        in_paste = true;
-        return Got::Consumed;
-    }
-    if (in_paste) {
-        // Pasted text is dropped whole; only its end marker is reported.
-        if (r == KEY_CODE_YES && c == code_paste_end) {
-            in_paste = false;
-            out = PasteEvent{};
-            return Got::Event;
-        }
-        return Got::Consumed;
-    }
-    if (r == KEY_CODE_YES && c == code_paste_end) return Got::Consumed;
-    std::optional<Event> ev = r == KEY_CODE_YES ? decode_code(c) : decode_char(c);
-    if (!ev) return Got::Consumed;
-    out = std::move(*ev);
-    return Got::Event;
-}
 
 void Terminal::State::close_screen() {
     if (screen != nullptr) {
         delscreen(screen);
         screen = nullptr;
     }
+    // Unblocked while our handlers are still in place: a signal that came
+    // after the last wait (the hang-up of a closed terminal) is only noted,
+    // and the error report that follows still gets out.
+    sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
     for (std::size_t i = 0; i < std::size(terminating_signals); ++i)
         sigaction(terminating_signals[i], &previous[i], nullptr);
+    sigaction(SIGWINCH, &previous_winch, nullptr);
 }
 
 Terminal::Terminal(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -362,7 +158,23 @@ Result<std::unique_ptr<Terminal>> Terminal::open() {
         sigemptyset(&sa.sa_mask);
         sigaction(terminating_signals[i], &sa, nullptr);
     }
+    // A resize is noticed by our own handler too, installed before ncurses
+    // would install one, since the program reads its input itself.
+    {
+        struct sigaction sa {};
+        sa.sa_handler = note_resize;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGWINCH, &sa, &state->previous_winch);
+    }
+    // These signals are taken only while waiting for input, so that one that
+    // comes just before the wait still ends it at once.
+    sigset_t watched;
+    sigemptyset(&watched);
+    sigaddset(&watched, SIGWINCH);
+    for (int sig : terminating_signals) sigaddset(&watched, sig);
+    sigprocmask(SIG_BLOCK, &watched, &state->previous_mask);
     pending_signal = 0;
+    resize_pending = 0;
 
     const char* term = std::getenv("TERM");
     state->screen = newterm(nullptr, stdout, stdin);
@@ -380,19 +192,17 @@ Result<std::unique_ptr<Terminal>> Terminal::open() {
     };
 
     // Raw mode: no line buffering, no echo, Ctrl+C and Ctrl+Z arrive as keys.
+    // The input is read and decoded by the program (app/decode), not by
+    // ncurses: no keypad mode, and no look at the input while drawing.
     if (raw() == ERR || noecho() == ERR) return undo(make_error("cannot switch the terminal to raw mode"));
     nonl();
     intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
     meta(stdscr, TRUE);  // all eight bits of every byte
-    set_escdelay(escape_delay_ms);
+    typeahead(-1);
 
     // The alternate screen is entered by ncurses itself; this flushes it.
     if (refresh() == ERR) return undo(make_error("cannot enter the alternate screen"));
 
-    mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
-    mouseinterval(0);  // presses and releases, never synthesised clicks
-    refresh();         // ncurses' own mouse sequence goes out before ours
     if (!write_all(STDOUT_FILENO, input_modes_on)) return undo(os_error("cannot enable mouse capture"));
     state->input_modes = true;
 
@@ -404,7 +214,6 @@ Result<std::unique_ptr<Terminal>> Terminal::open() {
     }
     state->show_cursor = capability("cnorm");
     state->cursor_hidden = curs_set(0) != ERR;
-    state->bind_modified_arrows();
     if (modes_known)
         arm_crash_restore(STDOUT_FILENO, before,
                           std::string(input_modes_off) + capability("rmcup") + state->show_cursor);
@@ -447,41 +256,59 @@ Result<void> Terminal::draw(const ui::Frame& frame) {
 
 Result<std::optional<Event>> Terminal::poll(std::chrono::milliseconds timeout) {
     using clock = std::chrono::steady_clock;
+    State& s = *state_;
     const auto deadline = clock::now() + timeout;
-    // Input that polls as readable but never yields a byte: the terminal is gone.
-    int readable_but_empty = 0;
-    bool readable = false;
+    sigset_t during_wait = s.previous_mask;
+    sigdelset(&during_wait, SIGWINCH);
+    for (int sig : terminating_signals) sigdelset(&during_wait, sig);
     for (;;) {
         if (pending_signal != 0)
             return fail(fmt::format("interrupted by signal {}", sigabbrev_np(pending_signal)
                                                                      ? sigabbrev_np(pending_signal)
                                                                      : "?"));
-        // Whatever ncurses has buffered comes first. Once the descriptor is
-        // readable, wait a little for the rest of a character or key that
-        // arrived split, rather than losing its first bytes.
-        Event event;
-        switch (state_->read_one(event, readable ? split_input_wait_ms : 0)) {
-            case State::Got::Event: return std::optional<Event>(std::move(event));
-            case State::Got::Consumed: readable_but_empty = 0; readable = false; continue;
-            case State::Got::Nothing: break;
+        if (s.next_event < s.events.size()) return std::optional<Event>(std::move(s.events[s.next_event++]));
+        s.events.clear();
+        s.next_event = 0;
+        if (resize_pending != 0) {
+            resize_pending = 0;
+            const TerminalSize now = size();
+            return std::optional<Event>(ResizeEvent{now.width, now.height});
         }
-        // Bytes ncurses took without making a key of them leave a read empty
-        // too; only an input that stays readable with nothing waiting is closed.
-        int waiting = 0;
-        const bool bytes_waiting = ::ioctl(STDIN_FILENO, FIONREAD, &waiting) == 0 && waiting > 0;
-        if (readable && !bytes_waiting && ++readable_but_empty > 20) return fail("the terminal's input was closed");
-        readable = false;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
-        if (left.count() <= 0) return std::optional<Event>();
+
+        // The wait: for the rest of what the input left open, else for the caller's time-out.
+        const InputDecoder::Open open = s.decoder.open();
+        const auto now = clock::now();
+        clock::time_point until = deadline;
+        if (open != InputDecoder::Open::Nothing) {
+            until = s.last_byte + (open == InputDecoder::Open::Escape     ? escape_wait
+                                   : open == InputDecoder::Open::Sequence ? sequence_wait
+                                                                          : paste_wait);
+        }
+        if (until <= now) {
+            if (open == InputDecoder::Open::Nothing) return std::optional<Event>();
+            s.decoder.expire(s.events);
+            continue;
+        }
+        const auto left = std::chrono::ceil<std::chrono::nanoseconds>(until - now);
+        const timespec wait{static_cast<time_t>(left.count() / 1'000'000'000),
+                            static_cast<long>(left.count() % 1'000'000'000)};
         pollfd p{STDIN_FILENO, POLLIN, 0};
-        const int r = ::poll(&p, 1, static_cast<int>(left.count()));
+        const int r = ::ppoll(&p, 1, &wait, &during_wait);
         if (r < 0) {
             if (errno == EINTR) continue;  // a resize or a signal, both looked at above
             return fail(os_error("reading the terminal"));
         }
-        if (r == 0) return std::optional<Event>();
-        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return fail("the terminal was closed");
-        readable = true;
+        if (r == 0) continue;  // the time is looked at above
+        if ((p.revents & POLLIN) == 0) return fail("the terminal was closed");
+        std::uint8_t buffer[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            return fail(os_error("reading the terminal"));
+        }
+        if (n == 0) return fail("the terminal's input was closed");
+        s.last_byte = clock::now();
+        for (ssize_t i = 0; i < n; ++i) s.decoder.push(buffer[i], s.events);
     }
 }
 
@@ -499,7 +326,6 @@ Result<void> Terminal::restore() {
         if (!write_all(STDOUT_FILENO, input_modes_off)) note(os_error("cannot disable mouse capture"));
         s.input_modes = false;
     }
-    mousemask(0, nullptr);
     if (endwin() == ERR) note(os_error("cannot leave the alternate screen"));
     if (s.cursor_hidden) {
         if (write_all(STDOUT_FILENO, s.show_cursor)) s.cursor_hidden = false;

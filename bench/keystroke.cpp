@@ -23,7 +23,9 @@
 
 #include "bench/realimages.hpp"
 #include "core/expand.hpp"
+#include "core/rowreading.hpp"
 #include "core/state.hpp"
+#include "core/view.hpp"
 #include "format/utf8.hpp"
 
 namespace orvello {
@@ -98,11 +100,14 @@ void print_distribution(const char* title, std::vector<Sample> samples, std::siz
 }
 
 // Every keystroke timed `rounds` times; a case's figure is its median over the
-// rounds, which keeps one scheduler hiccup from posing as a slow query.
+// rounds, which keeps one scheduler hiccup from posing as a slow query. The
+// readings of the inflection rows are worked out when the next frame draws
+// them, so they are timed apart: those of the first 20 rows, as a frame of a
+// 24-line terminal shows.
 void report_keystrokes(int rounds) {
     AppState& state = *loaded().state;
     const std::vector<std::string> words = bench_words();
-    std::vector<std::vector<double>> per_case;
+    std::vector<std::vector<double>> per_case, per_case_readings;
     std::vector<std::string> names;
     for (int round = 0; round < rounds; ++round) {
         std::size_t k = 0;
@@ -115,18 +120,30 @@ void report_keystrokes(int rounds) {
                 apply(state, InsertChar{c});
                 const auto t1 = Clock::now();
                 benchmark::DoNotOptimize(state.current_links.size());
+                std::vector<ui::Line> rows = inflection_rows(state);
+                RowReadings readings;
+                const auto t2 = Clock::now();
+                add_row_readings(rows, readings, state, 0, 20, 200);
+                const auto t3 = Clock::now();
+                benchmark::DoNotOptimize(rows.data());
                 if (round == 0) {
                     per_case.emplace_back();
+                    per_case_readings.emplace_back();
                     names.push_back(typed);
                 }
+                per_case_readings[k].push_back(micros(t3 - t2));
                 per_case[k++].push_back(micros(t1 - t0));
             }
         }
     }
-    std::vector<Sample> samples;
-    for (std::size_t i = 0; i < per_case.size(); ++i) samples.push_back({names[i], median(per_case[i])});
+    std::vector<Sample> samples, reading_samples;
+    for (std::size_t i = 0; i < per_case.size(); ++i) {
+        samples.push_back({names[i], median(per_case[i])});
+        reading_samples.push_back({names[i], median(per_case_readings[i])});
+    }
     fmt::print("words: {}\n", words.size());
     print_distribution("keystroke (apply InsertChar: refresh + entry)", std::move(samples), 15);
+    print_distribution("readings of the first 20 inflection rows", std::move(reading_samples), 5);
 }
 
 void report_entries(int rounds) {

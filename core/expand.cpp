@@ -341,6 +341,57 @@ bool is_function_window(std::string_view phrase, std::span<const Found> candidat
 void expand_meaning(Lookups& lookups, std::string_view meaning, int depth, SeenSet& seen,
                     std::vector<Expansion>& result);
 
+enum class Source : std::uint8_t { RunningText, PlacedWord };
+
+// The expansions of one phrase whose candidates `walk` yields, appended to
+// `result`; false when the phrase is not found (no candidate has glosses, or
+// in running text it is a function word).
+bool expand_phrase(Lookups& lookups, std::string_view phrase, CandidateWalk& walk, int depth, SeenSet& seen,
+                   std::vector<Expansion>& result, Source source) {
+    // Only the first two candidates are shown, but the phrase counts as
+    // found when any later candidate has glosses.
+    Found firsts[2];
+    std::size_t taken = 0;
+    bool found = false;
+    while (taken < 2) {
+        auto candidate = walk.next();
+        if (!candidate) break;
+        found = found || has_sections(*candidate);
+        firsts[taken++] = *candidate;
+    }
+    if (!found && !first_with_sections(walk)) return false;
+    // A word placed on purpose (the base word of a form) is what the reader
+    // asked about, function word or not.
+    if (source == Source::RunningText && is_function_window(phrase, std::span<const Found>(firsts, taken)))
+        return false;
+
+    for (std::size_t i = 0; i < taken; ++i) {
+        const Found& candidate = firsts[i];
+        if (!has_sections(candidate) || result.size() >= max_expansions) continue;
+        const std::string_view key = candidate.base.value_or(phrase);
+        if (seen.contains(key)) continue;
+        seen.emplace(phrase);
+        seen.emplace(key);
+        std::vector<std::vector<Expansion>> nested;
+        if (depth == 1) {
+            nested.reserve(candidate.entry->sections.size());
+            for (const PosSection& section : candidate.entry->sections) {
+                std::vector<Expansion> list;
+                for (const Meaning& meaning : section.meanings) {
+                    std::vector<Expansion> more;
+                    expand_meaning(lookups, meaning, 2, seen, more);
+                    std::move(more.begin(), more.end(), std::back_inserter(list));
+                }
+                nested.push_back(std::move(list));
+            }
+        }
+        std::optional<std::string> base;
+        if (candidate.base) base.emplace(*candidate.base);
+        result.push_back({std::string(phrase), std::move(base), *candidate.entry, std::move(nested)});
+    }
+    return true;
+}
+
 // One Finnish part of a meaning; `result` holds what earlier parts of the
 // same meaning gave, and the limit counts them too.
 void expand_part(Lookups& lookups, std::string_view text, int depth, SeenSet& seen, std::vector<Expansion>& result) {
@@ -363,45 +414,8 @@ void expand_part(Lookups& lookups, std::string_view text, int depth, SeenSet& se
             }
             if (!keys) keys = keys_at(lookups, windows);
             if (!keys->any(w)) continue;
-            // Only the first two candidates are shown, but the window counts as
-            // found when any later candidate has glosses.
             CandidateWalk walk = keys->walk(lookups, windows, w);
-            Found firsts[2];
-            std::size_t taken = 0;
-            bool found = false;
-            while (taken < 2) {
-                auto candidate = walk.next();
-                if (!candidate) break;
-                found = found || has_sections(*candidate);
-                firsts[taken++] = *candidate;
-            }
-            if (!found && !first_with_sections(walk)) continue;
-            if (is_function_window(phrase, std::span<const Found>(firsts, taken))) continue;
-
-            for (std::size_t i = 0; i < taken; ++i) {
-                const Found& candidate = firsts[i];
-                if (!has_sections(candidate) || result.size() >= max_expansions) continue;
-                const std::string_view key = candidate.base.value_or(phrase);
-                if (seen.contains(key)) continue;
-                seen.emplace(phrase);
-                seen.emplace(key);
-                std::vector<std::vector<Expansion>> nested;
-                if (depth == 1) {
-                    nested.reserve(candidate.entry->sections.size());
-                    for (const PosSection& section : candidate.entry->sections) {
-                        std::vector<Expansion> list;
-                        for (const Meaning& meaning : section.meanings) {
-                            std::vector<Expansion> more;
-                            expand_meaning(lookups, meaning, 2, seen, more);
-                            std::move(more.begin(), more.end(), std::back_inserter(list));
-                        }
-                        nested.push_back(std::move(list));
-                    }
-                }
-                std::optional<std::string> base;
-                if (candidate.base) base.emplace(*candidate.base);
-                result.push_back({std::string(phrase), std::move(base), *candidate.entry, std::move(nested)});
-            }
+            if (!expand_phrase(lookups, phrase, walk, depth, seen, result, Source::RunningText)) continue;
             c += w;
             used = true;
         }
@@ -463,14 +477,43 @@ std::vector<Link> links_in(Lookups& lookups, std::string_view meaning, const See
     return links;
 }
 
+CandidateWalk walk_of(Lookups& lookups, std::string_view phrase) {
+    return CandidateWalk(lookups, phrase, lookups.dictionary.headword_index.get(phrase).has_value(),
+                         lookups.morphology.form_index.get(phrase));
+}
+
+// Words whose places are known (a form entry names its base words) are taken
+// as they stand, each like a one-window phrase of running text.
+std::vector<Expansion> expand_placed(Lookups& lookups, std::span<const Word> words, SeenSet& seen) {
+    std::vector<Expansion> result;
+    for (const Word& word : words) {
+        if (result.size() >= max_expansions) break;
+        if (shorter_than_two_chars(word.text) || seen.contains(word.text)) continue;
+        CandidateWalk walk = walk_of(lookups, word.text);
+        expand_phrase(lookups, word.text, walk, 1, seen, result, Source::PlacedWord);
+    }
+    return result;
+}
+
+std::vector<Link> links_placed(Lookups& lookups, std::span<const Word> words, const SeenSet& seen) {
+    std::vector<Link> links;
+    for (const Word& word : words) {
+        if (shorter_than_two_chars(word.text) || seen.contains(word.text) || word.end <= word.start) continue;
+        CandidateWalk walk = walk_of(lookups, word.text);
+        auto candidate = first_with_sections(walk);
+        if (!candidate) continue;
+        links.push_back({std::string(candidate->base.value_or(word.text)), word.start, word.end});
+    }
+    return links;
+}
+
 }  // namespace
 
 std::vector<Candidate> lookup_candidates(const Dictionary& dictionary, const Morphology& morphology,
                                          std::string_view phrase) {
     std::vector<Candidate> result;
     Lookups lookups(dictionary, morphology);
-    CandidateWalk walk(lookups, phrase, dictionary.headword_index.get(phrase).has_value(),
-                       morphology.form_index.get(phrase));
+    CandidateWalk walk = walk_of(lookups, phrase);
     while (auto found = walk.next()) {
         std::optional<std::string> base;
         if (found->base) base.emplace(*found->base);
@@ -493,17 +536,32 @@ std::vector<Link> find_links(const Dictionary& dictionary, const Morphology& mor
 
 EntryContent build_entry_content(const Dictionary& dictionary, const Morphology& morphology,
                                  std::string_view headword, const Entry& entry) {
+    return build_entry_content(dictionary, morphology, headword, entry, {});
+}
+
+EntryContent build_entry_content(const Dictionary& dictionary, const Morphology& morphology,
+                                 std::string_view headword, const Entry& entry,
+                                 std::span<const std::vector<Word>> placed) {
     EntryContent content;
     Lookups lookups(dictionary, morphology);
     // One set across all meanings and depths: a word expanded once in this
     // entry (or the headword itself) is not expanded again anywhere in it.
     SeenSet expanded{std::string(headword)};
+    std::size_t k = 0;
     for (const PosSection& section : entry.sections)
-        for (const Meaning& meaning : section.meanings)
-            content.expansions.push_back(expand_in(lookups, meaning, 1, expanded));
+        for (const Meaning& meaning : section.meanings) {
+            content.expansions.push_back(k < placed.size() ? expand_placed(lookups, placed[k], expanded)
+                                                           : expand_in(lookups, meaning, 1, expanded));
+            ++k;
+        }
     const SeenSet linked{std::string(headword)};
+    k = 0;
     for (const PosSection& section : entry.sections)
-        for (const Meaning& meaning : section.meanings) content.links.push_back(links_in(lookups, meaning, linked));
+        for (const Meaning& meaning : section.meanings) {
+            content.links.push_back(k < placed.size() ? links_placed(lookups, placed[k], linked)
+                                                      : links_in(lookups, meaning, linked));
+            ++k;
+        }
     return content;
 }
 

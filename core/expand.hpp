@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,12 @@ std::vector<Word> split_words(std::string_view text);
 
 EntryContent build_entry_content(const Dictionary& dictionary, const Morphology& morphology,
                                  std::string_view headword, const Entry& entry);
+// The same, for an entry whose first meanings name their Finnish words at
+// known places (`placed[k]` for meaning k: a form entry's base words) instead
+// of in running text; only those words are linked and expanded there.
+EntryContent build_entry_content(const Dictionary& dictionary, const Morphology& morphology,
+                                 std::string_view headword, const Entry& entry,
+                                 std::span<const std::vector<Word>> placed);
 std::vector<Candidate> lookup_candidates(const Dictionary& dictionary, const Morphology& morphology,
                                          std::string_view phrase);
 // `text` is a meaning text; ranges of links are offsets into all of it.

@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/query.hpp"
 #include "core/search.hpp"
 #include "format/utf8.hpp"
 
@@ -64,11 +65,24 @@ std::optional<std::string> chosen_word(const AppState& state) {
     if (!state.matches.empty()) return std::nullopt;
     // No headword begins with the query: fall back to what the query is a form of,
     // preferring a base word that has an entry to show.
-    std::vector<std::string> bases = analyze(state.morphology, state.query);
-    if (bases.empty()) return std::nullopt;
+    std::vector<std::string> bases = analyze(state.morphology, state.searched);
     for (std::string& base : bases)
         if (lookup_entry(state.dictionary, base)) return std::move(base);
-    return std::move(bases.front());
+    if (!bases.empty()) return std::move(bases.front());
+    // While a form is being typed ("koiril"), the forms that begin with it say
+    // which word is meant.
+    if (!state.inflections.empty()) return state.inflections.front().base;
+    return std::nullopt;
+}
+
+void take_results(AppState& state, QueryResults found) {
+    state.matches = std::move(found.matches);
+    state.inflections = std::move(found.inflections);
+    state.searched = std::move(found.searched);
+    state.other_case = found.other_case;
+    state.form_row = found.form_row;
+    state.searched_form = std::move(found.form);
+    state.lists_generation = state.generation;
 }
 
 void accept_match(AppState& state) {
@@ -78,12 +92,11 @@ void accept_match(AppState& state) {
         state.previous_expansions = std::move(state.current_expansions);
     }
     state.query.clear();
-    state.matches.clear();
     clear_current(state);
     state.selected_match = 0;
     state.no_results = false;
     state.entry_scroll = 0;
-    state.inflections.clear();
+    take_results(state, QueryResults{});
     state.selected_inflection = 0;
     state.focus = Focus::Matches;
 }
@@ -207,15 +220,11 @@ void apply(AppState& state, const Action& action) {
 
 void refresh(AppState& state) {
     state.translations.clear();
-    if (state.query.empty()) {
-        state.matches.clear();
-        state.inflections.clear();
-    } else if (from_english(state)) {
-        state.matches = english_matches(state.english, state.query, list_limit);
-        state.inflections.clear();
+    if (from_english(state)) {
+        take_results(state, QueryResults{});
+        if (!state.query.empty()) state.matches = english_matches(state.english, state.query, list_limit);
     } else {
-        state.matches = search_matches(state.dictionary, state.query, list_limit);
-        state.inflections = collect_inflections(state.morphology, state.query);
+        take_results(state, find_query(state.dictionary, state.morphology, analyse_with(state), state.query));
     }
     state.selected_match = 0;
     state.selected_inflection = 0;
@@ -236,10 +245,22 @@ void update_entry(AppState& state) {
     }
     const bool changed = !state.current_headword || *state.current_headword != *word;
     std::optional<Entry> entry = lookup_entry(state.dictionary, *word);
-    if (!entry) {
+    const bool as_form = *word == state.searched && !state.searched_form.entry.sections.empty();
+    if (as_form) {
+        if (changed || !state.current_entry || !state.current_is_form) {
+            ShownEntry shown = show_form(state.dictionary, state.morphology, *word, state.searched_form,
+                                         entry ? &*entry : nullptr);
+            state.current_expansions = std::move(shown.content.expansions);
+            state.current_links = std::move(shown.content.links);
+            state.current_headword = std::move(*word);
+            state.current_entry = std::move(shown.entry);
+            state.current_is_form = true;
+        }
+    } else if (!entry) {
         clear_current(state);
         state.current_headword = std::move(*word);
-    } else if (changed || !state.current_entry) {
+    } else if (changed || !state.current_entry || state.current_is_form) {
+        state.current_is_form = false;
         EntryContent content = build_entry_content(state.dictionary, state.morphology, *word, *entry);
         state.current_expansions = std::move(content.expansions);
         state.current_links = std::move(content.links);
@@ -273,11 +294,18 @@ void update_translations(AppState& state) {
 }
 
 void clear_current(AppState& state) {
+    state.current_is_form = false;
     state.current_marked.clear();
     state.current_headword.reset();
     state.current_entry.reset();
     state.current_expansions.clear();
     state.current_links.clear();
+}
+
+AnalyseWord analyse_with(const AppState& state) {
+    return [&analyser = state.analyser](std::string_view word, std::vector<WordAnalysis>& out) {
+        analyse_word(analyser, word, out);
+    };
 }
 
 }  // namespace orvello

@@ -14,6 +14,8 @@
 #include "core/direction.hpp"
 #include "core/english.hpp"
 #include "core/expand.hpp"
+#include "core/formentry.hpp"
+#include "core/query.hpp"
 #include "core/legal.hpp"
 #include "core/morphology.hpp"
 
@@ -59,6 +61,14 @@ struct AppState {
     std::uint16_t matches_pct = 60;
     bool no_results = false;
     std::uint64_t generation = 0;
+    // What the lists were found for: the query, or (`other_case`) the query
+    // with its first letter in the other case when it found nothing as typed.
+    std::string searched;
+    bool other_case = false;
+    bool form_row = false;               // matches[0] is `searched` as a form, not a headword
+    FormEntry searched_form;             // what `searched` is as a form
+    std::uint64_t lists_generation = 0;  // the generation in which the two lists last changed
+    bool current_is_form = false;        // the current entry starts with `searched_form`
     Dictionary dictionary;
     Morphology morphology;
     Analyser analyser;
@@ -83,6 +93,8 @@ void refresh(AppState& state);
 void update_entry(AppState& state);
 void set_focus(AppState& state, Focus focus);
 void clear_current(AppState& state);
+// The state's analyser as a function.
+AnalyseWord analyse_with(const AppState& state);
 // From English: the ranked translations of the selected key, the first selected.
 void update_translations(AppState& state);
 // Rows of the lower list: inflections, or from English the translations.

@@ -34,6 +34,15 @@ std::vector<std::string> search_titles(std::uint64_t headwords, std::uint64_t fo
     };
 }
 
+std::vector<std::string> search_titles(std::uint64_t headwords, std::uint64_t forms, std::string_view searched) {
+    std::vector<std::string> titles{
+        fmt::format(" found as {} · orvello {} · {} ", searched, headwords, forms),
+        fmt::format(" found as {} ", searched),
+        fmt::format(" as {} ", searched),
+    };
+    return titles;
+}
+
 std::vector<std::string> matches_titles(bool query_empty) {
     if (query_empty) return {" matches (type to search, Tab to switch) ", " matches "};
     return {" matches "};
@@ -57,8 +66,9 @@ std::string direction_title(Direction direction) { return fmt::format(" {} \u00b
 
 ui::Rect draw_search_box(const AppState& state, ui::Frame& frame, const ui::Rect& rect) {
     const Style style = state.no_results ? ui::fg(Color::Red) : Style{};
-    auto titles = search_titles(state.dictionary.headword_index.key_count(),
-                                state.morphology.form_index.key_count());
+    const std::uint64_t headwords = state.dictionary.headword_index.key_count();
+    const std::uint64_t forms = state.morphology.form_index.key_count();
+    auto titles = state.other_case ? search_titles(headwords, forms, state.searched) : search_titles(headwords, forms);
     const std::string label = direction_title(state.direction);
     for (std::string& title : titles) title.insert(0, label);
     const ui::Rect inner = ui::draw_box(frame, rect, choose_title(titles, rect.width), style, style);
@@ -84,6 +94,7 @@ std::vector<ui::Line> match_rows(const AppState& state) {
     std::vector<ui::Line> rows;
     rows.reserve(state.matches.size());
     for (const std::string& m : state.matches) rows.push_back(ui::line_of(m));
+    if (state.form_row && !rows.empty()) rows.front().spans.push_back(Span{"  (form)", dark_grey});
     return rows;
 }
 
@@ -154,7 +165,14 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame) {
 
     view.inflections_rect = column.inflections;
     if (column.inflections) {
-        const auto rows = english ? translation_rows(state) : inflection_rows(state);
+        auto rows = english ? translation_rows(state) : inflection_rows(state);
+        if (!english) {
+            const ui::Rect inner = column.inflections->inner();
+            // two columns for the selection marker
+            add_row_readings(rows, view.row_readings, state,
+                             ui::list_first_shown(state.selected_inflection, inner.height), inner.height,
+                             inner.width > 2 ? static_cast<std::uint16_t>(inner.width - 2) : 0);
+        }
         draw_list_pane(frame, *column.inflections,
                        english ? translations_titles(query_empty) : inflections_titles(query_empty), rows,
                        state.selected_inflection, state.focus == Focus::Inflections);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/expand.hpp"
+#include "core/rowreading.hpp"
 #include "core/state.hpp"
 #include "format/glosses.hpp"
 #include "ui/draw.hpp"
@@ -51,6 +52,7 @@ struct ViewState {
     ui::Rect screen_rect{};
     std::optional<ui::Rect> inflections_rect;
     std::optional<DragBorder> drag;
+    RowReadings row_readings;
     // The direction label at the start of the search box's title; a click switches.
     std::optional<ui::Rect> direction_rect;
 };
@@ -61,6 +63,8 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame);
 // Title candidates, longest first. H and F are the stored key counts of the
 // headword and form indexes.
 std::vector<std::string> search_titles(std::uint64_t headwords, std::uint64_t forms);
+// The same, saying first which spelling was searched when it is not the query's.
+std::vector<std::string> search_titles(std::uint64_t headwords, std::uint64_t forms, std::string_view searched);
 std::vector<std::string> matches_titles(bool query_empty);
 std::vector<std::string> inflections_titles(bool query_empty);
 std::vector<std::string> entry_titles(bool fullscreen);
@@ -75,7 +79,7 @@ std::string direction_title(Direction direction);
 void draw_list_pane(ui::Frame& frame, const ui::Rect& rect, std::span<const std::string> titles,
                     std::span<const ui::Line> rows, std::size_t selected, bool focused);
 
-// Rows of the two lists as drawn.
+// Rows of the two lists as drawn; a form row ends in a mark, " (form)".
 std::vector<ui::Line> match_rows(const AppState& state);
 std::vector<ui::Line> inflection_rows(const AppState& state);
 // From English: the Finnish headword, then dimmed the item it translates.

@@ -46,7 +46,7 @@ inline std::uint64_t unpack(const std::uint8_t* data, std::uint64_t size, std::u
 }
 
 // Position of `b` among the n input bytes at `inputs` (lowest first), or -1.
-// The inputs of one node are distinct, so the first match is the match.
+// An input held twice (only in a damaged node) matches at its lowest position.
 inline int find_byte(const std::uint8_t* inputs, std::uint32_t n, std::uint8_t b, bool may_read_32) {
 #if defined(__SSE2__)
     if (n <= 32 && may_read_32) {
@@ -345,6 +345,12 @@ inline std::uint32_t matches_below(const std::uint8_t* from, std::uint8_t b) {
 #endif
 }
 
+// The transition of the lowest matching input byte, as the general decoder's
+// scan finds it: `bits` has bit 31 for the input of transition 0, just below
+// the widths byte, and bit 31 - i for transition i. Only a damaged node holds
+// an input twice, and then lookups and streams must still agree.
+inline unsigned lowest_position_transition(std::uint32_t bits) { return 31u - static_cast<unsigned>(std::countr_zero(bits)); }
+
 // A lookup step at a Many node that stores its count in a byte or has more
 // than 32 transitions; the caller has checked that a lies in the fast range.
 [[gnu::always_inline]] inline Step wide_step(const FstMap& map, std::uint64_t a, std::uint8_t b) {
@@ -378,7 +384,7 @@ inline std::uint32_t matches_below(const std::uint8_t* from, std::uint8_t b) {
         // bytes below its widths byte do too.
         const std::uint32_t bits = matches_below(data + top - 32, b) & static_cast<std::uint32_t>(0xffffffff00000000ull >> n);
         if (bits == 0) return {};
-        i = static_cast<unsigned>(std::countl_zero(bits));
+        i = lowest_position_transition(bits);
     }
     const std::uint64_t delta = load8(data, top - n - (i + 1) * std::uint64_t{tw}) & kWidthMask[tw];
     const std::uint64_t output = load8(data, top - n - n * std::uint64_t{tw} - (i + 1) * std::uint64_t{ow}) & kWidthMask[ow];
@@ -468,7 +474,7 @@ ORVELLO_FST_CLONES std::optional<std::uint64_t> FstMap::get(std::string_view key
         // transition 0; only the top n bits are inputs.
         const std::uint32_t bits = matches_below(data + a - 33, b) & static_cast<std::uint32_t>(0xffffffff00000000ull >> n);
         if (bits == 0) return std::nullopt;
-        const unsigned i = static_cast<unsigned>(std::countl_zero(bits));
+        const unsigned i = lowest_position_transition(bits);
         const std::uint64_t below_inputs = p - n;
         // Most deltas of small nodes take one byte; their address then needs
         // no multiplication.
@@ -560,6 +566,12 @@ std::optional<FstItem> FstStream::next() {
             ++top.next_transition;
         }
         FstTransition t = nth_transition(*map_, top.node, number);
+        // A damaged Many node may hold an input twice; only the transition
+        // that a lookup takes for it leads on, so that keys come once, with
+        // the value a lookup gives.
+        if (top.node.kind == NodeKind::Many && state.kind != PrefixState::Partial &&
+            find_input(*map_, top.node, t.input) != number)
+            continue;
         if (!advance(state, prefix_, t.input)) continue;
         std::uint64_t output = top.output + t.output;
         key_len_ = top.depth;

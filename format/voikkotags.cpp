@@ -48,7 +48,7 @@ constexpr TagMeaning kTable[] = {
     {"[Sab]", F::Case, v(Case::Abessive), "abessive", "abess."},
     {"[Sko]", F::Case, v(Case::Comitative), "comitative", "com."},
     {"[Sin]", F::Case, v(Case::Instructive), "instructive", "instr."},
-    {"[Ssti]", F::Case, v(Case::StiAdverb), "adverb in -sti", "-sti adv."},
+    {"[Ssti]", F::Case, v(Case::StiAdverb), "-sti adverb", "-sti adv."},
     {"[Sak]", F::Case, v(Case::Accusative), "accusative", "acc."},
 
     {"[Ny]", F::Number, v(Number::Singular), "singular", "sg."},

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "app/decode.hpp"
+#include "core/analyser.hpp"
 #include "core/layoutfile.hpp"
 #include "core/morphology.hpp"
 #include "format/fst.hpp"
@@ -278,6 +279,80 @@ Finding check_terminal_input(Bytes input) {
         const bool press_or_release = ev->kind == MouseKind::Press || ev->kind == MouseKind::Release;
         if (!press_or_release && held != before) return "motion or wheel changed the held button";
         if (ev->kind == MouseKind::Press && held != ev->button) return "a press did not hold its button";
+    }
+
+    // The whole decoder: typed characters are characters, a paste's line is
+    // text a search can take, and a time-out leaves nothing open. Text
+    // without controls or Esc comes out as its characters.
+    InputDecoder decoder;
+    std::vector<Event> events;
+    for (std::uint8_t byte : input) decoder.push(byte, events);
+    decoder.expire(events);
+    if (decoder.open() != InputDecoder::Open::Nothing) return "input left open after the time-out";
+    std::string typed;
+    bool only_characters = true;
+    for (const Event& e : events) {
+        if (const auto* k = std::get_if<KeyEvent>(&e)) {
+            if (k->code != KeyCode::Char) {
+                only_characters = false;
+                continue;
+            }
+            if (k->ch > 0x10FFFF || (k->ch >= 0xD800 && k->ch <= 0xDFFF)) return "a key typed no character";
+            if (!k->modifiers.ctrl && !k->modifiers.alt) append_utf8(typed, k->ch);
+            else only_characters = false;
+        } else if (const auto* p = std::get_if<PasteEvent>(&e)) {
+            if (!is_valid_utf8(p->text) || scalar_count(p->text) > paste_limit) return "a paste gave no query";
+            for (unsigned char c : p->text)
+                if (c < 0x20 || c == 0x7f) return "a paste kept a control character";
+            only_characters = false;
+        } else {
+            only_characters = false;
+        }
+    }
+    const std::string_view text = as_chars(input);
+    bool plain = is_valid_utf8(text);
+    if (plain) {
+        for (Utf8Char c : Utf8Chars(text)) plain = plain && c.value >= 0x20 && !(c.value >= 0x7f && c.value <= 0x9f);
+    }
+    if (plain && (!only_characters || typed != text)) return "plain text was not typed as it is";
+    return std::nullopt;
+}
+
+namespace {
+
+Finding check_readings(std::string_view word, const std::vector<WordAnalysis>& readings) {
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        const WordAnalysis& w = readings[i];
+        if (!is_valid_utf8(w.base)) return fmt::format("the base of {:?} is not UTF-8", word);
+        for (const std::string& part : w.parts)
+            if (!is_valid_utf8(part)) return fmt::format("a part of {:?} is not UTF-8", word);
+        if (w.word_class > WordClass::Prefix || w.grammatical_case > Case::Accusative || w.number > Number::Plural ||
+            w.person > Person::Third || w.voice > Voice::Passive || w.tense > Tense::Past ||
+            w.mood > Mood::MainenInfinitive || w.participle > Participle::Negative ||
+            w.comparison > Comparison::Superlative || w.possessive > Possessive::Third ||
+            w.negative > Negative::Both || w.clitics > 63)
+            return fmt::format("a reading of {:?} holds a value outside its enum", word);
+        for (std::size_t j = 0; j < i; ++j)
+            if (readings[j] == w) return fmt::format("a reading of {:?} comes twice", word);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Finding check_analyser(Bytes input) {
+    if (input.empty()) return std::nullopt;
+    const std::size_t n = std::min<std::size_t>(input[0] % 64, input.size() - 1);
+    const std::string_view word = as_chars(input.subspan(1, n));
+    Result<Analyser> analyser = load_analyser(input.subspan(1 + n));
+    if (!analyser) return std::nullopt;
+    const std::string long_word(300, 'a');
+    std::vector<WordAnalysis> readings;
+    for (std::string_view w : {word, std::string_view("a"), std::string_view("ab"), std::string_view("talossa"),
+                               std::string_view(long_word)}) {
+        analyse_word(*analyser, w, readings);
+        if (Finding f = check_readings(w, readings)) return f;
+        if (!is_valid_utf8(w) && !readings.empty()) return "a word that is not UTF-8 has readings";
     }
     return std::nullopt;
 }

@@ -33,6 +33,7 @@ int report(const Console& console, const Error& error) {
 }
 
 int run_mode(const Options& o, AppState& state, const Console& console) {
+    if (o.english) apply(state, SwitchDirection{});
     switch (o.mode) {
         case Mode::Lookup: return print_lookups(state, o.words, o.json, console);
         case Mode::Prefix: return print_matches(state, o.text, o.limit, o.json, console);

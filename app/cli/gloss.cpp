@@ -12,6 +12,9 @@
 #include "app/cli/textwords.hpp"
 #include "core/analysis.hpp"
 #include "core/dictionary.hpp"
+#include "core/english.hpp"
+#include "core/spelling.hpp"
+#include "format/englishkey.hpp"
 #include "format/utf8.hpp"
 
 namespace orvello::cli {
@@ -105,38 +108,24 @@ private:
     std::size_t count_ = 0;
 };
 
-// The word with its first letter in the other case, for the letters Finnish
-// text uses (ASCII and Latin-1); nothing for any other first letter.
-std::optional<std::string> other_case_first(std::string_view word) {
-    const std::optional<Utf8Char> first = decode_at(word, 0);
-    if (!first) return std::nullopt;
-    char32_t c = first->value;
-    const bool latin1_upper = c >= 0xC0 && c <= 0xDE && c != 0xD7;
-    const bool latin1_lower = c >= 0xE0 && c <= 0xFE && c != 0xF7;
-    if ((c >= U'A' && c <= U'Z') || latin1_upper) c += 0x20;
-    else if ((c >= U'a' && c <= U'z') || latin1_lower) c -= 0x20;
-    else return std::nullopt;
-    std::string out = encode_utf8(c);
-    out += word.substr(first->length);
-    return out;
+// The headword with its first meaning, unless it is listed already or has no entry.
+void add_base(const AppState& state, std::string_view base, std::vector<GlossBase>& out) {
+    for (const GlossBase& b : out)
+        if (b.base == base) return;
+    const std::optional<Entry> entry = lookup_entry(state.dictionary, base);
+    if (!entry) return;
+    std::string meaning;
+    for (const PosSection& s : entry->sections) {
+        if (s.meanings.empty()) continue;
+        meaning = s.meanings.front();
+        break;
+    }
+    out.push_back({std::string(base), std::move(meaning)});
 }
 
 void add_bases(const AppState& state, std::string_view word, std::vector<GlossBase>& out) {
-    auto add = [&](std::string_view base) {
-        for (const GlossBase& b : out)
-            if (b.base == base) return;
-        const std::optional<Entry> entry = lookup_entry(state.dictionary, base);
-        if (!entry) return;
-        std::string meaning;
-        for (const PosSection& s : entry->sections) {
-            if (s.meanings.empty()) continue;
-            meaning = s.meanings.front();
-            break;
-        }
-        out.push_back({std::string(base), std::move(meaning)});
-    };
-    add(word);
-    for (const std::string& base : analyze(state.morphology, word)) add(base);
+    add_base(state, word, out);
+    for (const std::string& base : analyze(state.morphology, word)) add_base(state, base, out);
 }
 
 class InvalidReports {
@@ -179,20 +168,32 @@ std::vector<GlossBase> gloss_bases(const AppState& state, std::string_view word)
     std::vector<GlossBase> bases;
     add_bases(state, word, bases);
     if (bases.empty())
-        if (const std::optional<std::string> other = other_case_first(word)) add_bases(state, *other, bases);
+        if (const std::optional<std::string> other = other_case_spelling(word)) add_bases(state, *other, bases);
     return bases;
+}
+
+std::vector<GlossBase> gloss_translations(const AppState& state, std::string_view word) {
+    std::vector<GlossBase> out;
+    for (const Translation& t :
+         translations_of(state.english, state.dictionary, state.morphology, english_query(word))) {
+        if (out.size() == english_gloss_limit) break;
+        add_base(state, t.headword, out);
+    }
+    return out;
 }
 
 int print_glossary(const AppState& state, std::FILE* input, std::string_view input_name, bool json,
                    const Console& console) {
+    const bool english = state.direction == Direction::EnglishToFinnish;
     SeenWords seen;
     Unknown unknown;
     InvalidReports invalid(console);
     std::string line;
     TextWords words(
         [&](std::string_view word) {
-            if (!seen.insert(word)) return;
-            const std::vector<GlossBase> bases = gloss_bases(state, word);
+            // English words are found whatever their case, so "The" and "the" are one word.
+            if (!(english ? seen.insert(fold_case(word)) : seen.insert(word))) return;
+            const std::vector<GlossBase> bases = english ? gloss_translations(state, word) : gloss_bases(state, word);
             if (bases.empty()) {
                 unknown.add(word);
                 return;

@@ -20,7 +20,13 @@ namespace orvello::cli {
 // other case (a capital at the start of a sentence, a name written small).
 std::vector<GlossBase> gloss_bases(const AppState& state, std::string_view word);
 
-// Reads `input` to its end. The exit status: 0, or 1 when it cannot be read.
+// From English: the Finnish headwords that translate the word, best first, at
+// most `english_gloss_limit`, each with its first meaning.
+inline constexpr std::size_t english_gloss_limit = 5;
+std::vector<GlossBase> gloss_translations(const AppState& state, std::string_view word);
+
+// Reads `input` to its end, from English when the state's direction says so.
+// The exit status: 0, or 1 when it cannot be read.
 int print_glossary(const AppState& state, std::FILE* input, std::string_view input_name, bool json,
                    const Console& console);
 

@@ -1,5 +1,7 @@
 #include "app/cli/json.hpp"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 namespace orvello::cli {
@@ -46,6 +48,7 @@ std::string entry_json(const AppState& state) {
     }
     j["headword"] = state.current_headword.value_or(std::string{});
     Json sections = Json::array();
+    const bool english = state.direction == Direction::EnglishToFinnish;
     std::size_t k = 0;  // meanings are numbered across the sections
     for (const PosSection& s : state.current_entry->sections) {
         Json meanings = Json::array();
@@ -57,7 +60,12 @@ std::string entry_json(const AppState& state) {
             Json expansions = Json::array();
             if (k < state.current_expansions.size())
                 for (const Expansion& e : state.current_expansions[k]) expansions.push_back(expansion_json(e));
-            meanings.push_back(Json{{"text", m}, {"links", std::move(links)}, {"expansions", std::move(expansions)}});
+            Json meaning{{"text", m}};
+            if (english)
+                meaning["marked"] = std::binary_search(state.current_marked.begin(), state.current_marked.end(), k);
+            meaning["links"] = std::move(links);
+            meaning["expansions"] = std::move(expansions);
+            meanings.push_back(std::move(meaning));
             ++k;
         }
         sections.push_back(Json{{"pos", s.pos}, {"meanings", std::move(meanings)}});
@@ -67,6 +75,12 @@ std::string entry_json(const AppState& state) {
 }
 
 std::string headword_json(std::string_view headword) { return dump(Json{{"headword", headword}}); }
+
+std::string english_word_json(std::string_view english) { return dump(Json{{"english", english}}); }
+
+std::string translation_json(const Translation& t) {
+    return dump(Json{{"headword", t.headword}, {"english", t.english}});
+}
 
 std::string inflection_json(const InflectionItem& item) {
     return dump(Json{{"form", item.form}, {"base", item.base}});

@@ -6,16 +6,20 @@
 #include <string_view>
 
 #include "core/analysis.hpp"
+#include "core/english.hpp"
 #include "core/state.hpp"
 
 namespace orvello::cli {
 
 // What the entry pane shows for the state's query: the query, the headword
 // shown (null when none), and the sections with their meanings, each meaning
-// with its links and expansions.
+// with its links and expansions (and from English whether it carries the
+// English word).
 std::string entry_json(const AppState& state);
 
 std::string headword_json(std::string_view headword);
+std::string english_word_json(std::string_view english);
+std::string translation_json(const Translation& translation);
 std::string inflection_json(const InflectionItem& item);
 
 struct GlossBase {

@@ -5,7 +5,10 @@
 #include <fmt/format.h>
 
 #include "app/cli/json.hpp"
+#include <algorithm>
+
 #include "core/analysis.hpp"
+#include "core/english.hpp"
 #include "core/search.hpp"
 
 namespace orvello::cli {
@@ -19,15 +22,31 @@ int nothing_found(const Console& console, std::string_view what, std::string_vie
     return 1;
 }
 
+bool from_english(const AppState& state) { return state.direction == Direction::EnglishToFinnish; }
+
+int print_translations(AppState& state, std::string_view text, std::size_t limit, bool json, const Console& console) {
+    apply(state, SetQuery{std::string(text)});
+    const std::size_t rows = std::min(state.translations.size(), rows_wanted(limit));
+    for (std::size_t i = 0; i < rows; ++i) {
+        const Translation& t = state.translations[i];
+        put(console.out, json ? translation_json(t) : fmt::format("{}\t{}\n", t.headword, t.english));
+    }
+    return rows == 0 ? nothing_found(console, "English words with translations", text) : 0;
+}
+
 }  // namespace
 
 int print_matches(const AppState& state, std::string_view text, std::size_t limit, bool json, const Console& console) {
-    const std::vector<std::string> matches = search_matches(state.dictionary, text, rows_wanted(limit));
-    for (const std::string& m : matches) put(console.out, json ? headword_json(m) : m + '\n');
-    return matches.empty() ? nothing_found(console, "headwords", text) : 0;
+    const bool english = from_english(state);
+    const std::vector<std::string> matches = english ? english_matches(state.english, text, rows_wanted(limit))
+                                                     : search_matches(state.dictionary, text, rows_wanted(limit));
+    for (const std::string& m : matches)
+        put(console.out, json ? (english ? english_word_json(m) : headword_json(m)) : m + '\n');
+    return matches.empty() ? nothing_found(console, english ? "English words" : "headwords", text) : 0;
 }
 
-int print_forms(const AppState& state, std::string_view text, std::size_t limit, bool json, const Console& console) {
+int print_forms(AppState& state, std::string_view text, std::size_t limit, bool json, const Console& console) {
+    if (from_english(state)) return print_translations(state, text, limit, json, console);
     bool any = false;
     std::string line;
     for_each_inflection(state.morphology, text, rows_wanted(limit), [&](const InflectionItem& item) {

@@ -13,11 +13,11 @@ namespace orvello::cli {
 namespace {
 
 constexpr const char* synopsis =
-    "usage: orvello                          the interactive dictionary\n"
-    "       orvello [--json] WORD...         the entries of words\n"
-    "       orvello [--json] [--limit N] --prefix TEXT\n"
-    "       orvello [--json] [--limit N] --forms TEXT\n"
-    "       orvello [--json] --gloss [FILE]  a glossary of a Finnish text\n"
+    "usage: orvello                               the interactive dictionary\n"
+    "       orvello [--en] [--json] WORD...       the entries of words\n"
+    "       orvello [--en] [--json] [--limit N] --prefix TEXT\n"
+    "       orvello [--en] [--json] [--limit N] --forms TEXT\n"
+    "       orvello [--en] [--json] --gloss [FILE]  a glossary of a text\n"
     "       orvello --help | --version\n";
 
 constexpr const char* keys =
@@ -29,6 +29,7 @@ constexpr const char* keys =
     "  Enter                   inflections: search the base word; matches: keep the entry\n"
     "  Ctrl+F                  the entry full-screen, and back\n"
     "  Ctrl+L                  legal documents (Tab: next, Esc: close)\n"
+    "  Ctrl+T                  switch the direction: Finnish to English, English to Finnish\n"
     "  Esc, Ctrl+C             quit\n"
     "Mouse: click a row or an underlined word, the entry's title row for full-screen;\n"
     "drag the borders between the panes to resize them.\n"
@@ -58,6 +59,7 @@ struct Parser {
     CLI::Option* gloss = nullptr;
     CLI::Option* limit_option = nullptr;
     CLI::Option* json = nullptr;
+    CLI::Option* english = nullptr;
     CLI::Option* version = nullptr;
 
     Parser() {
@@ -66,9 +68,11 @@ struct Parser {
         app.set_help_flag("-h,--help", "this help, and exit");
         version = app.add_flag("--version", version_flag, "the program's and the data's versions, and exit");
         json = app.add_flag("--json", options.json, "one JSON object per line instead of text");
-        prefix = app.add_option("--prefix", options.text, "the headwords that begin with TEXT, one a line")
+        english = app.add_flag("--en", options.english, "from English to Finnish, in every mode");
+        prefix = app.add_option("--prefix", options.text, "the headwords (--en: English words) that begin with TEXT")
                      ->type_name("TEXT");
-        forms = app.add_option("--forms", options.text, "the word forms that begin with TEXT: form<TAB>base")
+        forms = app.add_option("--forms", options.text,
+                               "the forms that begin with TEXT: form<TAB>base (--en: TEXT's translations)")
                     ->type_name("TEXT");
         limit_option = app.add_option("--limit", limit, "at most N rows for --prefix and --forms (0: all)")
                            ->type_name("N");
@@ -80,7 +84,7 @@ struct Parser {
         prefix->excludes(forms)->excludes(gloss)->excludes(words);
         forms->excludes(gloss)->excludes(words);
         gloss->excludes(words);
-        version->excludes(json)->excludes(prefix)->excludes(forms)->excludes(gloss)->excludes(words);
+        version->excludes(json)->excludes(english)->excludes(prefix)->excludes(forms)->excludes(gloss)->excludes(words);
         app.footer(keys);
     }
 };

@@ -19,6 +19,7 @@ struct Options {
     std::optional<std::string> gloss_file;  // Gloss; nothing or "-": standard input
     std::size_t limit = 100;                // Prefix, Forms; 0: no limit
     bool json = false;
+    bool english = false;  // --en: every mode from English to Finnish
     bool operator==(const Options&) const = default;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvello {
@@ -75,6 +76,110 @@ TEST(SgrMouse, ReportsBecomeEvents) {
         MouseButton held = c.held_before;
         EXPECT_EQ(decode_sgr_mouse(c.body, held), c.event) << c.body;
         EXPECT_EQ(held, c.held_after) << c.body;
+    }
+}
+
+// ---------------------------------------------------------------- the decoder
+
+KeyEvent key(KeyCode code, Modifiers m = {}) { return KeyEvent{code, 0, m, KeyKind::Press}; }
+KeyEvent chr(char32_t c, Modifiers m = {}) { return KeyEvent{KeyCode::Char, c, m, KeyKind::Press}; }
+MouseEvent mouse(MouseKind kind, MouseButton button, std::uint16_t column, std::uint16_t row) {
+    return MouseEvent{kind, button, column, row, {}};
+}
+constexpr Modifiers ctrl{.ctrl = true};
+constexpr Modifiers alt{.alt = true};
+constexpr Modifiers shift{.shift = true};
+
+std::vector<Event> decode(InputDecoder& d, std::string_view bytes) {
+    std::vector<Event> out;
+    for (char b : bytes) d.push(static_cast<std::uint8_t>(b), out);
+    return out;
+}
+
+// Every sequence gives its events once its last byte is in, and nothing
+// before: however far apart its bytes arrive, the decoder sees the same.
+TEST(InputDecoder, SequencesReadWholeAndNothingBeforeTheirLastByte) {
+    using B = MouseButton;
+    using K = MouseKind;
+    struct Case {
+        std::string bytes;
+        std::vector<Event> events;
+    };
+    const Case cases[] = {
+        {"ta\xc3\xa4", {chr(U't'), chr(U'a'), chr(U'ä')}},
+        {"\x7f\x08\r\n\t", {key(KeyCode::Backspace), key(KeyCode::Backspace), key(KeyCode::Enter),
+                              key(KeyCode::Enter), key(KeyCode::Tab)}},
+        {"\x03\x06\x15\x17", {chr(U'c', ctrl), chr(U'f', ctrl), chr(U'u', ctrl), chr(U'w', ctrl)}},
+        {"\x1b[A\x1b[B\x1bOA\x1bOB", {key(KeyCode::Up), key(KeyCode::Down), key(KeyCode::Up), key(KeyCode::Down)}},
+        {"\x1b[1;5A\x1b[1;5B\x1b[1;2B", {key(KeyCode::Up, ctrl), key(KeyCode::Down, ctrl), key(KeyCode::Down, shift)}},
+        {"\x1b[5~\x1b[6~\x1b[H\x1b[F\x1b[1~\x1b[4~\x1bOH\x1bOF",
+         {key(KeyCode::PageUp), key(KeyCode::PageDown), key(KeyCode::Home), key(KeyCode::End), key(KeyCode::Home),
+          key(KeyCode::End), key(KeyCode::Home), key(KeyCode::End)}},
+        {"\x1bOP\x1b[15~\x1b[[A\x1b[Z\x1b[3~",
+         {key(KeyCode::Function), key(KeyCode::Function), key(KeyCode::Function), key(KeyCode::BackTab, shift),
+          key(KeyCode::Delete)}},
+        {"\x1bx\x1b\xc3\xa4\x1b\x1b[A", {chr(U'x', alt), chr(U'ä', alt), key(KeyCode::Up, alt)}},
+        {"\x1b[27;5;99~\x1b[99;5u", {chr(U'c', ctrl), chr(U'c', ctrl)}},
+        {"\x1b[57399u\x1b[999z\x1b[?1;2c", {key(KeyCode::Other), key(KeyCode::Other), key(KeyCode::Other)}},
+        {"\x1b[I\x1b[O", {FocusEvent{true}, FocusEvent{false}}},
+        // Reports that arrive together are each an event.
+        {"\x1b[<0;40;11M\x1b[<32;60;11M\x1b[<0;60;11m",
+         {mouse(K::Press, B::Left, 39, 10), mouse(K::Drag, B::Left, 59, 10), mouse(K::Release, B::Left, 59, 10)}},
+        {"\x1b[<64;5;5M\x1b[<65;5;5M", {mouse(K::WheelUp, B::None, 4, 4), mouse(K::WheelDown, B::None, 4, 4)}},
+        {"\x1b[M !!\x1b[M@\x2a!\x1b[M#\x2a!", {mouse(K::Press, B::Left, 0, 0), mouse(K::Drag, B::Left, 9, 0),
+                                             mouse(K::Release, B::Left, 9, 0)}},
+        {"\x1b[200~ tal\x1b[2o\x1b[201~", {PasteEvent{"tal[2o"}}},
+        {"\x1b[200;201;202~x", {key(KeyCode::Other), chr(U'x')}},  // not a paste
+        // An Esc inside a sequence starts the next one; a control byte ends it.
+        {"\x1b[1;\x1b[B\x1b[12\x03", {key(KeyCode::Down), chr(U'c', ctrl)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        InputDecoder whole;
+        EXPECT_EQ(decode(whole, c.bytes), c.events);
+        EXPECT_EQ(whole.open(), InputDecoder::Open::Nothing);
+
+        // Byte by byte: events appear only as their sequences end.
+        InputDecoder apart;
+        std::vector<Event> events;
+        for (char b : c.bytes) {
+            const std::size_t before = events.size();
+            apart.push(static_cast<std::uint8_t>(b), events);
+            if (events.size() == before && static_cast<unsigned char>(b) < 0x80)
+                EXPECT_NE(apart.open(), InputDecoder::Open::Nothing);  // held, with a time limit
+        }
+        EXPECT_EQ(events, c.events);
+    }
+}
+
+// When the rest does not come in time: only a lone Esc is a key.
+TEST(InputDecoder, WhatATimeOutMakesOfUnfinishedInput) {
+    using O = InputDecoder::Open;
+    struct Case {
+        std::string bytes;
+        O open;
+        std::vector<Event> expired;
+    };
+    const Case cases[] = {
+        {"\x1b", O::Escape, {key(KeyCode::Esc)}},
+        {"\x1b\x1b", O::Escape, {key(KeyCode::Esc, alt)}},
+        {"\x1b[", O::Sequence, {chr(U'[', alt)}},
+        {"\x1bO", O::Sequence, {chr(U'O', alt)}},
+        {"\x1b[<0;40;1", O::Sequence, {}},
+        {"\x1b[M!", O::Sequence, {}},
+        {"\xc3", O::Nothing, {}},  // waits for its next byte however long it takes
+        {"\x1b[200~ talo \n kissa", O::Paste, {PasteEvent{"talo"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        InputDecoder d;
+        EXPECT_TRUE(decode(d, c.bytes).empty());
+        EXPECT_EQ(d.open(), c.open);
+        std::vector<Event> out;
+        d.expire(out);
+        EXPECT_EQ(out, c.expired);
+        EXPECT_EQ(d.open(), O::Nothing);
+        EXPECT_EQ(decode(d, "a"), std::vector<Event>{chr(U'a')});  // and the next byte starts afresh
     }
 }
 

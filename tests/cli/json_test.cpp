@@ -33,8 +33,12 @@ TEST(Json, OneObjectPerWordWithTheStatesEntry) {
     ASSERT_EQ(objects.size(), 3u);
 
     EXPECT_EQ(objects[1], json::parse(R"({"query":"xyz","headword":null,"sections":[]})"));
+    // a form that is no headword is shown as its form entry, its base word linked
     EXPECT_EQ(objects[2]["query"], "on");
-    EXPECT_EQ(objects[2]["headword"], "olla");
+    EXPECT_EQ(objects[2]["headword"], "on");
+    EXPECT_EQ(objects[2]["sections"][0]["meanings"][0]["text"], "form of olla");
+    EXPECT_EQ(objects[2]["sections"][0]["meanings"][0]["links"],
+              json::parse(R"([{"start":8,"end":12,"target":"olla"}])"));
 
     AppState state(data.dictionary, data.morphology, data.analyser, 40, 60);
     apply(state, SetQuery{"talo"});

@@ -121,7 +121,7 @@ TEST_F(Lookup, VersionNamesTheProgramTheDataAndItsSources) {
     const auto o = run(images, {"--version"}, {}, {}, "dict-freedict-fin-eng\t2022.12.07-2\nvoikko-fi\t2.5-1\n");
     EXPECT_EQ(o.status, 0);
     EXPECT_THAT(o.out, StartsWith("orvello " ORVELLO_VERSION));
-    EXPECT_THAT(o.out, HasSubstr("\ndata: 8 headwords, 8 word forms\n"));
+    EXPECT_THAT(o.out, HasSubstr("\ndata: 9 headwords, 8 word forms\n"));
     EXPECT_THAT(o.out, HasSubstr("\n  dict-freedict-fin-eng 2022.12.07-2\n  voikko-fi 2.5-1\n"));
     EXPECT_THAT(run(images, {"--version"}, {}, {}, "").out, HasSubstr("built from: (not recorded)\n"));
 }

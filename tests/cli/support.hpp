@@ -10,6 +10,7 @@
 #include "app/load.hpp"
 #include "format/write/vfstwriter.hpp"
 #include "format/write/englishwriter.hpp"
+#include "tests/engine/englishfixture.hpp"
 #include "tests/engine/fixture.hpp"
 
 namespace orvello::clitest {
@@ -58,9 +59,11 @@ inline const EnglishImages& empty_english() {
     return images;
 }
 
-inline Images images_of(const fixture::Images& i) {
-    return {i.glosses_fst,       i.glosses_bin,       i.inflections_fst,    i.inflections_multi,
-            empty_morphology(), empty_english().fst, empty_english().multi};
+// `english`: the English index to use; one with no keys when null.
+inline Images images_of(const fixture::Images& i, const EnglishImages* english = nullptr) {
+    if (!english) english = &empty_english();
+    return {i.glosses_fst,       i.glosses_bin,  i.inflections_fst, i.inflections_multi,
+            empty_morphology(), english->fst, english->multi};
 }
 
 inline Outcome run(const Images& images, std::vector<std::string> args, std::string input = {},
@@ -79,10 +82,9 @@ inline Outcome run(const Images& images, std::vector<std::string> args, std::str
 
 // A small dictionary: "talo" links to "rakennus" and expands it; "kuulin" is a
 // form of two headwords.
-inline fixture::DataSet small_set() {
+inline std::vector<fixture::Headword> small_words() {
     using fixture::word;
-    return fixture::make_data_set(
-        {
+    return {
             word("talo", "noun", {"house, home", "dwelling — rakennus jossa asutaan"}),
             word("talous", "noun", {"economy"}),
             word("rakennus", "noun", {"building"}),
@@ -91,7 +93,12 @@ inline fixture::DataSet small_set() {
             word("kuulla", "verb", {"to hear"}),
             word("olla", "verb", {"to be", "to have"}),
             word("Helsinki", "name", {"Helsinki, the capital of Finland"}),
-        },
+            word("asunto", "noun", {"flat, home"}),
+    };
+}
+
+inline fixture::DataSet small_set() {
+    return fixture::make_data_set(small_words(),
         {
             {"talo", {"talo"}, {}},
             {"talossa", {"talo"}, {}},

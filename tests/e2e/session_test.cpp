@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <regex>
 #include <string>
@@ -20,19 +18,6 @@ namespace orvello::e2e {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::size_t scalars(std::string_view s) {
-    std::size_t n = 0;
-    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
-// The screen column where `text` starts on `line`, if it is there.
-std::optional<int> column_of(const std::string& line, std::string_view text, std::size_t from = 0) {
-    const std::size_t at = line.find(text, from);
-    if (at == std::string::npos) return std::nullopt;
-    return static_cast<int>(scalars(std::string_view(line).substr(0, at)));
-}
 
 // Row of the first line holding `text`.
 std::optional<int> row_of(const std::vector<std::string>& lines, std::string_view text, std::size_t from = 0) {
@@ -75,11 +60,6 @@ std::vector<int> underlined_columns(const std::string& styled) {
     return out;
 }
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 class Session : public ::testing::Test {
 protected:
     Session() : box(ORVELLO_EXE) {}
@@ -87,14 +67,7 @@ protected:
     // The program under a shell that reports, after it ends, how it left the terminal.
     void start(int width = 100, int height = 30, const std::string& env = "") { start_in(tmux, width, height, env); }
     void start_in(Tmux& t, int width, int height, const std::string& env = "") {
-        const std::string script = fmt::format(
-            "cd {root}; before=$(stty -g); env TERM=xterm-256color HOME={home} {env} {exe}; s=$?; "
-            "[ \"$before\" = \"$(stty -g)\" ] && echo TTY-RESTORED; "
-            "echo \"MODES:$(stty -a | grep -o -e '-\\?icanon' -e ' -\\?echo ' | tr -d ' \\n')\"; "
-            "echo EXIT=$s; exec sleep 600",
-            fmt::arg("root", shell_quote(box.root.string())), fmt::arg("home", shell_quote(box.home.string())),
-            fmt::arg("env", env), fmt::arg("exe", shell_quote(box.exe.string())));
-        t.start("sh -c " + shell_quote(script), width, height);
+        t.start(box.script(env), width, height);
         ASSERT_TRUE(t.wait_for_text(" orv")) << t.screen();
     }
 
@@ -189,6 +162,7 @@ TEST_F(Session, TypingFillsTheListsAndKeysNavigate) {
         const std::string row = rows[infl_row].substr(0, rows[infl_row].find("││"));
         ASSERT_NE(row.find("~> "), std::string::npos) << tmux.screen();
         std::string base = row.substr(row.find("~> ") + 3);
+        base = base.substr(0, base.find("  "));  // the row's reading follows
         while (!base.empty() && base.back() == ' ') base.pop_back();
         ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == base; }))
             << tmux.screen();
@@ -342,6 +316,41 @@ TEST_F(Session, ColumnBorderDragIsSavedOnceAndRestored) {
     Tmux again;
     start_in(again, 100, 30);
     EXPECT_EQ(column_of(again.lines()[0], "┐┌"), 59) << again.screen();
+}
+
+// Over a network, or on a busy machine, the bytes of one report or key may
+// arrive apart, and several reports may arrive in one read.
+TEST_F(Session, SequencesWhoseBytesArriveApartOrTogether) {
+    start(100, 30);
+    type("talo");
+    const auto apart = [&](std::initializer_list<std::string_view> pieces) {
+        for (std::string_view piece : pieces) {
+            tmux.bytes(piece);
+            std::this_thread::sleep_for(30ms);
+        }
+    };
+    apart({"\x1b[<0;40;", "11M"});
+    apart({"\x1b[<32;6", "0;11M"});
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return column_of(tmux.lines()[0], "┐┌") == 59; }))
+        << tmux.screen();
+    apart({"\x1b[<0;60;11", "m"});
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return fs::exists(box.layout_file()); }));
+
+    // Press, drag and release in one write: the border follows all of it.
+    tmux.bytes("\x1b[<0;60;11M\x1b[<32;45;11M\x1b[<32;40;11M\x1b[<0;40;11m");
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return column_of(tmux.lines()[0], "┐┌") == 39; }))
+        << tmux.screen();
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) {
+        return read_file(box.layout_file()).find("left_pct = 40\n") != std::string::npos;
+    }));
+
+    // A key's sequence in pieces: Ctrl+Down scrolls the entry.
+    const int entry_col = *column_of(tmux.lines()[0], "┐┌") + 1;
+    apart({"\x1b[1;", "5B"});
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col).empty(); }))
+        << tmux.screen();
+    EXPECT_EQ(query(), "talo");  // no byte of any of them was typed
+    quit_and_expect_clean_terminal();
 }
 
 TEST_F(Session, ResizeRedrawsAtTheNewSize) {

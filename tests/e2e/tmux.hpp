@@ -3,13 +3,18 @@
 // user would: keys, raw mouse reports, resizes, and reading the screen.
 
 #include <fmt/format.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -40,6 +45,58 @@ inline std::string capture(const std::string& command) {
     return out;
 }
 
+inline std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+inline void write_file(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Characters of UTF-8 text: one screen column each on the program's screens.
+inline std::size_t scalars(std::string_view s) {
+    std::size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// The screen column where `text` starts on `line`, if it is there.
+inline std::optional<int> column_of(const std::string& line, std::string_view text, std::size_t from = 0) {
+    const std::size_t at = line.find(text, from);
+    if (at == std::string::npos) return std::nullopt;
+    return static_cast<int>(scalars(std::string_view(line).substr(0, at)));
+}
+
+// The processes whose parent is `parent`, from /proc, each with the program it runs.
+struct ChildProcess {
+    int pid = 0;
+    fs::path exe;
+};
+inline std::vector<ChildProcess> children_of(const std::string& parent) {
+    std::vector<ChildProcess> out;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        // stat: pid (comm) state ppid ...; comm may hold spaces, so read after the last ')'.
+        const std::string stat = read_file(entry.path() / "stat");
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 1));
+        std::string state, ppid;
+        rest >> state >> ppid;
+        if (ppid != parent) continue;
+        std::error_code link_error;
+        out.push_back({std::stoi(name), fs::read_symlink(entry.path() / "exe", link_error)});
+    }
+    return out;
+}
+
+// The line a pane's shell prints once the program has ended: its exit status follows.
+inline constexpr std::string_view exit_marker = "EXIT=";
+
 // A temporary folder holding a copy of the program and a separate HOME.
 struct Sandbox {
     fs::path root, bin, home, exe;
@@ -59,12 +116,62 @@ struct Sandbox {
         fs::remove_all(root, ec);
     }
     fs::path layout_file() const { return bin / "orvello.toml"; }
+
+    // A shell command that runs the program in the sandbox and, once it has
+    // ended, reports how it left the terminal: TTY-RESTORED when the modes
+    // are as before, the modes that matter for a shell, and the exit status
+    // after exit_marker. `env` adds variables, `prefix` runs the program
+    // through another command (a different user, say), `stderr_file` keeps
+    // what it wrote there.
+    std::string script(const std::string& env = "", const std::string& prefix = "",
+                       const std::string& stderr_file = "") const {
+        const std::string sh = fmt::format(
+            "cd {root}; before=$(stty -g); {prefix} env TERM=xterm-256color HOME={home} {env} {exe}{stderr}; s=$?; "
+            "[ \"$before\" = \"$(stty -g)\" ] && echo TTY-RESTORED; "
+            "echo \"MODES:$(stty -a | grep -o -e '-\\?icanon' -e ' -\\?echo ' | tr -d ' \\n')\"; "
+            "echo {marker}$s; exec sleep 600",
+            fmt::arg("root", shell_quote(root.string())), fmt::arg("home", shell_quote(home.string())),
+            fmt::arg("prefix", prefix), fmt::arg("env", env), fmt::arg("exe", shell_quote(exe.string())),
+            fmt::arg("stderr", stderr_file.empty() ? "" : " 2>" + shell_quote((root / stderr_file).string())),
+            fmt::arg("marker", exit_marker));
+        return "sh -c " + shell_quote(sh);
+    }
 };
 
 class Tmux {
 public:
     Tmux() : socket_(fmt::format("orvello-e2e-{}-{}", ::getpid(), counter()++)) {}
-    ~Tmux() { run("kill-server 2>/dev/null"); }
+    Tmux(const Tmux&) = delete;
+    Tmux& operator=(const Tmux&) = delete;
+    ~Tmux() { stop(); }
+
+    // Ends the pane's programs and then the server, and waits until it is
+    // gone, so that a next start does not reach the dying one. The programs
+    // are killed by their pids: one stuck in a loop would not notice the
+    // hang-up that the server's end sends it.
+    void stop() const {
+        const std::string shell = display("#{pane_pid}");
+        if (!shell.empty() && shell.find_first_not_of("0123456789") == std::string::npos) {
+            for (const ChildProcess& child : children_of(shell)) ::kill(child.pid, SIGKILL);
+        }
+        run("kill-server");
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto gone = [&] {
+            const std::string out = run("list-sessions");
+            return out.find("no server running") != std::string::npos || out.find("error connecting") != std::string::npos;
+        };
+        while (!gone() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    // The child of the pane's shell that runs `exe`.
+    std::optional<int> program_pid(const fs::path& exe) const {
+        const std::string shell = display("#{pane_pid}");
+        if (shell.empty() || shell.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+        for (const ChildProcess& child : children_of(shell))
+            if (child.exe == exe) return child.pid;
+        return std::nullopt;
+    }
 
     // Starts `command` in a fresh server with a pane of the given size.
     void start(const std::string& command, int width, int height) {

@@ -123,32 +123,87 @@ TEST_F(StateTest, BackspaceRemovesOneWholeCharacter) {
     EXPECT_TRUE(is_valid_utf8(state.query));
 }
 
-TEST_F(StateTest, WithoutMatchesTheQuerysBaseWordIsShown) {
+TEST_F(StateTest, AFormThatIsNoHeadwordLeadsTheMatchesWithItsFormEntry) {
     struct Case {
         std::string query;
+        Words matches;
         std::optional<std::string> headword;
-        bool has_entry;
+        std::vector<std::string> meanings;  // of the shown entry, all sections
         bool no_results;
     };
     const std::vector<Case> cases = {
-        {"talvella", "talvi", true, false},
-        // the first base word that has an entry is preferred
-        {"haamuja", "kuu", true, false},
-        // with none that has one, the first base word is still the shown word
-        {"haamua", "haamu", false, false},
-        {"talvel", std::nullopt, false, false},  // a prefix of a form is not a form
-        {"zz", std::nullopt, false, true},
+        {"talvella", {"talvella"}, "talvella", {"form of talvi"}, false},
+        {"haamuja", {"haamuja"}, "haamuja", {"form of haamu", "form of kuu"}, false},
+        // a prefix of a form is no form: the first inflections row's base word is shown
+        {"talvel", {}, "talvi", {"winter"}, false},
+        {"zz", {}, std::nullopt, {}, true},
     };
     for (const Case& c : cases) {
         apply(state, SetQuery{c.query});
-        EXPECT_TRUE(state.matches.empty()) << c.query;
+        EXPECT_EQ(state.matches, c.matches) << c.query;
+        EXPECT_EQ(state.form_row, !c.matches.empty()) << c.query;
         EXPECT_EQ(state.current_headword, c.headword) << c.query;
-        EXPECT_EQ(state.current_entry.has_value(), c.has_entry) << c.query;
-        if (!c.has_entry) {
-            EXPECT_TRUE(state.current_expansions.empty()) << c.query;
-        }
+        std::vector<std::string> meanings;
+        if (state.current_entry)
+            for (const PosSection& section : state.current_entry->sections)
+                meanings.insert(meanings.end(), section.meanings.begin(), section.meanings.end());
+        EXPECT_EQ(meanings, c.meanings) << c.query;
         EXPECT_EQ(state.no_results, c.no_results) << c.query;
     }
+    // Only the base words are links, and only those with an entry: haamu's record is broken.
+    apply(state, SetQuery{"haamuja"});
+    ASSERT_EQ(state.current_links.size(), 2u);
+    EXPECT_TRUE(state.current_links[0].empty());
+    EXPECT_EQ(state.current_links[1], (std::vector<Link>{{"kuu", 8, 11}}));
+    ASSERT_EQ(state.current_expansions[1].size(), 1u);
+    EXPECT_EQ(state.current_expansions[1][0].phrase, "kuu");
+}
+
+TEST_F(StateTest, AHeadwordThatIsAlsoAFormGetsTheFormSectionFirst) {
+    // "talossa" is a headword and a form of talo; "kuusi" a headword and a form of kuu
+    apply(state, SetQuery{"kuusi"});
+    EXPECT_FALSE(state.form_row);
+    EXPECT_EQ(state.matches, (Words{"kuusi"}));
+    ASSERT_TRUE(state.current_entry);
+    ASSERT_EQ(state.current_entry->sections.size(), 2u);
+    EXPECT_EQ(state.current_entry->sections[0], (PosSection{"", {"form of kuu"}}));
+    EXPECT_EQ(state.current_entry->sections[1], entry_of("kuusi").sections[0]);
+    EXPECT_EQ(state.current_links, (std::vector<std::vector<Link>>{{{"kuu", 8, 11}}, {}}));
+    // the form section belongs to the query only: the same word reached from
+    // another query is its plain entry
+    apply(state, SetQuery{"kuu"});
+    apply(state, MoveSelection{1});
+    EXPECT_EQ(state.current_headword, "kuusi");
+    EXPECT_EQ(*state.current_entry, entry_of("kuusi"));
+}
+
+TEST_F(StateTest, AQueryThatFindsNothingIsTriedInTheOtherCase) {
+    struct Case {
+        std::string query;
+        std::string searched;
+        bool other_case;
+        std::optional<std::string> headword;
+    };
+    const std::vector<Case> cases = {
+        {"Talo", "talo", true, "talo"},
+        {"TALVELLA", "TALVELLA", false, std::nullopt},  // only the first letter changes
+        {"Kuusi", "kuusi", true, "kuusi"},
+        {"Zz", "Zz", false, std::nullopt},
+        {"talo", "talo", false, "talo"},
+    };
+    for (const Case& c : cases) {
+        apply(state, SetQuery{c.query});
+        EXPECT_EQ(state.query, c.query);
+        EXPECT_EQ(state.searched, c.searched) << c.query;
+        EXPECT_EQ(state.other_case, c.other_case) << c.query;
+        EXPECT_EQ(state.current_headword, c.headword) << c.query;
+        EXPECT_EQ(state.no_results, !c.headword) << c.query;
+    }
+    // Enter forgets the spelling with the lists
+    apply(state, SetQuery{"Talo"});
+    apply(state, Accept{});
+    EXPECT_FALSE(state.other_case);
+    EXPECT_TRUE(state.searched.empty());
 }
 
 TEST_F(StateTest, SelectionStepsAreHeldWithinTheList) {

@@ -149,15 +149,22 @@ TEST_F(RealData, MultiWordHeadword) {
 
 TEST_F(RealData, InflectedFormWithOneBaseWord) {
     EXPECT_EQ(analyze(state().morphology, "koirille"), (Words{"koira"}));
-    // no headword begins with the form: its base word's entry is shown
+    // no headword begins with the form: it leads the matches as a form, and
+    // its form entry links and expands its base word
     type("koirille");
-    EXPECT_TRUE(state().matches.empty());
+    EXPECT_EQ(state().matches, (Words{"koirille"}));
+    EXPECT_TRUE(state().form_row);
     EXPECT_FALSE(state().no_results);
     ASSERT_FALSE(state().inflections.empty());
     EXPECT_EQ(state().inflections.front(), (InflectionItem{"koirille", "koira"}));
-    EXPECT_EQ(state().current_headword, "koira");
+    EXPECT_EQ(state().current_headword, "koirille");
     ASSERT_TRUE(state().current_entry);
-    EXPECT_EQ(state().current_entry->sections[0].pos, "noun");
+    ASSERT_FALSE(state().current_links.empty());
+    ASSERT_EQ(state().current_links[0].size(), 1u);
+    EXPECT_EQ(state().current_links[0][0].target, "koira");
+    ASSERT_FALSE(state().current_expansions[0].empty());
+    EXPECT_EQ(state().current_expansions[0][0].phrase, "koira");
+    EXPECT_EQ(state().current_expansions[0][0].entry, lookup_entry(state().dictionary, "koira").value());
 }
 
 TEST_F(RealData, FormsWithSeveralBaseWords) {
@@ -183,10 +190,12 @@ TEST_F(RealData, FormsWithSeveralBaseWords) {
 
 TEST_F(RealData, KnownFormWithoutMatchesShowsItsBaseWord) {
     type("talossa");
-    EXPECT_TRUE(state().matches.empty());
-    EXPECT_EQ(state().current_headword, "talo");
+    EXPECT_EQ(state().matches, (Words{"talossa"}));
+    EXPECT_EQ(state().current_headword, "talossa");
     ASSERT_TRUE(state().current_entry);
-    EXPECT_EQ(*state().current_entry, lookup_entry(state().dictionary, "talo").value());
+    ASSERT_FALSE(state().current_expansions.empty());
+    ASSERT_FALSE(state().current_expansions[0].empty());
+    EXPECT_EQ(state().current_expansions[0][0].entry, lookup_entry(state().dictionary, "talo").value());
     EXPECT_FALSE(state().current_links.empty());
     // a query that is neither a headword prefix nor a form prefix finds nothing
     apply(state(), SetQuery{"talossaxq"});

@@ -259,6 +259,33 @@ TEST(FstReader, WideNodesWithAndWithoutIndex) {
     }
 }
 
+// Only a damaged image holds an input twice in one node. The lowest stored
+// input byte (the higher transition number) counts, for lookups on every
+// path and for streams alike, which give the key once.
+TEST(FstReader, AnInputHeldTwiceCountsOnceAtItsLowestPosition) {
+    struct Case {
+        std::uint64_t version;
+        std::size_t pad;    // 64: away from the image's start, on the lookups' fast paths
+        std::size_t extra;  // more transitions, for the wide nodes (indexed from version 2)
+    };
+    for (const Case c : {Case{3, 0, 0}, Case{3, 64, 0}, Case{1, 64, 40}, Case{1, 0, 40}, Case{3, 64, 40}}) {
+        SCOPED_TRACE(testing::Message() << "version " << c.version << ", pad " << c.pad << ", extra " << c.extra);
+        Image img(c.version, c.pad);
+        std::vector<Image::Arc> arcs = {{'a', 1, 0}, {'a', 3, 0}, {'b', 2, 0}};
+        Items want = {{"a", 3}, {"b", 2}};
+        for (std::size_t i = 0; i < c.extra; ++i) {
+            const auto b = static_cast<std::uint8_t>('c' + i);
+            arcs.push_back({b, 10 + i, 0});
+            want.emplace_back(std::string(1, static_cast<char>(b)), 10 + i);
+        }
+        const std::uint64_t root = img.many(arcs, false, 0, 1, 1);
+        auto image = img.finish(root, arcs.size());
+        FstMap map = open_ok(image);
+        expect_contents(map, want);
+        EXPECT_EQ(drain(map.stream_prefix("a")), (Items{{"a", 3}}));
+    }
+}
+
 TEST(FstReader, FullFanOfTwoHundredFiftySix) {
     Image img(2);
     std::vector<Image::Arc> arcs;

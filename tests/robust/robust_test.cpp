@@ -11,11 +11,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,35 +24,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void write_file(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::size_t scalars(std::string_view s) {
-    std::size_t n = 0;
-    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-    return n;
-}
-
-std::optional<int> column_of(const std::string& line, std::string_view text) {
-    const std::size_t at = line.find(text);
-    if (at == std::string::npos) return std::nullopt;
-    return static_cast<int>(scalars(std::string_view(line).substr(0, at)));
-}
-
 std::string layout_text(int left, int matches) {
     return fmt::format(
         "# orvello layout, written automatically. Safe to delete.\nleft_pct = {}\nmatches_pct = {}\ndirection = \"fi-en\"\n",
         left, matches);
 }
-
-constexpr const char* exit_marker = "EXIT=";
 
 class Robust : public ::testing::Test {
 protected:
@@ -65,13 +38,7 @@ protected:
     // status and whether the terminal modes are as before. `prefix` runs the
     // program through another command (a different user, say).
     void start(int width, int height, bool wait = true, const std::string& prefix = "") {
-        const std::string script = fmt::format(
-            "cd {root}; before=$(stty -g); {prefix} env TERM=xterm-256color HOME={home} {exe} 2>{root}/stderr; s=$?; "
-            "[ \"$before\" = \"$(stty -g)\" ] && echo TTY-RESTORED; echo {marker}$s; exec sleep 600",
-            fmt::arg("root", shell_quote(box.root.string())), fmt::arg("home", shell_quote(box.home.string())),
-            fmt::arg("prefix", prefix), fmt::arg("exe", shell_quote(box.exe.string())),
-            fmt::arg("marker", exit_marker));
-        tmux.start("sh -c " + shell_quote(script), width, height);
+        tmux.start(box.script("", prefix, "stderr"), width, height);
         if (wait) {
             ASSERT_TRUE(tmux.wait_for_text(" orv")) << tmux.screen();
         }
@@ -92,30 +59,12 @@ protected:
         EXPECT_TRUE(query_becomes(before + "talo", timeout)) << tmux.screen();
     }
 
-    // The pane shell's child running our copy of the program, found in /proc.
-    std::optional<int> program_pid() const {
-        const std::string shell = tmux.display("#{pane_pid}");
-        for (const auto& entry : fs::directory_iterator("/proc")) {
-            const std::string name = entry.path().filename();
-            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-            // stat: pid (comm) state ppid ...; comm may hold spaces, so read after the last ')'.
-            const std::string stat = read_file(entry.path() / "stat");
-            const std::size_t close = stat.rfind(')');
-            if (close == std::string::npos) continue;
-            std::istringstream rest(stat.substr(close + 1));
-            std::string state, ppid;
-            rest >> state >> ppid;
-            if (ppid != shell) continue;
-            std::error_code ec;
-            if (fs::read_symlink(entry.path() / "exe", ec) == box.exe) return std::stoi(name);
-        }
-        return std::nullopt;
-    }
+    std::optional<int> program_pid() const { return tmux.program_pid(box.exe); }
 
     // `status` -1: any death by a signal (a sanitizer build reports a crash
     // and aborts, so which signal ends it depends on the build).
     void expect_clean_exit(int status) {
-        ASSERT_TRUE(tmux.wait_for_text(exit_marker, 10s)) << tmux.screen();
+        ASSERT_TRUE(tmux.wait_for_text(std::string(exit_marker), 10s)) << tmux.screen();
         const std::string s = tmux.screen();
         if (status >= 0) {
             EXPECT_NE(s.find(fmt::format("{}{}", exit_marker, status)), std::string::npos) << s;
@@ -127,18 +76,6 @@ protected:
         EXPECT_EQ(tmux.display("#{alternate_on}"), "0");
         EXPECT_EQ(tmux.display("#{mouse_any_flag}#{mouse_button_flag}#{mouse_sgr_flag}"), "000");
         EXPECT_EQ(tmux.display("#{cursor_flag}"), "1");
-    }
-
-    // Ends this case's tmux server and waits until it is gone, so that the
-    // next start does not reach the dying one.
-    void stop_server() const {
-        tmux.run("kill-server");
-        const auto end = std::chrono::steady_clock::now() + 5s;
-        auto gone = [&] {
-            const std::string out = tmux.run("list-sessions");
-            return out.find("no server running") != std::string::npos || out.find("error connecting") != std::string::npos;
-        };
-        while (!gone() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
     }
 
     void quit_and_expect_clean_terminal() {
@@ -173,7 +110,7 @@ TEST_F(Robust, TinyTerminalsStillTakeInput) {
         EXPECT_TRUE(query_becomes("ta")) << tmux.screen();
         expect_responsive("ta");
         quit_and_expect_clean_terminal();
-        stop_server();
+        tmux.stop();
     }
 }
 
@@ -295,7 +232,7 @@ TEST_F(Robust, TerminatingSignalsRestoreTheTerminal) {
         ASSERT_EQ(::kill(*pid, number), 0);
         expect_clean_exit(1);
         EXPECT_NE(read_file(box.root / "stderr").find("Error: "), std::string::npos);
-        stop_server();
+        tmux.stop();
     }
 }
 
@@ -311,7 +248,7 @@ TEST_F(Robust, CrashSignalsRestoreTheTerminal) {
         ASSERT_TRUE(pid.has_value());
         ASSERT_EQ(::kill(*pid, number), 0);
         expect_clean_exit(-1);
-        stop_server();
+        tmux.stop();
     }
 }
 

@@ -112,6 +112,25 @@ TEST_F(Screen, SearchBoxTurnsRedWhenNothingIsFound) {
     EXPECT_EQ(text_at(f, 1, 31, 32), "│");
 }
 
+TEST_F(Screen, AFormRowIsMarkedAndAnotherSpellingIsNamedInTheSearchBoxTitle) {
+    apply(state, SetQuery{"sanan0"});
+    ui::Frame f = draw(80, 24);
+    EXPECT_EQ(trimmed(text_at(f, 4, 1, 31)), "> sanan0  (form)");
+    EXPECT_EQ(f.at(11, 4).style, grey.with_reverse());  // the mark, on the highlighted row
+    EXPECT_EQ(trimmed(text_at(f, 1, 33, 79)), "sanan0");  // its form entry
+    EXPECT_EQ(trimmed(text_at(f, 3, 33, 79)), "- form of sana0");
+    EXPECT_EQ(trimmed(text_at(f, 4, 33, 79)), "  ~> sana0 (noun)");
+
+    apply(state, SetQuery{"Sana"});
+    f = draw(80, 24);
+    EXPECT_EQ(trimmed(text_at(f, 1, 1, 31)), "> Sana");  // the query as typed
+    EXPECT_EQ(text_at(f, 0, 0, 26), "┌ fi → en · found as sana ");
+    EXPECT_EQ(trimmed(text_at(f, 4, 1, 31)), "> sana0");
+    // wide enough, the title keeps the counts too
+    f = draw(120, 24);
+    EXPECT_EQ(text_at(f, 0, 0, 42), "┌ fi → en · found as sana · orvello 3 · 2 ");
+}
+
 TEST_F(Screen, ListsShowSelectionFocusAndStyledInflectionRows) {
     state.query = "s";
     state.matches = {"sana", "sanoa", "satama"};

@@ -1,0 +1,35 @@
+#pragma once
+// What one query finds: the matches list (with the query itself first when
+// it is a form but not a headword), the inflections list, and the query's
+// analyses. A query that finds nothing as typed is tried with its first
+// letter in the other case.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/analyser.hpp"
+#include "core/analysis.hpp"
+#include "core/dictionary.hpp"
+#include "core/formentry.hpp"
+#include "core/morphology.hpp"
+
+namespace orvello {
+
+// Every analysis of a word, into `out` (cleared first).
+using AnalyseWord = std::function<void(std::string_view word, std::vector<WordAnalysis>& out)>;
+
+struct QueryResults {
+    std::string searched;     // the spelling the lists are for
+    bool other_case = false;  // `searched` is the query with its first letter's case changed
+    std::vector<std::string> matches;
+    bool form_row = false;    // matches[0] is `searched` as a form, not a headword
+    std::vector<InflectionItem> inflections;
+    FormEntry form;           // what `searched` is as a form; no sections when nothing
+};
+
+QueryResults find_query(const Dictionary& dictionary, const Morphology& morphology, const AnalyseWord& analyse,
+                        std::string_view query);
+
+}  // namespace orvello

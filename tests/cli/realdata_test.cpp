@@ -1,0 +1,87 @@
+// The command line on the real images, in this process: the JSON of an entry
+// holds exactly what the pane shows, which the plain text of the same lookup
+// is made from.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "tests/cli/support.hpp"
+
+namespace orvello {
+namespace {
+
+using nlohmann::json;
+
+std::vector<std::uint8_t> read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct RealImages {
+    std::vector<std::uint8_t> glosses_fst = read(ORVELLO_IMAGE_DIR "/glosses.fst");
+    std::vector<std::uint8_t> glosses_bin = read(ORVELLO_IMAGE_DIR "/glosses.bin");
+    std::vector<std::uint8_t> inflections_fst = read(ORVELLO_IMAGE_DIR "/inflections.fst");
+    std::vector<std::uint8_t> inflections_multi = read(ORVELLO_IMAGE_DIR "/inflections-multi.bin");
+    std::vector<std::uint8_t> mor_vfst = read(ORVELLO_MORPHOLOGY_IMAGE);
+    std::vector<std::uint8_t> english_fst = read(ORVELLO_IMAGE_DIR "/english.fst");
+    std::vector<std::uint8_t> english_multi = read(ORVELLO_IMAGE_DIR "/english-multi.bin");
+    Images images() const {
+        return {glosses_fst, glosses_bin, inflections_fst, inflections_multi, mor_vfst, english_fst, english_multi};
+    }
+};
+
+// The pane's unwrapped lines, written from the JSON alone.
+void expansion_lines(std::string& out, const json& e, int depth) {
+    const std::string indent = depth == 2 ? "      " : "  ";
+    std::string label = e["phrase"].get<std::string>();
+    if (!e["base"].is_null()) label += " -> " + e["base"].get<std::string>();
+    const json& sections = e["sections"];
+    if (!sections.empty() && !sections[0]["pos"].get<std::string>().empty())
+        label += " (" + sections[0]["pos"].get<std::string>() + ")";
+    out += indent + (e["base"].is_null() ? "~> " : " ~> ") + label + "\n";
+    for (const json& s : sections) {
+        for (const json& m : s["meanings"]) out += (depth == 2 ? "          - " : "      - ") + m["text"].get<std::string>() + "\n";
+        for (const json& nested : s["expansions"]) expansion_lines(out, nested, 2);
+    }
+}
+
+std::string pane_text_from_json(const json& entry) {
+    std::string out = entry["headword"].get<std::string>() + "\n\n";
+    bool first = true;
+    for (const json& s : entry["sections"]) {
+        if (!first) out += "\n";
+        first = false;
+        if (!s["pos"].get<std::string>().empty()) out += "(" + s["pos"].get<std::string>() + ")\n";
+        for (const json& m : s["meanings"]) {
+            out += "- " + m["text"].get<std::string>() + "\n";
+            const std::string text = m["text"];
+            for (const json& link : m["links"]) {
+                const std::size_t start = link["start"], end = link["end"];
+                EXPECT_LE(start, end);
+                EXPECT_LE(end, text.size());
+            }
+            for (const json& e : m["expansions"]) expansion_lines(out, e, 1);
+        }
+    }
+    return out;
+}
+
+TEST(RealData, TheJsonHoldsWhatThePaneShows) {
+    static const RealImages real;
+    for (const char* word : {"talo", "olla", "kirjasto", "juosta", "menin", "hyvä"}) {
+        const auto text = clitest::run(real.images(), {word});
+        const auto as_json = clitest::run(real.images(), {"--json", word});
+        ASSERT_EQ(text.status, 0) << word << text.err;
+        ASSERT_EQ(as_json.status, 0) << word;
+        const json entry = json::parse(as_json.out);
+        EXPECT_EQ(entry["query"], word);
+        EXPECT_EQ(pane_text_from_json(entry), text.out) << word;
+    }
+}
+
+}  // namespace
+}  // namespace orvello
