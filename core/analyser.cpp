@@ -173,13 +173,16 @@ private:
     // any run of single-transition states; pushes a frame for the state where
     // the run ends. False when the path ends there without a way on.
     bool enter(std::uint32_t cell, std::uint16_t pos) {
+        // In locals, which the stores into the output and undo stacks cannot alias.
+        const std::uint32_t cell_count = a_.cell_count;
+        const std::uint16_t first_normal = a_.first_normal;
         for (;;) {
-            if (cell >= a_.cell_count) return false;
+            if (cell >= cell_count) return false;
             const Cell c = read_cell(a_, cell);
             if (c.more == 0) {
                 if (++steps_ > kMaxStepsPerAnalysis) return false;
                 if (c.in == 0) {  // an output tag on its own: by far the most common state
-                    if (c.out >= a_.first_normal) {
+                    if (c.out >= first_normal) {
                         if (out_height_ == kMaxDepth) return false;
                         out_[out_height_++] = c.out;
                     }
@@ -188,7 +191,7 @@ private:
                 }
                 if (c.in != kFinalMarker) {
                     if (!take(c, pos)) return false;
-                    pos += c.in >= a_.first_normal;
+                    pos += c.in >= first_normal;
                     cell = c.target;
                     continue;
                 }
@@ -198,23 +201,39 @@ private:
             std::uint64_t end = std::uint64_t{cell} + c.more + 1;
             f.skip = kNoCell;
             if (c.more == 255) {
-                if (std::uint64_t{cell} + 1 >= a_.cell_count) return false;
+                if (std::uint64_t{cell} + 1 >= cell_count) return false;
                 std::uint32_t x;
                 std::memcpy(&x, table_ + (std::size_t{cell} + 1) * 8, 4);
                 if constexpr (std::endian::native == std::endian::big) x = std::byteswap(x);
                 end = std::uint64_t{cell} + x + 2;
                 f.skip = cell + 1;
             }
-            if (end > a_.cell_count) return false;
+            if (end > cell_count) return false;
             f.cur = cell;
             f.end = static_cast<std::uint32_t>(end);
             f.narrowed = 0;
             f.pos = pos;
+            Cell head = c;
+            if (head.in == kFinalMarker && pos != length_) {
+                // The path cannot end here: the state is what follows its final mark.
+                ++f.cur;
+                if (f.cur == f.skip) ++f.cur;
+                if (f.cur == f.end) return false;
+                head = read_cell(a_, f.cur);
+            }
             // A state that starts with a character has nothing but characters.
-            if (c.in >= a_.first_normal && c.in != kFinalMarker) {
+            if (head.in >= first_normal && head.in != kFinalMarker) {
                 if (pos == length_) return false;
                 narrow(f, input_[pos]);
                 if (f.cur == f.end) return false;
+                if (f.end - f.cur == 1) {
+                    // One way on, as from a single-transition state.
+                    const Cell only = read_cell(a_, f.cur);
+                    if (++steps_ > kMaxStepsPerAnalysis || !take(only, pos)) return false;
+                    ++pos;
+                    cell = only.target;
+                    continue;
+                }
             }
             ++depth_;
             return true;
