@@ -37,10 +37,12 @@ struct SetQuery { std::string text; };
 struct ToggleLegal {};
 struct CloseLegal {};
 struct SwitchDirection {};
+// A Finnish word looked up from Finnish, whichever the direction was (a link clicked from English).
+struct LookUpFinnish { std::string word; };
 
 using Action = std::variant<InsertChar, Backspace, MoveSelection, Scroll, Accept, SwitchFocus, FocusList,
                             ToggleFullscreen, SelectMatch, SelectInflection, SetQuery, ToggleLegal, CloseLegal,
-                            SwitchDirection>;
+                            SwitchDirection, LookUpFinnish>;
 
 struct AppState {
     // The initial state; no search runs.
