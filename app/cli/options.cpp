@@ -26,7 +26,7 @@ constexpr const char* keys =
     "  Up, Down                select in the focused list (full-screen: scroll)\n"
     "  Ctrl+Up, Ctrl+Down      scroll the entry (also the mouse wheel)\n"
     "  Tab                     switch between the matches and the inflections list\n"
-    "  Enter                   on an inflection: search its base word; on a match: keep it\n"
+    "  Enter                   look up a form's base word; on a match, keep its entry\n"
     "  Ctrl+F                  the entry full-screen, and back\n"
     "  Ctrl+L                  legal documents (Tab: next, Esc: close)\n"
     "  Ctrl+T                  from Finnish to English, or from English to Finnish\n"
