@@ -37,10 +37,13 @@ struct SetQuery { std::string text; };
 struct ToggleLegal {};
 struct CloseLegal {};
 struct SwitchDirection {};
+// The query replaced as typing changes it (line editing, a paste): full-screen ends.
+struct EditQuery { std::string text; };
+struct ToggleHelp {};
 
 using Action = std::variant<InsertChar, Backspace, MoveSelection, Scroll, Accept, SwitchFocus, FocusList,
                             ToggleFullscreen, SelectMatch, SelectInflection, SetQuery, ToggleLegal, CloseLegal,
-                            SwitchDirection>;
+                            SwitchDirection, EditQuery, ToggleHelp>;
 
 struct AppState {
     // The initial state; no search runs.
