@@ -32,6 +32,7 @@ fs::path program() { return fs::read_symlink("/proc/self/exe").parent_path().par
 
 struct Run {
     double seconds = 0;
+    double cpu_seconds = 0;  // user and system, all threads: less affected by a busy machine
     long peak_rss_kb = 0;
     int status = -1;
 };
@@ -69,6 +70,8 @@ Run run(const std::vector<std::string>& args, const std::string& input = "/dev/n
     Run r;
     r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     r.peak_rss_kb = usage.ru_maxrss;
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    r.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
@@ -83,7 +86,7 @@ const std::vector<std::string> lookup_words = {"talo", "olla", "menin", "kirjast
 constexpr int runs_per_word = 21;
 
 void BM_LookupWholeProcess(benchmark::State& state) {
-    std::vector<double> all;
+    std::vector<double> all, cpu;
     for (auto _ : state) {
         for (const std::string& word : lookup_words) {
             std::vector<double> times;
@@ -91,6 +94,7 @@ void BM_LookupWholeProcess(benchmark::State& state) {
                 const Run r = run({word});
                 if (r.status != 0) state.SkipWithError(("orvello " + word + " failed").c_str());
                 times.push_back(r.seconds);
+                cpu.push_back(r.cpu_seconds);
             }
             state.counters["median_ms_" + word] = median(times) * 1e3;
             all.insert(all.end(), times.begin(), times.end());
@@ -98,6 +102,7 @@ void BM_LookupWholeProcess(benchmark::State& state) {
     }
     state.counters["median_ms"] = median(all) * 1e3;
     state.counters["slowest_ms"] = *std::max_element(all.begin(), all.end()) * 1e3;
+    state.counters["median_cpu_ms"] = median(cpu) * 1e3;
 }
 BENCHMARK(BM_LookupWholeProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <span>
 
 #include <fmt/format.h>
 
@@ -14,6 +15,8 @@
 #include "format/voikkotext.hpp"
 
 namespace orvello {
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -24,6 +27,22 @@ constexpr std::size_t kMaxDepth = 2000;
 constexpr std::uint32_t kMaxStepsPerAnalysis = 100000;
 constexpr std::size_t kMaxPaths = 99;
 constexpr char32_t kLatinEnd = 0x250;
+constexpr std::uint32_t kNoCell = 0xFFFFFFFF;  // cell indices have 24 bits
+
+// What a tag makes the output-string readers do: validity rules apply only
+// with hyphen boundaries and proper names, capitals only with these tags.
+constexpr std::uint8_t kMarkValidity = 1, kMarkCase = 2;
+
+std::uint8_t tag_marks(TagField field, std::uint8_t value) {
+    const auto cls = static_cast<WordClass>(value);
+    const bool proper = field == TagField::WordClass &&
+                        (cls == WordClass::FirstName || cls == WordClass::Surname || cls == WordClass::PlaceName ||
+                         cls == WordClass::ProperName);
+    const bool cased = proper || field == TagField::StructureGroup || field == TagField::Derivation ||
+                       (field == TagField::WordClass && (cls == WordClass::Abbreviation || cls == WordClass::Numeral));
+    return static_cast<std::uint8_t>(((proper || field == TagField::HyphenBoundary) ? kMarkValidity : 0) |
+                                     (cased ? kMarkCase : 0));
+}
 
 struct Cell {
     std::uint16_t in;
@@ -40,43 +59,7 @@ Cell read_cell(const Analyser& a, std::uint32_t index) {
             static_cast<std::uint32_t>(raw >> 32) & 0xFFFFFF, static_cast<std::uint8_t>(raw >> 56)};
 }
 
-// One state on the search path: its transitions, the next one to try, and
-// what the transition into it changed.
-// Left uninitialised (the search sets every field it reads), so that the
-// stack of frames costs nothing to set up.
-struct Frame {
-    std::uint32_t first;      // the state's first cell
-    std::uint32_t count;      // its transitions
-    std::uint32_t next;       // the next transition to try
-    std::uint16_t out;        // output symbol of the transition into this state
-    std::uint16_t pos;        // input consumed on arrival
-    std::uint8_t overflow;    // 1 when cell first + 1 is the overflow cell
-    std::uint8_t feature;     // flag feature changed on arrival (0xFF: none)
-    std::uint16_t saved;      // its value before
-};
-
-// Sets up `f` for the state at `cell`; false when the table cannot hold it.
-bool open_state(const Analyser& a, std::uint32_t cell, Frame& f) {
-    if (cell >= a.cell_count) return false;
-    const Cell c = read_cell(a, cell);
-    std::uint64_t count = std::uint64_t{c.more} + 1;
-    f.overflow = 0;
-    if (c.more == 255) {
-        if (std::uint64_t{cell} + 1 >= a.cell_count) return false;
-        std::uint32_t x;
-        std::memcpy(&x, a.cells.data() + (std::size_t{cell} + 1) * 8, 4);
-        if constexpr (std::endian::native == std::endian::big) x = std::byteswap(x);
-        count = std::uint64_t{x} + 1;
-        f.overflow = 1;
-    }
-    if (std::uint64_t{cell} + count + f.overflow > a.cell_count) return false;
-    f.first = cell;
-    f.count = static_cast<std::uint32_t>(count);
-    f.next = 0;
-    return true;
-}
-
-bool pass_flag(const FlagDiacritic& f, std::uint16_t& cur) {
+[[gnu::always_inline]] inline bool pass_flag(const FlagDiacritic& f, std::uint16_t& cur) {
     switch (f.op) {
         case FlagOp::Set: cur = f.value; return true;
         case FlagOp::Clear: cur = 0; return true;
@@ -92,6 +75,221 @@ bool pass_flag(const FlagDiacritic& f, std::uint16_t& cur) {
     return false;
 }
 
+std::uint16_t input_of(const std::uint8_t* table, std::uint32_t cell) {
+    std::uint16_t in;
+    std::memcpy(&in, table + std::size_t{cell} * 8, 2);
+    if constexpr (std::endian::native == std::endian::big) in = std::byteswap(in);
+    return in;
+}
+
+// The depth-first search of libvoikko's analyser over the paths whose input
+// is the word, with one difference that changes nothing it finds: a run of
+// states that each have a single transition (most of the transducer: its
+// output tags come one state at a time) is followed inside one frame, and a
+// state's characters are searched, not scanned. All its memory is fixed-size
+// and lives on the stack.
+class Search {
+public:
+    Search(const Analyser& a, const std::uint16_t* input, std::uint16_t length)
+        : a_(a), table_(a.cells.data()), input_(input), length_(length) {}
+
+    // Calls `found(path)` with the output symbols (>= F) of every path.
+    template <class Found>
+    void run(Found&& found) {
+        std::size_t paths = 0;
+        if (!enter(0, 0)) return;
+        while (depth_ > 0) {
+            Frame& f = frames_[depth_ - 1];
+            if (f.cur == f.end) {
+                leave(f);
+                --depth_;
+                continue;
+            }
+            if (f.cur == f.skip && ++f.cur == f.end) continue;
+            const Cell c = read_cell(a_, f.cur);
+            if (!f.narrowed && c.in >= a_.first_normal && c.in != kFinalMarker) {
+                if (f.pos == length_) f.cur = f.end;
+                else narrow(f, input_[f.pos]);
+                continue;
+            }
+            ++f.cur;
+            if (++steps_ > kMaxStepsPerAnalysis) return;
+            if (c.in == kFinalMarker) {
+                if (f.pos != length_) continue;
+                found(std::span<const std::uint16_t>(out_.data(), out_height_));
+                steps_ = 0;
+                if (++paths == kMaxPaths) return;
+                continue;
+            }
+            const std::uint16_t pos = f.pos;
+            const std::uint32_t out_base = out_height_, undo_base = undo_height_;
+            if (!take(c, pos) || !enter(c.target, pos + (c.in >= a_.first_normal))) {
+                rollback(out_base, undo_base);
+                continue;
+            }
+            Frame& entered = frames_[depth_ - 1];
+            entered.out_base = out_base;
+            entered.undo_base = undo_base;
+        }
+    }
+
+private:
+    struct Frame {
+        std::uint32_t cur;        // the next cell to try
+        std::uint32_t end;        // one past the state's last cell
+        std::uint32_t skip;       // the overflow cell of a large state, never a transition (kNoCell: none)
+        std::uint32_t out_base;   // output and flag changes before the transition into this frame
+        std::uint32_t undo_base;
+        std::uint16_t pos;        // input consumed on arrival
+        std::uint8_t narrowed;    // 1 once [cur, end) holds only cells with the next input character
+    };
+
+    // Applies the transition's input side (a flag, or a character that must
+    // be the next input) and appends its output; false when it cannot be taken.
+    bool take(const Cell& c, std::uint16_t pos) {
+        if (c.in == 0) {
+        } else if (c.in < a_.first_normal) {
+            const FlagDiacritic& flag = a_.flags[c.in];
+            std::uint16_t& value = flags_[flag.feature];
+            const std::uint16_t before = value;
+            if (!pass_flag(flag, value)) {
+                value = before;
+                return false;
+            }
+            undo_[undo_height_++] = {flag.feature, before};
+        } else if (c.in < a_.first_multichar) {
+            if (input_[pos] != c.in) return false;
+        } else {
+            return false;  // a tag or no symbol at all on the input side: never matches
+        }
+        if (c.out >= a_.first_normal) {
+            if (out_height_ == kMaxDepth) return false;
+            out_[out_height_++] = c.out;
+        }
+        return true;
+    }
+
+    // Moves into the state at `cell` with `pos` characters consumed, through
+    // any run of single-transition states; pushes a frame for the state where
+    // the run ends. False when the path ends there without a way on.
+    bool enter(std::uint32_t cell, std::uint16_t pos) {
+        // In locals, which the stores into the output and undo stacks cannot alias.
+        const std::uint32_t cell_count = a_.cell_count;
+        const std::uint16_t first_normal = a_.first_normal;
+        for (;;) {
+            if (cell >= cell_count) return false;
+            const Cell c = read_cell(a_, cell);
+            if (c.more == 0) {
+                if (++steps_ > kMaxStepsPerAnalysis) return false;
+                if (c.in == 0) {  // an output tag on its own: by far the most common state
+                    if (c.out >= first_normal) {
+                        if (out_height_ == kMaxDepth) return false;
+                        out_[out_height_++] = c.out;
+                    }
+                    cell = c.target;
+                    continue;
+                }
+                if (c.in != kFinalMarker) {
+                    if (!take(c, pos)) return false;
+                    pos += c.in >= first_normal;
+                    cell = c.target;
+                    continue;
+                }
+            }
+            if (depth_ == kMaxDepth) return false;
+            Frame& f = frames_[depth_];
+            std::uint64_t end = std::uint64_t{cell} + c.more + 1;
+            f.skip = kNoCell;
+            if (c.more == 255) {
+                if (std::uint64_t{cell} + 1 >= cell_count) return false;
+                std::uint32_t x;
+                std::memcpy(&x, table_ + (std::size_t{cell} + 1) * 8, 4);
+                if constexpr (std::endian::native == std::endian::big) x = std::byteswap(x);
+                end = std::uint64_t{cell} + x + 2;
+                f.skip = cell + 1;
+            }
+            if (end > cell_count) return false;
+            f.cur = cell;
+            f.end = static_cast<std::uint32_t>(end);
+            f.narrowed = 0;
+            f.pos = pos;
+            Cell head = c;
+            if (head.in == kFinalMarker && pos != length_) {
+                // The path cannot end here: the state is what follows its final mark.
+                ++f.cur;
+                if (f.cur == f.skip) ++f.cur;
+                if (f.cur == f.end) return false;
+                head = read_cell(a_, f.cur);
+            }
+            // A state that starts with a character has nothing but characters.
+            if (head.in >= first_normal && head.in != kFinalMarker) {
+                if (pos == length_) return false;
+                narrow(f, input_[pos]);
+                if (f.cur == f.end) return false;
+                if (f.end - f.cur == 1) {
+                    // One way on, as from a single-transition state.
+                    const Cell only = read_cell(a_, f.cur);
+                    if (++steps_ > kMaxStepsPerAnalysis || !take(only, pos)) return false;
+                    ++pos;
+                    cell = only.target;
+                    continue;
+                }
+            }
+            ++depth_;
+            return true;
+        }
+    }
+
+    // A state's cells hold epsilon and flag inputs first, then its characters
+    // in ascending order: from the first character on, only the run of cells
+    // with the next input character can be taken, and a search finds it.
+    void narrow(Frame& f, std::uint16_t wanted) {
+        f.narrowed = 1;
+        if (f.skip != kNoCell && f.cur <= f.skip) {
+            if (f.cur != f.skip) return;  // the first cell of a large state is a character: try them one by one
+            ++f.cur;
+        }
+        std::uint32_t lo = f.cur, hi = f.end;
+        while (hi - lo > 8) {
+            const std::uint32_t mid = lo + (hi - lo) / 2;
+            if (input_of(table_, mid) < wanted) lo = mid + 1;
+            else hi = mid;
+        }
+        while (lo < hi && input_of(table_, lo) < wanted) ++lo;
+        std::uint32_t end = lo;
+        while (end < f.end && input_of(table_, end) == wanted) ++end;
+        f.cur = lo;
+        f.end = end;
+    }
+
+    void rollback(std::uint32_t out_base, std::uint32_t undo_base) {
+        out_height_ = out_base;
+        while (undo_height_ > undo_base) {
+            const Undo& u = undo_[--undo_height_];
+            flags_[u.feature] = u.value;
+        }
+    }
+
+    void leave(const Frame& f) { rollback(f.out_base, f.undo_base); }
+
+    struct Undo {
+        std::uint8_t feature;
+        std::uint16_t value;
+    };
+
+    const Analyser& a_;
+    const std::uint8_t* table_;
+    const std::uint16_t* input_;
+    const std::uint16_t length_;
+    std::uint32_t steps_ = 0;
+    std::size_t depth_ = 0;
+    std::uint32_t out_height_ = 0, undo_height_ = 0;
+    std::array<std::uint16_t, kMaxFeatures> flags_{};
+    std::array<Frame, kMaxDepth> frames_;
+    std::array<std::uint16_t, kMaxDepth> out_;
+    std::array<Undo, kMaxDepth> undo_;
+};
+
 std::uint16_t symbol_of(const Analyser& a, char32_t c) {
     if (c < kLatinEnd) return c < a.latin_symbol.size() ? a.latin_symbol[c] : 0;
     auto it = std::lower_bound(a.other_symbol.begin(), a.other_symbol.end(), std::pair<char32_t, std::uint16_t>{c, 0});
@@ -104,7 +302,6 @@ struct Scratch {
     std::u32string structure;
     std::u32string base;
     std::u32string part;
-    std::vector<std::uint16_t> path;  // output symbols >= F
 };
 
 bool is_tag(const Analyser& a, std::uint16_t s) { return s >= a.first_multichar; }
@@ -114,7 +311,7 @@ E as(std::uint8_t v) { return static_cast<E>(v); }
 
 // The untagged focus particles (-pA, -hAn, -pAhAn, -pAs): letters at the very
 // end, after a tagged particle or before a closing [Ef].
-std::uint8_t untagged_clitics(const Analyser& a, const std::vector<std::uint16_t>& path) {
+std::uint8_t untagged_clitics(const Analyser& a, std::span<const std::uint16_t> path) {
     std::size_t end = path.size();
     bool closed = false;
     if (end > 0 && a.field[path[end - 1]] == TagField::Negative &&
@@ -131,24 +328,34 @@ std::uint8_t untagged_clitics(const Analyser& a, const std::vector<std::uint16_t
         if (t > 0 && a.field[path[t - 1]] == TagField::Negative) --t;
         if (t == 0 || a.field[path[t - 1]] != TagField::Clitic) return 0;
     }
-    std::u32string letters;
-    for (std::size_t i = begin; i < end; ++i) letters += a.text[path[i]];
+    // The letters are single characters, so the path ends in a particle when
+    // its last symbols spell it.
     auto ends = [&](std::u32string_view back, std::u32string_view front) {
-        return letters.ends_with(back) || letters.ends_with(front);
+        if (end - begin < back.size()) return false;
+        bool b = true, f = true;
+        for (std::size_t k = 0; k < back.size(); ++k) {
+            const char32_t c = a.text[path[end - back.size() + k]][0];
+            b &= c == back[k];
+            f &= c == front[k];
+        }
+        return b || f;
     };
-    if (ends(U"pahan", U"pähän")) return CliticPa | CliticHan;
-    if (ends(U"han", U"hän")) return CliticHan;
-    if (ends(U"pas", U"päs")) return CliticPas;
-    if (ends(U"pa", U"pä")) return CliticPa;
+    if (ends(U"pahan"sv, U"pähän"sv)) return CliticPa | CliticHan;
+    if (ends(U"han"sv, U"hän"sv)) return CliticHan;
+    if (ends(U"pas"sv, U"päs"sv)) return CliticPas;
+    if (ends(U"pa"sv, U"pä"sv)) return CliticPa;
     return 0;
 }
 
 // The grammatical attributes, read from the tags right to left: for each the
 // rightmost tag that applies wins.
-void read_attributes(const Analyser& a, const std::vector<std::uint16_t>& path, WordAnalysis& w) {
+void read_attributes(const Analyser& a, std::span<const std::uint16_t> path, WordAnalysis& w) {
+    w.clitics = untagged_clitics(a, path);
+    // The [Ef] that closes an untagged particle marks the particle, not the form.
+    if (w.clitics && a.field[path.back()] == TagField::Negative) path = path.first(path.size() - 1);
     bool class_to_right = false, boundary_to_right = false;
     // A participle with a possessive suffix ends in a class tag of its own.
-    const bool ends_as_noun = !path.empty() && a.text[path.back()] == U"[Ln]";
+    const bool ends_as_noun = !path.empty() && path.back() == a.noun;
     for (std::size_t i = path.size(); i-- > 0;) {
         const std::uint16_t s = path[i];
         if (!is_tag(a, s)) continue;
@@ -193,7 +400,9 @@ void read_attributes(const Analyser& a, const std::vector<std::uint16_t>& path, 
                 if (w.possessive == Possessive::None) w.possessive = as<Possessive>(v);
                 break;
             case TagField::Negative:
-                if (w.negative == Negative::None) w.negative = as<Negative>(v);
+                // An [Ef] after a particle's tag belongs to the particle.
+                if (w.negative == Negative::None && !(i > 0 && a.field[path[i - 1]] == TagField::Clitic))
+                    w.negative = as<Negative>(v);
                 break;
             case TagField::Clitic: w.clitics |= v; break;
             case TagField::CompoundBoundary: {
@@ -201,7 +410,7 @@ void read_attributes(const Analyser& a, const std::vector<std::uint16_t>& path, 
                 // A part that ends in a hyphen with nothing after it is a prefix ("alku-").
                 std::size_t j = i;
                 if (j > 0 && a.field[path[j - 1]] == TagField::HyphenBoundary) --j;
-                if (w.word_class == WordClass::None && !class_to_right && j > 0 && a.text[path[j - 1]] == U"-") {
+                if (w.word_class == WordClass::None && !class_to_right && j > 0 && path[j - 1] == a.hyphen) {
                     w.word_class = WordClass::Prefix;
                     class_to_right = true;
                 }
@@ -211,8 +420,7 @@ void read_attributes(const Analyser& a, const std::vector<std::uint16_t>& path, 
         }
     }
     if (w.word_class == WordClass::NounAdjective) {
-        const bool starts_numeral = !path.empty() && a.field[path[0]] == TagField::WordClass &&
-                                    a.text[path[0]] == U"[Lu]";
+        const bool starts_numeral = !path.empty() && path[0] == a.numeral;
         if (w.comparison == Comparison::Comparative || w.comparison == Comparison::Superlative ||
             w.grammatical_case == Case::StiAdverb || starts_numeral)
             w.word_class = WordClass::Adjective;
@@ -224,7 +432,6 @@ void read_attributes(const Analyser& a, const std::vector<std::uint16_t>& path, 
         w.comparison == Comparison::None)
         w.comparison = Comparison::Positive;
     if (w.word_class == WordClass::Noun) w.comparison = Comparison::None;
-    w.clitics |= untagged_clitics(a, path);
 }
 
 std::string to_utf8(std::u32string_view s) {
@@ -256,7 +463,7 @@ std::size_t surface_length(std::u32string_view o) {
 }
 
 // Each part of a productive compound in its own base form.
-void read_parts(const Analyser& a, const std::vector<std::uint16_t>& path, Scratch& s, WordAnalysis& w) {
+void read_parts(const Analyser& a, std::span<const std::uint16_t> path, Scratch& s, WordAnalysis& w) {
     std::size_t begin = 0;
     bool compound = false;
     for (std::size_t i = 0; i <= path.size(); ++i) {
@@ -266,7 +473,7 @@ void read_parts(const Analyser& a, const std::vector<std::uint16_t>& path, Scrat
         std::size_t end = i;
         // The boundary's own hyphen and [Bh] belong to neither part.
         if (end > begin && a.field[path[end - 1]] == TagField::HyphenBoundary) --end;
-        if (end > begin && a.text[path[end - 1]] == U"-") --end;
+        if (end > begin && path[end - 1] == a.hyphen) --end;
         s.part.clear();
         for (std::size_t j = begin; j < end; ++j) s.part += a.text[path[j]];
         begin = i + 1;
@@ -279,13 +486,13 @@ void read_parts(const Analyser& a, const std::vector<std::uint16_t>& path, Scrat
 }
 
 // A compound whose last part may be written capitalised as an organisation's name.
-bool ends_in_organisation_part(const Analyser& a, const std::vector<std::uint16_t>& path) {
+bool ends_in_organisation_part(const Analyser& a, std::span<const std::uint16_t> path) {
     bool compound = false, organisation = false;
     for (std::uint16_t sym : path) {
         if (a.field[sym] == TagField::CompoundBoundary) {
             compound = true;
             organisation = false;
-        } else if (a.text[sym] == U"[Ion]") {
+        } else if (sym == a.organisation) {
             organisation = true;
         }
     }
@@ -297,16 +504,25 @@ void add_unique(std::vector<WordAnalysis>& out, WordAnalysis&& w) {
 }
 
 // One completed path: dropped when libvoikko would drop it, otherwise read.
-void complete_path(const Analyser& a, std::size_t word_length, Scratch& s, std::vector<WordAnalysis>& out) {
+void complete_path(const Analyser& a, std::size_t word_length, std::span<const std::uint16_t> path, Scratch& s,
+                   std::vector<WordAnalysis>& out) {
     s.out.clear();
-    for (std::uint16_t sym : s.path) s.out += a.text[sym];
-    if (!valid_analysis(s.out)) return;
-    structure_into(s.out, word_length, s.structure);
+    std::uint8_t marks = 0;
+    for (std::uint16_t sym : path) {
+        if (sym >= a.symbol_count) return;  // a damaged table names no such symbol
+        s.out += a.text[sym];
+        marks |= a.marks[sym];
+    }
+    // Without the tags they act on, the filter keeps every path and STRUCTURE
+    // capitalises nothing: both are skipped.
+    if ((marks & kMarkValidity) && !valid_analysis(s.out)) return;
+    if (marks & kMarkCase) structure_into(s.out, word_length, s.structure);
+    else s.structure.clear();
     WordAnalysis w;
     if (baseform_into(s.out, s.structure, s.base)) w.base = to_utf8(s.base);
-    read_attributes(a, s.path, w);
-    read_parts(a, s.path, s, w);
-    if (w.word_class == WordClass::Noun && ends_in_organisation_part(a, s.path)) {
+    read_attributes(a, path, w);
+    read_parts(a, path, s, w);
+    if (w.word_class == WordClass::Noun && ends_in_organisation_part(a, path)) {
         // A compound that may also be written as an organisation's name.
         WordAnalysis name = w;
         name.word_class = WordClass::ProperName;
@@ -336,6 +552,7 @@ Result<Analyser> load_analyser(Bytes image) {
     a.flags = std::move(header->flags);
     a.text.resize(a.symbol_count);
     a.field.assign(a.symbol_count, TagField::None);
+    a.marks.assign(a.symbol_count, 0);
     a.value.assign(a.symbol_count, 0);
     a.latin_symbol.assign(kLatinEnd, 0);
     for (std::size_t i = 0; i < a.symbol_count; ++i) {
@@ -353,15 +570,22 @@ Result<Analyser> load_analyser(Bytes image) {
         }
     }
     std::sort(a.other_symbol.begin(), a.other_symbol.end());
-    Frame start;
-    if (!open_state(a, 0, start)) return fail("the morphology's start state lies outside its transition table");
+    auto find = [&](std::string_view text) {
+        const auto it = std::find(header->symbols.begin() + a.first_normal, header->symbols.end(), text);
+        return static_cast<std::uint16_t>(it == header->symbols.end() ? 0 : it - header->symbols.begin());
+    };
+    for (std::size_t i = a.first_multichar; i < a.symbol_count; ++i) a.marks[i] = tag_marks(a.field[i], a.value[i]);
+    a.hyphen = find("-");
+    a.noun = find("[Ln]");
+    a.numeral = find("[Lu]");
+    a.organisation = find("[Ion]");
     return a;
 }
 
 void analyse_word(const Analyser& a, std::string_view word, std::vector<WordAnalysis>& out) {
     out.clear();
     if (word.empty() || word.size() > kMaxWordChars * 4 || !is_valid_utf8(word)) return;
-    std::array<std::uint16_t, kMaxWordChars> input;
+    std::array<std::uint16_t, kMaxWordChars + 1> input;
     std::size_t length = 0;
     for (Utf8Char c : Utf8Chars(word)) {
         if (length == kMaxWordChars) return;
@@ -370,66 +594,12 @@ void analyse_word(const Analyser& a, std::string_view word, std::vector<WordAnal
         input[length++] = sym;
     }
 
+    input[length] = 0;  // no character: the input is consumed
+
     Scratch scratch;
-    std::array<std::uint16_t, 64> flags{};
-    std::array<Frame, kMaxDepth> frames;
-    std::size_t depth = 1, paths = 0;
-    if (!open_state(a, 0, frames[0])) return;
-    frames[0].out = 0;
-    frames[0].pos = 0;
-    frames[0].feature = 0xFF;
-    std::uint32_t steps = 0;
-    while (depth > 0) {
-        Frame& f = frames[depth - 1];
-        if (f.next == f.count) {
-            if (f.feature != 0xFF) flags[f.feature] = f.saved;
-            --depth;
-            continue;
-        }
-        const std::uint32_t index = f.next == 0 ? f.first : f.first + f.next + f.overflow;
-        ++f.next;
-        if (++steps > kMaxStepsPerAnalysis) break;
-        const Cell c = read_cell(a, index);
-        if (c.in == kFinalMarker) {
-            if (f.pos != length) continue;
-            scratch.path.clear();
-            for (std::size_t d = 1; d < depth; ++d)
-                if (frames[d].out >= a.first_normal) scratch.path.push_back(frames[d].out);
-            complete_path(a, length, scratch, out);
-            steps = 0;
-            if (++paths == kMaxPaths) break;
-            continue;
-        }
-        if (c.out >= a.symbol_count) continue;
-        std::uint16_t pos = f.pos;
-        std::uint8_t feature = 0xFF;
-        std::uint16_t saved = 0;
-        if (c.in == 0) {
-        } else if (c.in < a.first_normal) {
-            const FlagDiacritic& flag = a.flags[c.in];
-            saved = flags[flag.feature];
-            if (!pass_flag(flag, flags[flag.feature])) {
-                flags[flag.feature] = saved;
-                continue;
-            }
-            feature = flag.feature;
-        } else if (c.in < a.first_multichar) {
-            if (pos == length || input[pos] != c.in) continue;
-            ++pos;
-        } else {
-            continue;  // a tag or no symbol at all on the input side: never matches
-        }
-        if (depth == kMaxDepth || !open_state(a, c.target, frames[depth])) {
-            if (feature != 0xFF) flags[feature] = saved;
-            continue;
-        }
-        Frame& next = frames[depth];
-        next.out = c.out;
-        next.pos = pos;
-        next.feature = feature;
-        next.saved = saved;
-        ++depth;
-    }
+    scratch.out.reserve(512);
+    Search search(a, input.data(), static_cast<std::uint16_t>(length));
+    search.run([&](std::span<const std::uint16_t> path) { complete_path(a, length, path, scratch, out); });
 }
 
 }  // namespace orvello

@@ -47,8 +47,11 @@ struct Analyser {
     std::vector<std::u32string> text;   // each symbol's text as code points
     std::vector<TagField> field;        // each tag's field (None for characters)
     std::vector<std::uint8_t> value;    // and its value
+    std::vector<std::uint8_t> marks;    // which output-string rules a tag brings into play
     std::vector<std::uint16_t> latin_symbol;                   // by code point below 0x250; 0 = none
     std::vector<std::pair<char32_t, std::uint16_t>> other_symbol;  // the rest, sorted
+    // Symbols the attribute rules single out (0 when the morphology lacks one).
+    std::uint16_t hyphen = 0, noun = 0, numeral = 0, organisation = 0;
 };
 
 // Validates the image's header and symbol table; the transitions are read in

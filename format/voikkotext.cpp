@@ -5,6 +5,8 @@
 
 namespace orvello {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 constexpr std::size_t npos = std::u32string_view::npos;
@@ -20,7 +22,7 @@ bool is_group_open(std::u32string_view t) { return t.size() == 4 && t[0] == U'['
 // The index after the [X] that closes a group's text from `from` on, or the
 // end of `s` when the group is never closed.
 std::size_t after_group(std::u32string_view s, std::size_t from) {
-    std::size_t close = s.find(U"[X]", from);
+    std::size_t close = s.find(U"[X]"sv, from);
     return close == npos ? s.size() : close + 3;
 }
 
@@ -33,7 +35,7 @@ bool is_vowel(char32_t c) {
 
 bool is_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 
-bool is_proper_class(std::u32string_view t) { return t.size() == 5 && t.substr(0, 3) == U"[Le"; }
+bool is_proper_class(std::u32string_view t) { return t.size() == 5 && t.substr(0, 3) == U"[Le"sv; }
 
 }  // namespace
 
@@ -71,7 +73,7 @@ std::u32string_view last_class_tag(std::u32string_view out) {
 
 bool ends_in_untagged_focus(std::u32string_view out) {
     // The last [Ef] that only tags follow (participles add one after it).
-    std::size_t ef = out.rfind(U"[Ef]");
+    std::size_t ef = out.rfind(U"[Ef]"sv);
     if (ef == npos) return false;
     for (std::size_t i = ef + 4; i < out.size();) {
         if (out[i] != U'[') return false;
@@ -82,7 +84,7 @@ bool ends_in_untagged_focus(std::u32string_view out) {
     std::u32string_view head = out.substr(0, ef);
     std::size_t close = head.rfind(U']');
     std::u32string_view letters = close == npos ? head : head.substr(close + 1);
-    for (std::u32string_view p : {U"pa", U"pä", U"han", U"hän", U"pas", U"päs"})
+    for (std::u32string_view p : {U"pa"sv, U"pä"sv, U"han"sv, U"hän"sv, U"pas"sv, U"päs"sv})
         if (letters.ends_with(p)) return true;
     return false;
 }
@@ -103,11 +105,11 @@ bool valid_analysis(std::u32string_view o) {
             std::size_t e = tag_end(o, i);
             if (e == npos) return false;
             std::u32string_view t = o.substr(i, e - i);
-            if (is_group_open(t) && t != U"[X]") {
+            if (is_group_open(t) && t != U"[X]"sv) {
                 i = after_group(o, e);
                 continue;
             }
-            if (t == U"[Bh]") {
+            if (t == U"[Bh]"sv) {
                 if (required_missing) return false;
                 bool hyphen = i > 0 && o[i - 1] == U'-';
                 std::size_t letters_before = hyphen ? letters - 1 : letters;
@@ -119,19 +121,19 @@ bool valid_analysis(std::u32string_view o) {
                 if (icu_pending && !hyphen) required_missing = true;
                 isf_pending = false;
                 icu_pending = false;
-            } else if (t == U"[Isf]") {
+            } else if (t == U"[Isf]"sv) {
                 isf_pending = true;
-            } else if (t == U"[Icu]") {
+            } else if (t == U"[Icu]"sv) {
                 icu_pending = true;
-            } else if (t == U"[Ica]") {
+            } else if (t == U"[Ica]"sv) {
                 required_missing = false;
                 noun_end = false;
-            } else if (t == U"[Dg]") {
+            } else if (t == U"[Dg]"sv) {
                 proper = false;
             } else if (is_proper_class(t)) {
                 proper = true;
                 noun_end = false;
-            } else if (t == U"[Ln]" || t == U"[Lnl]") {
+            } else if (t == U"[Ln]"sv || t == U"[Lnl]"sv) {
                 noun_end = true;
             }
             i = e;
@@ -185,7 +187,7 @@ void structure_into(std::u32string_view o, std::size_t surface_length, std::u32s
             std::size_t e = tag_end(o, i);
             if (e == npos) break;
             std::u32string_view t = o.substr(i, e - i);
-            if (t.size() >= 3 && t[1] == U'B' && t != U"[Bh]") {
+            if (t.size() >= 3 && t[1] == U'B' && t != U"[Bh]"sv) {
                 if (i == 1) st.push_back(U'=');
                 if (seen - from_group > 0) flush(seen - from_group);
                 if (i != 1 && o.size() - e >= 2 && st.back() != U'=') st.push_back(U'=');
@@ -193,7 +195,7 @@ void structure_into(std::u32string_view o, std::size_t surface_length, std::u32s
                 i = e;
                 continue;
             }
-            if (t == U"[Xr]") {
+            if (t == U"[Xr]"sv) {
                 title = false;
                 std::size_t j = e;
                 for (; j < o.size() && o[j] != U'['; ++j) {
@@ -205,18 +207,18 @@ void structure_into(std::u32string_view o, std::size_t surface_length, std::u32s
                 i = after_group(o, j);
                 continue;
             }
-            if (is_group_open(t) && t != U"[X]") {
+            if (is_group_open(t) && t != U"[X]"sv) {
                 i = after_group(o, e);
                 continue;
             }
             if (is_proper_class(t)) {
                 title = true;
                 abbr = false;
-            } else if (t == U"[Lnl]") {
+            } else if (t == U"[Lnl]"sv) {
                 abbr = false;
-            } else if (t == U"[La]") {
+            } else if (t == U"[La]"sv) {
                 abbr = true;
-            } else if (t == U"[Lur]" || (t == U"[Lu]" && e < o.size() && is_digit(o[e]))) {
+            } else if (t == U"[Lur]"sv || (t == U"[Lu]"sv && e < o.size() && is_digit(o[e]))) {
                 abbr = true;
             } else if (t.size() >= 3 && t[1] == U'L') {
                 abbr = false;
@@ -259,19 +261,19 @@ void structure_into(std::u32string_view o, std::size_t surface_length, std::u32s
             std::size_t e = tag_end(o, i);
             if (e == npos) break;
             std::u32string_view t = o.substr(i, e - i);
-            if (is_group_open(t) && t != U"[X]") {
+            if (is_group_open(t) && t != U"[X]"sv) {
                 i = after_group(o, e);
                 continue;
             }
-            if (t == U"[Dg]") {
+            if (t == U"[Dg]"sv) {
                 std::size_t segment = 0;
                 for (char32_t& s : st) {
                     if (s == U'-') ++segment;
                     else if (segment == hyphens && s == U'i') s = U'p';
                 }
-            } else if (t == U"[De]") {
+            } else if (t == U"[De]"sv) {
                 de = true;
-            } else if (t == U"[Ln]") {
+            } else if (t == U"[Ln]"sv) {
                 de = false;
             }
             i = e;
@@ -279,7 +281,7 @@ void structure_into(std::u32string_view o, std::size_t surface_length, std::u32s
         }
         if (c == U'-') {
             ++hyphens;
-            if (de && (i + 1 == o.size() || o.find(U"[Lep]", i) != npos)) {
+            if (de && (i + 1 == o.size() || o.find(U"[Lep]"sv, i) != npos)) {
                 for (char32_t& s : st) {
                     if (s == U'i' || s == U'p') {
                         s = U'i';
@@ -316,14 +318,14 @@ bool numeral_baseform(std::u32string_view t, std::u32string& out) {
             if (e == npos) return fail();
             std::u32string_view tag = t.substr(i, e - i);
             bool room = t.size() - e >= 3;
-            if (tag == U"[Bc]" && e == t.size()) return fail();
+            if (tag == U"[Bc]"sv && e == t.size()) return fail();
             if (room) {
-                if (tag == U"[Xp]" || tag == U"[Xj]") in_group = true;
-                else if (tag == U"[Xr]") in_skip = true;
-                else if (tag == U"[Bc]") group_passed = false;
-                else if (tag == U"[Ln]" || tag == U"[Ll]" || tag == U"[Lnl]") return fail();
+                if (tag == U"[Xp]"sv || tag == U"[Xj]"sv) in_group = true;
+                else if (tag == U"[Xr]"sv) in_skip = true;
+                else if (tag == U"[Bc]"sv) group_passed = false;
+                else if (tag == U"[Ln]"sv || tag == U"[Ll]"sv || tag == U"[Lnl]"sv) return fail();
             }
-            if (tag == U"[X]") {
+            if (tag == U"[X]"sv) {
                 if (in_group) group_passed = true;
                 in_group = in_skip = false;
             }
@@ -367,26 +369,26 @@ bool baseform_into(std::u32string_view o, std::u32string_view st, std::u32string
             if (e == npos) return false;
             std::u32string_view t = o.substr(i, e - i);
             bool room = o.size() - e >= 3;
-            if (t == U"[X]") {
+            if (t == U"[X]"sv) {
                 in_group = in_skip = false;
-            } else if ((t == U"[Xp]" || t == U"[Xj]") && room) {
+            } else if ((t == U"[Xp]"sv || t == U"[Xj]"sv) && room) {
                 in_group = true;
                 last_start = e;
                 last_start_b = b.size();
                 hyphens_in_group = 0;
-            } else if ((t == U"[Xr]" || t == U"[Xs]") && room) {
+            } else if ((t == U"[Xr]"sv || t == U"[Xs]"sv) && room) {
                 in_skip = true;
-            } else if (t == U"[Lu]" && !class_seen && room) {
+            } else if (t == U"[Lu]"sv && !class_seen && room) {
                 if (numeral_baseform(o.substr(e), b)) return !b.empty();
                 class_seen = true;
                 is_de = false;
                 ignore_next_de = true;
-            } else if (t == U"[De]") {
+            } else if (t == U"[De]"sv) {
                 is_de = !ignore_next_de;
             } else if (t.size() >= 3 && t[1] == U'L') {
                 class_seen = true;
                 is_de = false;
-                ignore_next_de = !(t == U"[Ll]" || t == U"[Lnl]");
+                ignore_next_de = !(t == U"[Ll]"sv || t == U"[Lnl]"sv);
             }
             i = e;
             continue;
@@ -405,7 +407,7 @@ bool baseform_into(std::u32string_view o, std::u32string_view st, std::u32string
                 --hyphens_in_group;
             } else {
                 bool not_is = !(i >= 2 && o[i - 2] == U'i' && o[i - 1] == U's');
-                if (is_de && last_start != npos && not_is && o.find(U"[Lep]", i) != npos) {
+                if (is_de && last_start != npos && not_is && o.find(U"[Lep]"sv, i) != npos) {
                     b.resize(last_start_b);
                     append_lemma(last_start, true);
                 }

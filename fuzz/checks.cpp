@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "app/decode.hpp"
+#include "core/analyser.hpp"
 #include "core/layoutfile.hpp"
 #include "core/morphology.hpp"
 #include "format/fst.hpp"
@@ -314,6 +315,45 @@ Finding check_terminal_input(Bytes input) {
         for (Utf8Char c : Utf8Chars(text)) plain = plain && c.value >= 0x20 && !(c.value >= 0x7f && c.value <= 0x9f);
     }
     if (plain && (!only_characters || typed != text)) return "plain text was not typed as it is";
+    return std::nullopt;
+}
+
+namespace {
+
+Finding check_readings(std::string_view word, const std::vector<WordAnalysis>& readings) {
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        const WordAnalysis& w = readings[i];
+        if (!is_valid_utf8(w.base)) return fmt::format("the base of {:?} is not UTF-8", word);
+        for (const std::string& part : w.parts)
+            if (!is_valid_utf8(part)) return fmt::format("a part of {:?} is not UTF-8", word);
+        if (w.word_class > WordClass::Prefix || w.grammatical_case > Case::Accusative || w.number > Number::Plural ||
+            w.person > Person::Third || w.voice > Voice::Passive || w.tense > Tense::Past ||
+            w.mood > Mood::MainenInfinitive || w.participle > Participle::Negative ||
+            w.comparison > Comparison::Superlative || w.possessive > Possessive::Third ||
+            w.negative > Negative::Both || w.clitics > 63)
+            return fmt::format("a reading of {:?} holds a value outside its enum", word);
+        for (std::size_t j = 0; j < i; ++j)
+            if (readings[j] == w) return fmt::format("a reading of {:?} comes twice", word);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Finding check_analyser(Bytes input) {
+    if (input.empty()) return std::nullopt;
+    const std::size_t n = std::min<std::size_t>(input[0] % 64, input.size() - 1);
+    const std::string_view word = as_chars(input.subspan(1, n));
+    Result<Analyser> analyser = load_analyser(input.subspan(1 + n));
+    if (!analyser) return std::nullopt;
+    const std::string long_word(300, 'a');
+    std::vector<WordAnalysis> readings;
+    for (std::string_view w : {word, std::string_view("a"), std::string_view("ab"), std::string_view("talossa"),
+                               std::string_view(long_word)}) {
+        analyse_word(*analyser, w, readings);
+        if (Finding f = check_readings(w, readings)) return f;
+        if (!is_valid_utf8(w) && !readings.empty()) return "a word that is not UTF-8 has readings";
+    }
     return std::nullopt;
 }
 

@@ -25,5 +25,9 @@ Finding check_layout(Bytes input);
 // The whole input as bytes read from the terminal: assembled into characters,
 // and taken as the body of an SGR mouse report.
 Finding check_terminal_input(Bytes input);
+// Input: byte 0 = word length n (mod 64), then n word bytes, then a VFST
+// morphology image. Loaded as the analyser loads it; a loaded image then
+// analyses the word and a few fixed ones into sound readings.
+Finding check_analyser(Bytes input);
 
 }  // namespace orvello::fuzz

@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets: small, valid inputs made by the
 // image writers, so that fuzzing starts from deep inside each format rather
 // than from its magic bytes. Usage: orvello-fuzz-seeds <directory>
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "format/write/fstwriter.hpp"
 #include "format/write/glosseswriter.hpp"
 #include "format/write/multiwriter.hpp"
+#include "format/write/vfstwriter.hpp"
 
 namespace fs = std::filesystem;
 using namespace orvello;
@@ -147,6 +149,54 @@ bool terminal_seeds(const fs::path& dir) {
     return true;
 }
 
+Bytes8 analyser_input(std::string_view word, const Bytes8& image) {
+    Bytes8 out{static_cast<std::uint8_t>(word.size())};
+    out.insert(out.end(), word.begin(), word.end());
+    out.insert(out.end(), image.begin(), image.end());
+    return out;
+}
+
+// Small morphologies: one word with its tags, flags on the way, a compound
+// boundary, and a state large enough for an overflow cell.
+bool analyser_seeds(const fs::path& dir) {
+    int n = 0;
+    const std::vector<std::string> symbols =
+        vfst_fixture_symbols({"@P.F.X@", "@R.F.X@", "@D.F@", "@U.G.Y@", "@C.F@"}, {"-", "a", "b", "l", "o", "s", "t"},
+                             {"[Sine]", "[Tt]", "[P1]"});
+    auto sym = [&](std::string_view t) {
+        return static_cast<std::uint16_t>(std::find(symbols.begin(), symbols.end(), t) - symbols.begin());
+    };
+    auto chars = [&](std::string_view text, std::vector<std::pair<std::uint16_t, std::uint16_t>>& steps) {
+        for (char c : text) steps.emplace_back(sym(std::string(1, c)), sym(std::string(1, c)));
+    };
+    std::vector<VfstStateInput> states;
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> talo = {{0, sym("[Ln]")}, {0, sym("[Xp]")}};
+    for (char c : std::string_view("talo")) talo.emplace_back(0, sym(std::string(1, c)));
+    talo.emplace_back(0, sym("[X]"));
+    chars("talo", talo);
+    talo.emplace_back(sym("@P.F.X@"), sym("[Sine]"));
+    talo.emplace_back(sym("@R.F.X@"), sym("[Ny]"));
+    chars("ssa", talo);
+    add_vfst_path(states, talo);
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> compound = {{0, sym("[Ln]")}};
+    chars("ab", compound);
+    compound.emplace_back(sym("@U.G.Y@"), sym("[Bh]"));
+    compound.emplace_back(0, sym("[Bc]"));
+    compound.emplace_back(sym("@D.F@"), sym("[Ll]"));
+    chars("ba", compound);
+    compound.emplace_back(0, sym("[Ef]"));
+    add_vfst_path(states, compound);
+    const Bytes8 small = write_vfst(symbols, states);
+    for (std::string_view word : {"talossa", "abba", "ab", "TALOSSA", ""}) write(dir, n, analyser_input(word, small));
+
+    std::vector<VfstStateInput> wide(2);
+    for (std::uint16_t i = 0; i < 300; ++i) wide[0].arcs.push_back({sym(i % 2 ? "a" : "b"), sym("[Tt]"), 1});
+    wide[1].final = true;
+    wide[1].arcs.push_back({sym("@C.F@"), sym("[P1]"), 0});
+    write(dir, n, analyser_input("aba", write_vfst(symbols, wide)));
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,6 +211,7 @@ int main(int argc, char** argv) {
         {"multi_table_resolve", multi_seeds},
         {"parse_layout", layout_seeds},
         {"terminal_input", terminal_seeds},
+        {"analyser", analyser_seeds},
     };
     for (const auto& [name, make] : targets) {
         const fs::path dir = root / name;

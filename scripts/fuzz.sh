@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 build="${ORVELLO_FUZZ_BUILD:-build-fuzz}"
-targets=(fst_open_get_stream glosses_header_entry multi_table_resolve parse_layout terminal_input)
+targets=(fst_open_get_stream glosses_header_entry multi_table_resolve parse_layout terminal_input analyser)
 
 scripts/install-deps.sh --fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   dict-freedict-fin-eng dict-freedict-eng-fin voikko-fi libvoikko-dev
   tmux valgrind
+  # Finnish message catalogues: running text for the analyser's tests (tests/support/finnish_text.hpp)
+  coreutils libc-l10n gettext gettext-base tar diffutils findutils grep sed apt binutils-common
 )
 if [[ "${1:-}" == "--fuzz" ]]; then
   packages+=(clang-16 libclang-rt-16-dev)

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "app/cli/textwords.hpp"
+#include "core/analyser.hpp"
 #include "core/analysis.hpp"
 #include "core/dictionary.hpp"
 #include "core/english.hpp"
@@ -123,9 +124,19 @@ void add_base(const AppState& state, std::string_view base, std::vector<GlossBas
     out.push_back({std::string(base), std::move(meaning)});
 }
 
+// The word itself, the base words the form index names, then those of the
+// analyser's readings (clitics, derivations, compounds); for a compound whose
+// whole has no entry, its parts.
 void add_bases(const AppState& state, std::string_view word, std::vector<GlossBase>& out) {
     add_base(state, word, out);
     for (const std::string& base : analyze(state.morphology, word)) add_base(state, base, out);
+    thread_local std::vector<WordAnalysis> analyses;
+    analyse_word(state.analyser, word, analyses);
+    for (const WordAnalysis& a : analyses) add_base(state, a.base, out);
+    for (const WordAnalysis& a : analyses) {
+        if (!a.parts.empty() && !lookup_entry(state.dictionary, a.base))
+            for (const std::string& part : a.parts) add_base(state, part, out);
+    }
 }
 
 class InvalidReports {

@@ -185,9 +185,14 @@ TEST(Process, VersionNamesTheDataAndItsPackages) {
 }
 
 TEST(Process, GlossaryOfARealText) {
-    const Outcome o = run_piped({"--gloss"}, "Tämä talo on vanha. Menin kotiin \xc3 kissan kanssa; qzxqzx.\n");
+    const Outcome o = run_piped({"--gloss"}, "Tämä talo on vanha. Menin kotiin \xc3 kissan kanssa; qzxqzx.\n"
+                                             "Onko juoksisinko pakettiluettelon?\n");
     EXPECT_EQ(o.status, 0);
-    for (const char* row : {"Tämä\ttämä\t", "\ntalo\ttalo\t", "\nMenin\tmennä\t", "\nkissan\tkissa\t"})
+    // As written, in the other case, by the form index, and by the analyser
+    // (clitics; a compound the dictionary lacks, by its parts).
+    for (const char* row : {"Tämä\ttämä\t", "\ntalo\ttalo\t", "\nMenin\tmennä\t", "\nkissan\tkissa\t",
+                            "\nOnko\tolla\t", "\njuoksisinko\tjuosta\t", "\npakettiluettelon\tpaketti\t",
+                            "\npakettiluettelon\tluettelo\t"})
         EXPECT_THAT(o.out, HasSubstr(row)) << row;
     EXPECT_THAT(o.out, testing::EndsWith("\n# not found: 1\nqzxqzx\n"));
     EXPECT_EQ(o.err, "orvello: invalid UTF-8 at byte 35, skipped\n");

@@ -32,6 +32,7 @@ const Target targets[] = {
     {"multi_table_resolve", fuzz::check_multi},
     {"parse_layout", fuzz::check_layout},
     {"terminal_input", fuzz::check_terminal_input},
+    {"analyser", fuzz::check_analyser},
 };
 
 TEST(Regress, EveryKeptInputIsHandledSoundly) {
