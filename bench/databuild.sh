@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The data build end to end: wall time and peak memory of
-# `orvello-databuild images`, once on two cores (taskset) and once on all.
+# `orvello-databuild images`, once on two cores (taskset) and once on all;
+# then the English index's own build time and the images' sizes.
 # usage: bench/databuild.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,5 +23,7 @@ run() {
 threads=2 run 2-cores taskset -c 0,1 "$tool"
 threads=$(nproc) run all-cores "$tool"
 echo
+echo "English index, on 2 cores:"
+sed -n '/^English index/,/^$/p' "$out/2-cores/report.txt" | grep 'built in'
 sed -n '/^Images/,$p' "$out/all-cores/report.txt"
 grep -E '^  (headwords|meanings|forms|multi entries|headwords with forms) +[0-9]+$' "$out/all-cores/report.txt"

@@ -115,7 +115,11 @@ std::optional<Action> click_action(const ViewState& view, const AppState& state,
         const std::size_t line = std::size_t{cell->row} + state.entry_scroll;
         if (line < view.line_links.size()) {
             for (const LinkSpan& span : view.line_links[line])
-                if (span.start <= cell->column && cell->column < span.end) return SetQuery{span.target};
+                if (span.start <= cell->column && cell->column < span.end) {
+                    // Links lead to Finnish words, which only a search from Finnish finds.
+                    if (state.direction == Direction::EnglishToFinnish) return LookUpFinnish{span.target};
+                    return SetQuery{span.target};
+                }
         }
     }
     if (view.entry_rect.height != 0 && row == view.entry_rect.y && view.entry_rect.contains(column, row))

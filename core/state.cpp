@@ -85,6 +85,12 @@ void take_results(AppState& state, QueryResults found) {
     state.lists_generation = state.generation;
 }
 
+void look_up_finnish(AppState& state, std::string word) {
+    state.direction = Direction::FinnishToEnglish;
+    state.query = std::move(word);
+    refresh(state);
+}
+
 void accept_match(AppState& state) {
     if (state.current_entry) {
         state.previous_headword = std::move(state.current_headword);
@@ -157,11 +163,7 @@ void apply_normal(AppState& state, const Action& action) {
                     leave_fullscreen(state);
                 } else if (from_english(state)) {
                     // The Finnish word on screen, looked up from Finnish.
-                    if (std::optional<std::string> word = chosen_word(state)) {
-                        state.direction = Direction::FinnishToEnglish;
-                        state.query = std::move(*word);
-                        refresh(state);
-                    }
+                    if (std::optional<std::string> word = chosen_word(state)) look_up_finnish(state, std::move(*word));
                 } else if (state.focus == Focus::Inflections) {
                     if (state.selected_inflection < state.inflections.size()) {
                         state.query = state.inflections[state.selected_inflection].base;
@@ -206,6 +208,8 @@ void apply_normal(AppState& state, const Action& action) {
                 state.legal_scroll = 0;
             } else if constexpr (std::is_same_v<A, CloseLegal>) {
                 // Esc outside the overlay quits; that is decided before an action is made.
+            } else if constexpr (std::is_same_v<A, LookUpFinnish>) {
+                look_up_finnish(state, a.word);
             } else if constexpr (std::is_same_v<A, SwitchDirection>) {
                 leave_fullscreen(state);
                 state.direction = flipped(state.direction);

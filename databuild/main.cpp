@@ -1,4 +1,4 @@
-// orvello-databuild: tools for FST images, and the build of the four images.
+// orvello-databuild: tools for FST images, and the build of the images.
 #include <cstdio>
 #include <span>
 #include <string_view>

@@ -37,6 +37,29 @@ Json expansion_json(const Expansion& e) {
     return j;
 }
 
+// What a form is: one reading per meaning of its form sections, with the
+// words the reading names (the base word, then a compound's parts).
+Json readings_json(const FormEntry& form) {
+    Json readings = Json::array();
+    std::size_t k = 0;
+    for (const PosSection& s : form.entry.sections) {
+        for (const Meaning& m : s.meanings) {
+            Json words = Json::array();
+            if (k < form.words.size())
+                for (const TextPlace& p : form.words[k])
+                    if (p.start <= p.end && p.end <= m.size()) words.push_back(m.substr(p.start, p.end - p.start));
+            ++k;
+            Json reading{{"pos", s.pos}, {"text", m}};
+            reading["base"] = words.empty() ? Json(nullptr) : words[0];
+            if (words.size() > 1) words.erase(words.begin());
+            else words = Json::array();
+            reading["parts"] = std::move(words);
+            readings.push_back(std::move(reading));
+        }
+    }
+    return readings;
+}
+
 }  // namespace
 
 std::string entry_json(const AppState& state) {
@@ -47,6 +70,9 @@ std::string entry_json(const AppState& state) {
         return dump(j);
     }
     j["headword"] = state.current_headword.value_or(std::string{});
+    // The spelling the entry was found under, when the query's first letter had to change case.
+    if (state.other_case) j["spelling"] = state.searched;
+    if (state.current_is_form) j["readings"] = readings_json(state.searched_form);
     Json sections = Json::array();
     const bool english = state.direction == Direction::EnglishToFinnish;
     std::size_t k = 0;  // meanings are numbered across the sections

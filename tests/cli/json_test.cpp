@@ -60,6 +60,23 @@ TEST(Json, OneObjectPerWordWithTheStatesEntry) {
     EXPECT_EQ(expansion["sections"], json::parse(R"([{"pos":"noun","meanings":[{"text":"building"}],"expansions":[]}])"));
 }
 
+TEST(Json, AFormEntryGivesItsReadingsWithTheirBaseWords) {
+    const fixture::DataSet data = clitest::small_set();
+    const Images images = clitest::images_of(*data.images);
+    const json kuulin = json::parse(run(images, {"--json", "kuulin"}).out);
+    EXPECT_EQ(kuulin["headword"], "kuulin");
+    EXPECT_EQ(kuulin["readings"], json::parse(R"([
+        {"pos":"","text":"form of kuula","base":"kuula","parts":[]},
+        {"pos":"","text":"form of kuulla","base":"kuulla","parts":[]}])"));
+    // The other case, and a headword that is no form: no readings.
+    const json helsinki = json::parse(run(images, {"--json", "helsingissä"}).out);
+    EXPECT_EQ(helsinki["spelling"], "Helsingissä");
+    EXPECT_EQ(helsinki["readings"][0]["base"], "Helsinki");
+    const json talous = json::parse(run(images, {"--json", "talous"}).out);
+    EXPECT_FALSE(talous.contains("readings"));
+    EXPECT_FALSE(talous.contains("spelling"));
+}
+
 TEST(Json, BytesThatAreNotUtf8InAQueryDoNotBreakTheObject) {
     const fixture::DataSet data = clitest::small_set();
     const auto o = run(clitest::images_of(*data.images), {"--json", "ta\xff"});

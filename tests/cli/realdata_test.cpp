@@ -72,7 +72,7 @@ std::string pane_text_from_json(const json& entry) {
 
 TEST(RealData, TheJsonHoldsWhatThePaneShows) {
     static const RealImages real;
-    for (const char* word : {"talo", "olla", "kirjasto", "juosta", "menin", "hyvä"}) {
+    for (const char* word : {"talo", "olla", "kirjasto", "juosta", "menin", "hyvä", "pakettiluettelon", "on"}) {
         const auto text = clitest::run(real.images(), {word});
         const auto as_json = clitest::run(real.images(), {"--json", word});
         ASSERT_EQ(text.status, 0) << word << text.err;
@@ -80,6 +80,31 @@ TEST(RealData, TheJsonHoldsWhatThePaneShows) {
         const json entry = json::parse(as_json.out);
         EXPECT_EQ(entry["query"], word);
         EXPECT_EQ(pane_text_from_json(entry), text.out) << word;
+    }
+}
+
+}  // namespace
+}  // namespace orvello
+
+namespace orvello {
+namespace {
+
+TEST(RealData, FormEntriesNameTheirReadingsBaseWordsAndParts) {
+    static const RealImages real;
+    struct Case {
+        const char* word;
+        std::vector<std::pair<std::string, std::vector<std::string>>> bases;  // per reading: base, parts
+    };
+    const Case cases[] = {
+        {"kuulin", {{"kuula", {}}, {"kuulla", {}}}},
+        {"pakettiluettelon", {{"pakettiluettelo", {"paketti", "luettelo"}}}},
+        {"menin", {{"mennä", {}}}},
+    };
+    for (const Case& c : cases) {
+        const json entry = json::parse(clitest::run(real.images(), {"--json", c.word}).out);
+        std::vector<std::pair<std::string, std::vector<std::string>>> got;
+        for (const json& r : entry["readings"]) got.emplace_back(r["base"], r["parts"].get<std::vector<std::string>>());
+        EXPECT_EQ(got, c.bases) << c.word;
     }
 }
 

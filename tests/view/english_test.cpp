@@ -20,6 +20,7 @@ std::vector<fixture::Headword> words() {
     return {
         fixture::word("talo", "noun", {"house, home — rakennus", "building"}),
         fixture::word("kamari", "noun", {"chamber", "house"}),
+        fixture::word("rakennus", "noun", {"building"}),
     };
 }
 
@@ -97,6 +98,25 @@ TEST_F(EnglishScreen, MeaningsThatCarryTheWordAreMarkedAndBold) {
     EXPECT_EQ(ui::line_text(lines.lines[4]), "» house");
     EXPECT_TRUE(lines.lines[4].spans.front().style.bold);
     EXPECT_FALSE(lines.lines[3].spans.front().style.bold);
+}
+
+TEST_F(EnglishScreen, ALinkLeadsToItsFinnishWordFromFinnish) {
+    apply(state, SwitchDirection{});
+    apply(state, SetQuery{"house"});
+    draw(80, 24);
+    std::optional<std::pair<std::uint16_t, std::uint16_t>> cell;
+    for (std::size_t line = 0; line < view.line_links.size() && !cell; ++line)
+        for (const LinkSpan& span : view.line_links[line])
+            if (span.target == "rakennus")
+                cell = {static_cast<std::uint16_t>(view.entry_rect.x + 1 + span.start),
+                        static_cast<std::uint16_t>(view.entry_rect.y + 1 + line)};
+    ASSERT_TRUE(cell);
+    const auto action = click_action(view, state, cell->first, cell->second);
+    ASSERT_TRUE(action && std::holds_alternative<LookUpFinnish>(*action));
+    orvello::apply(state, *action);
+    EXPECT_EQ(state.direction, Direction::FinnishToEnglish);
+    EXPECT_EQ(state.query, "rakennus");
+    EXPECT_EQ(state.current_headword, "rakennus");
 }
 
 }  // namespace
