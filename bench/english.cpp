@@ -39,7 +39,8 @@ Loaded& loaded() {
         Loaded out{bench::read_images(), {}, {}, nullptr};
         auto fst = bench::try_read_file(bench::image_dir() / "english.fst");
         auto multi = bench::try_read_file(bench::image_dir() / "english-multi.bin");
-        if (!fst || !multi) bench::fail("cannot read english.fst and english-multi.bin; build the orvello_images target");
+        if (!fst || !multi)
+            bench::fail("cannot read english.fst and english-multi.bin; build the orvello_images target");
         out.english_fst = std::move(*fst);
         out.english_multi = std::move(*multi);
         out.state = bench::load_state(out.images);

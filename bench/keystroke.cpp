@@ -102,8 +102,8 @@ void print_distribution(const char* title, std::vector<Sample> samples, std::siz
 // Every keystroke timed `rounds` times; a case's figure is its median over the
 // rounds, which keeps one scheduler hiccup from posing as a slow query. The
 // readings of the inflection rows are worked out when the next frame draws
-// them, so they are timed apart: those of the first 20 rows, as a frame of a
-// 24-line terminal shows.
+// them, so they are timed apart: those of the 13 rows of 44 columns that a
+// 120 x 40 terminal shows with the default layout.
 void report_keystrokes(int rounds) {
     AppState& state = *loaded().state;
     const std::vector<std::string> words = bench_words();
@@ -123,7 +123,7 @@ void report_keystrokes(int rounds) {
                 std::vector<ui::Line> rows = inflection_rows(state);
                 RowReadings readings;
                 const auto t2 = Clock::now();
-                add_row_readings(rows, readings, state, 0, 20, 200);
+                add_row_readings(rows, readings, state, 0, 13, 44);
                 const auto t3 = Clock::now();
                 benchmark::DoNotOptimize(rows.data());
                 if (round == 0) {
@@ -143,7 +143,7 @@ void report_keystrokes(int rounds) {
     }
     fmt::print("words: {}\n", words.size());
     print_distribution("keystroke (apply InsertChar: refresh + entry)", std::move(samples), 15);
-    print_distribution("readings of the first 20 inflection rows", std::move(reading_samples), 5);
+    print_distribution("readings of the inflection rows on a 120 x 40 screen", std::move(reading_samples), 5);
 }
 
 void report_entries(int rounds) {

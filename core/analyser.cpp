@@ -235,6 +235,13 @@ private:
                     continue;
                 }
             }
+            // The other cells' targets will be entered after the first one's
+            // paths: start fetching those that lie far away.
+            for (std::uint32_t k = f.cur + 1, stop = std::min(f.end, f.cur + 5); k < stop; ++k) {
+                const Cell other = read_cell(a_, k);
+                if (other.target >= cell_count || other.target - k + 8 <= 16) continue;
+                __builtin_prefetch(table_ + std::size_t{other.target} * 8);
+            }
             ++depth_;
             return true;
         }
@@ -464,22 +471,26 @@ std::size_t surface_length(std::u32string_view o) {
 
 // Each part of a productive compound in its own base form.
 void read_parts(const Analyser& a, std::span<const std::uint16_t> path, Scratch& s, WordAnalysis& w) {
+    if (std::none_of(path.begin(), path.end(),
+                     [&](std::uint16_t sym) { return a.field[sym] == TagField::CompoundBoundary; }))
+        return;
     std::size_t begin = 0;
-    bool compound = false;
     for (std::size_t i = 0; i <= path.size(); ++i) {
-        const bool boundary = i < path.size() && a.field[path[i]] == TagField::CompoundBoundary;
-        if (!boundary && i < path.size()) continue;
-        compound |= boundary;
+        if (i < path.size() && a.field[path[i]] != TagField::CompoundBoundary) continue;
         std::size_t end = i;
         // The boundary's own hyphen and [Bh] belong to neither part.
         if (end > begin && a.field[path[end - 1]] == TagField::HyphenBoundary) --end;
         if (end > begin && path[end - 1] == a.hyphen) --end;
         s.part.clear();
-        for (std::size_t j = begin; j < end; ++j) s.part += a.text[path[j]];
+        std::uint8_t marks = 0;
+        for (std::size_t j = begin; j < end; ++j) {
+            s.part += a.text[path[j]];
+            marks |= a.marks[path[j]];
+        }
         begin = i + 1;
-        if (!compound) return;  // no boundary at all: not a compound
         if (s.part.empty()) continue;
-        structure_into(s.part, surface_length(s.part), s.structure);
+        if (marks & kMarkCase) structure_into(s.part, surface_length(s.part), s.structure);
+        else s.structure.clear();
         if (baseform_into(s.part, s.structure, s.base)) w.parts.push_back(to_utf8(s.base));
     }
     if (w.parts.size() < 2) w.parts.clear();
@@ -506,13 +517,17 @@ void add_unique(std::vector<WordAnalysis>& out, WordAnalysis&& w) {
 // One completed path: dropped when libvoikko would drop it, otherwise read.
 void complete_path(const Analyser& a, std::size_t word_length, std::span<const std::uint16_t> path, Scratch& s,
                    std::vector<WordAnalysis>& out) {
-    s.out.clear();
     std::uint8_t marks = 0;
+    std::size_t length = 0;
     for (std::uint16_t sym : path) {
         if (sym >= a.symbol_count) return;  // a damaged table names no such symbol
-        s.out += a.text[sym];
+        length += a.text[sym].size();
         marks |= a.marks[sym];
     }
+    s.out.resize_and_overwrite(length, [&](char32_t* o, std::size_t) {
+        for (std::uint16_t sym : path) o = std::copy(a.text[sym].begin(), a.text[sym].end(), o);
+        return length;
+    });
     // Without the tags they act on, the filter keeps every path and STRUCTURE
     // capitalises nothing: both are skipped.
     if ((marks & kMarkValidity) && !valid_analysis(s.out)) return;

@@ -37,7 +37,8 @@ char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0
 // candidate's entry do not, and this spares them the keys' allocations.
 bool may_carry(std::string_view item, std::string_view key) {
     if (key.size() > item.size()) return false;
-    const bool ascii = std::all_of(item.begin(), item.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(item.begin(), item.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (!ascii) return fold_case(item).find(key) != std::string::npos;
     for (std::size_t i = 0; i + key.size() <= item.size(); ++i) {
         std::size_t j = 0;
@@ -135,7 +136,8 @@ std::vector<Translation> translations_of(const EnglishIndex& index, const Dictio
     std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
         if (a.leads != b.leads) return a.leads;
         if (a.own != b.own) return a.own;
-        return std::tie(a.meaning, a.item, a.translation.headword) < std::tie(b.meaning, b.item, b.translation.headword);
+        return std::tie(a.meaning, a.item, a.translation.headword) <
+               std::tie(b.meaning, b.item, b.translation.headword);
     });
     out.reserve(ranked.size());
     for (Ranked& r : ranked) out.push_back(std::move(r.translation));

@@ -58,17 +58,20 @@ struct Builder {
 }  // namespace
 
 FormEntry build_form_entry(std::string_view form, std::span<const WordAnalysis> analyses,
-                           std::span<const std::string> index_bases, bool is_headword) {
+                           std::span<const std::string> verbs, std::span<const std::string> index_bases,
+                           bool is_headword) {
     Builder builder;
-    for (const WordAnalysis& analysis : analyses) {
+    const auto verb_of = [&](std::size_t i) { return i < verbs.size() ? std::string_view(verbs[i]) : std::string_view{}; };
+    for (std::size_t i = 0; i < analyses.size(); ++i) {
+        const WordAnalysis& analysis = analyses[i];
         if (analysis.base.empty()) continue;
-        if (is_headword && analysis.base == form) continue;
-        builder.add(pos_name_of(analysis.word_class), describe(analysis, form));
+        if (is_headword && analysis.base == form && verb_of(i).empty()) continue;
+        builder.add(pos_name_of(analysis.word_class), describe(analysis, form, verb_of(i)));
     }
     for (const std::string& base : index_bases) {
         if (base == form) continue;
-        const bool named = std::any_of(analyses.begin(), analyses.end(),
-                                       [&](const WordAnalysis& a) { return names_word(a, base); });
+        bool named = std::find(verbs.begin(), verbs.end(), base) != verbs.end();
+        for (const WordAnalysis& a : analyses) named = named || names_word(a, base);
         if (named) continue;
         Reading reading{"form of ", {}};
         reading.words.push_back({reading.text.size(), reading.text.size() + base.size()});

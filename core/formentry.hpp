@@ -23,12 +23,15 @@ struct FormEntry {
     bool operator==(const FormEntry&) const = default;
 };
 
-// `index_bases` are the base words the form index gives for `form`; those
-// that no analysis names get a meaning of their own ("form of X"). When
+// `verbs[i]` is the verb a participle analysis i comes from, where known
+// (empty otherwise; the list may be short). `index_bases` are the base words
+// the form index gives for `form`; those that no reading names get a meaning
+// of their own ("form of X"). When
 // `form` is a headword itself, readings of it as its own base word are left
 // out: its entry says what it is. An empty entry means there is nothing to say.
 FormEntry build_form_entry(std::string_view form, std::span<const WordAnalysis> analyses,
-                           std::span<const std::string> index_bases, bool is_headword);
+                           std::span<const std::string> verbs, std::span<const std::string> index_bases,
+                           bool is_headword);
 
 // The shown entry of a word that is a form: the form sections first, then the
 // headword's own entry (when it is one), with the content of both. Only the

@@ -10,17 +10,19 @@ namespace orvello {
 namespace {
 
 // A participle's base form is the participle itself ("aateloitava"); the
-// reader is told the verb it comes from, which the form index knows for the
-// verbs the dictionary lists.
-void name_participles_by_verb(const Morphology& morphology, std::vector<WordAnalysis>& analyses) {
-    for (WordAnalysis& a : analyses) {
+// form index knows the verb it comes from for the verbs the dictionary lists.
+std::vector<std::string> participle_verbs(const Morphology& morphology, const std::vector<WordAnalysis>& analyses) {
+    std::vector<std::string> verbs(analyses.size());
+    for (std::size_t i = 0; i < analyses.size(); ++i) {
+        const WordAnalysis& a = analyses[i];
         if (a.participle == Participle::None || !a.parts.empty()) continue;
         for (std::string& verb : analyze(morphology, a.base))
             if (verb != a.base) {
-                a.base = std::move(verb);
+                verbs[i] = std::move(verb);
                 break;
             }
     }
+    return verbs;
 }
 
 // What the dictionary's own indexes hold for one spelling.
@@ -46,7 +48,6 @@ Listed list_spelling(const Dictionary& dictionary, const Morphology& morphology,
 QueryResults results_of(const Morphology& morphology, Listed listed, std::vector<WordAnalysis> analyses,
                         bool other_case) {
     QueryResults r;
-    name_participles_by_verb(morphology, analyses);
     r.searched = std::move(listed.spelling);
     r.other_case = other_case;
     r.form_row = !listed.is_headword && (!analyses.empty() || !listed.bases.empty());
@@ -57,7 +58,8 @@ QueryResults results_of(const Morphology& morphology, Listed listed, std::vector
     r.matches.insert(r.matches.end(), std::make_move_iterator(listed.prefixed.begin()),
                      std::make_move_iterator(listed.prefixed.end()));
     r.inflections = std::move(listed.inflections);
-    r.form = build_form_entry(r.searched, analyses, listed.bases, listed.is_headword);
+    r.form = build_form_entry(r.searched, analyses, participle_verbs(morphology, analyses), listed.bases,
+                              listed.is_headword);
     return r;
 }
 

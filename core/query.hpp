@@ -1,8 +1,8 @@
 #pragma once
 // What one query finds: the matches list (with the query itself first when
-// it is a form but not a headword), the inflections list, and the query's
-// analyses. A query that finds nothing as typed is tried with its first
-// letter in the other case.
+// it is a form but not a headword), the inflections list, and what the query
+// is as a form. A query that no headword and no listed form begins with is
+// tried with its first letter in the other case.
 
 #include <functional>
 #include <string>

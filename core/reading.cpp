@@ -119,11 +119,14 @@ void add_clitics(std::vector<Piece>& with, std::uint8_t clitics, std::string_vie
     }
 }
 
-Parts parts_of(const WordAnalysis& a, std::string_view surface) {
+// `participle_heads`: the reading is the participle of a verb ("present
+// passive participle of aateloida"); otherwise a participle is named after
+// its case ("nominative singular of määritelty, a past passive participle").
+Parts parts_of(const WordAnalysis& a, std::string_view surface, bool participle_heads) {
     Parts parts;
     bool comparison_said = false;
     bool case_said = false;
-    if (a.participle != Participle::None) {
+    if (a.participle != Participle::None && participle_heads) {
         add(parts.head, a.participle);
     } else if (is_finite(a.mood) || (a.negative == Negative::Connegative && !is_infinitive(a.mood))) {
         parts.head = finite_head(a);
@@ -135,6 +138,11 @@ Parts parts_of(const WordAnalysis& a, std::string_view surface) {
     } else {
         parts.head = case_number(a);
         case_said = true;
+    }
+    if (a.participle != Participle::None && !participle_heads) {
+        Piece participle = piece_of(a.participle);
+        participle.full.insert(0, "a ");
+        parts.tail.push_back({std::move(participle)});
     }
     if (!comparison_said && (a.comparison == Comparison::Comparative || a.comparison == Comparison::Superlative)) {
         Phrase comparison;
@@ -177,12 +185,13 @@ private:
 
 }  // namespace
 
-Reading describe(const WordAnalysis& a, std::string_view surface) {
-    const Parts parts = parts_of(a, surface);
+Reading describe(const WordAnalysis& a, std::string_view surface, std::string_view verb) {
+    const bool by_verb = a.participle != Participle::None && !verb.empty();
+    const Parts parts = parts_of(a, surface, by_verb || a.participle == Participle::None);
     Writer out;
     append_joined(out.buffer(), parts.head, false);
     out.text(out.buffer().empty() ? "form of " : " of ");
-    out.word(a.base);
+    out.word(by_verb ? verb : std::string_view(a.base));
     for (const Phrase& phrase : parts.tail) {
         out.text(", ");
         append_joined(out.buffer(), phrase, false);
@@ -205,7 +214,7 @@ Reading describe(const WordAnalysis& a, std::string_view surface) {
 }
 
 std::string abbreviate(const WordAnalysis& a, std::string_view surface) {
-    const Parts parts = parts_of(a, surface);
+    const Parts parts = parts_of(a, surface, true);
     std::string out;
     append_joined(out, parts.head, true);
     for (const Phrase& phrase : parts.tail) append_joined(out, phrase, true);

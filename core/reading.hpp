@@ -27,8 +27,10 @@ struct Reading {
 };
 
 // `surface` is the form as written; it decides the vowel harmony of the
-// particles named ("-ko" or "-kö").
-Reading describe(const WordAnalysis& analysis, std::string_view surface);
+// particles named ("-ko" or "-kö"). A participle's base form is the
+// participle itself; `verb`, when known, is the verb it comes from, and the
+// reading is then worded as the participle of that verb.
+Reading describe(const WordAnalysis& analysis, std::string_view surface, std::string_view verb = {});
 // The reading without its base word, abbreviated: "iness. sg.", "1sg. past",
 // "cond. 1sg. -ko". Empty when the analysis has no inflection to name.
 std::string abbreviate(const WordAnalysis& analysis, std::string_view surface);

@@ -55,7 +55,8 @@ ui::Rect draw_search_box(const AppState& state, ui::Frame& frame, const ui::Rect
     // The label without its dot, cut where the title is.
     const std::uint16_t room = rect.width > 2 ? static_cast<std::uint16_t>(rect.width - 2) : 0;
     const ui::Rect label_cells{static_cast<std::uint16_t>(rect.x + 1), rect.y,
-                               std::min<std::uint16_t>(room, length16(label) - 1), std::min<std::uint16_t>(rect.height, 1)};
+                               std::min<std::uint16_t>(room, length16(label) - 1),
+                               std::min<std::uint16_t>(rect.height, 1)};
     if (inner.empty()) return label_cells;
     // "> ", the query's end when it is too long, and a block cursor after it,
     // which also shows a trailing space.

@@ -54,13 +54,24 @@ TEST(FormEntry, OneSectionPerWordClassAndOneMeaningPerDistinctReading) {
         verb("kuulla", Person::First, Number::Singular),  // the same reading by another path
         analysis("kuuli", WordClass::Noun, Case::Instructive, Number::Plural),
     };
-    const FormEntry form = build_form_entry("kuulin", analyses, Words{"kuula", "kuulla", "kuuli"}, false);
+    const FormEntry form = build_form_entry("kuulin", analyses, {}, Words{"kuula", "kuulla", "kuuli"}, false);
     EXPECT_EQ(form.entry.sections,
               (std::vector<PosSection>{
                   {"verb", {"first-person singular past indicative of kuulla"}},
                   {"noun", {"instructive plural of kuula", "instructive plural of kuuli"}},
               }));
     EXPECT_EQ(placed_words(form), (Words{"kuulla", "kuula", "kuuli"}));
+}
+
+TEST(FormEntry, AParticipleIsReadAsItsVerbsWhereTheVerbIsKnown) {
+    WordAnalysis participle = analysis("kirjoittava", WordClass::Adjective, Case::Inessive, Number::Singular);
+    participle.participle = Participle::PresentActive;
+    const std::vector<WordAnalysis> analyses = {participle};
+    // the form index lists the form under the verb, which the reading names already
+    const FormEntry form = build_form_entry("kirjoittavassa", analyses, Words{"kirjoittaa"}, Words{"kirjoittaa"}, false);
+    EXPECT_EQ(form.entry.sections,
+              (std::vector<PosSection>{{"adj", {"present active participle of kirjoittaa, inessive singular"}}}));
+    EXPECT_EQ(placed_words(form), (Words{"kirjoittaa"}));
 }
 
 TEST(FormEntry, IndexBasesNoAnalysisNamesAndHeadwordsReadAsThemselves) {
@@ -84,7 +95,7 @@ TEST(FormEntry, IndexBasesNoAnalysisNamesAndHeadwordsReadAsThemselves) {
          false, {{"noun", {"nominative singular of pakettiluettelo"}}}},
     };
     for (const Row& c : cases)
-        EXPECT_EQ(build_form_entry(c.form, c.analyses, c.bases, c.is_headword).entry.sections, c.sections) << c.form;
+        EXPECT_EQ(build_form_entry(c.form, c.analyses, {}, c.bases, c.is_headword).entry.sections, c.sections) << c.form;
 }
 
 TEST(Spelling, TheFirstLetterTakesTheOtherCase) {

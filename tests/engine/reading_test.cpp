@@ -41,6 +41,7 @@ struct Case_ {
     WordAnalysis analysis;
     std::string text;
     std::string abbreviation;
+    std::string verb = {};  // a participle's verb, when known
 };
 
 TEST(Reading, TagSetsAreWordedAsFormOfGlosses) {
@@ -78,14 +79,22 @@ TEST(Reading, TagSetsAreWordedAsFormOfGlosses) {
               [](auto& a) { a.negative = Negative::Connegative; }),
          "present indicative connegative of mennä", "conneg."},
         {"aateloitavimmilla",
-         with(noun("aateloida", Case::Adessive, Number::Plural),
+         with(noun("aateloitava", Case::Adessive, Number::Plural),
               [](auto& a) {
                   a.word_class = WordClass::Adjective;
                   a.participle = Participle::PresentPassive;
                   a.comparison = Comparison::Superlative;
               }),
          "present passive participle of aateloida, superlative, adessive plural",
-         "pres. pass. ptcp. superl. adess. pl."},
+         "pres. pass. ptcp. superl. adess. pl.", "aateloida"},
+        // without its verb, a participle is named as a word of its own
+        {"määritelty",
+         with(noun("määritelty", Case::Nominative, Number::Singular),
+              [](auto& a) {
+                  a.word_class = WordClass::Adjective;
+                  a.participle = Participle::PastPassive;
+              }),
+         "nominative singular of määritelty, a past passive participle", "past pass. ptcp. nom. sg."},
         {"isommassa",
          with(noun("iso", Case::Inessive, Number::Singular),
               [](auto& a) {
@@ -128,7 +137,7 @@ TEST(Reading, TagSetsAreWordedAsFormOfGlosses) {
          "iness. sg. 1sg. poss. -kin"},
     };
     for (const Case_& c : cases) {
-        EXPECT_EQ(describe(c.analysis, c.surface).text, c.text) << c.surface;
+        EXPECT_EQ(describe(c.analysis, c.surface, c.verb).text, c.text) << c.surface;
         EXPECT_EQ(abbreviate(c.analysis, c.surface), c.abbreviation) << c.surface;
     }
 }
