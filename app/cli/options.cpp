@@ -13,11 +13,11 @@ namespace orvello::cli {
 namespace {
 
 constexpr const char* synopsis =
-    "usage: orvello                               the interactive dictionary\n"
-    "       orvello [--en] [--json] WORD...       the entries of words\n"
+    "usage: orvello                       (the interactive dictionary)\n"
+    "       orvello [--en] [--json] WORD...\n"
     "       orvello [--en] [--json] [--limit N] --prefix TEXT\n"
     "       orvello [--en] [--json] [--limit N] --forms TEXT\n"
-    "       orvello [--en] [--json] --gloss [FILE]  a glossary of a text\n"
+    "       orvello [--en] [--json] --gloss [FILE]\n"
     "       orvello --help | --version\n";
 
 constexpr const char* keys =
@@ -26,10 +26,10 @@ constexpr const char* keys =
     "  Up, Down                select in the focused list (full-screen: scroll)\n"
     "  Ctrl+Up, Ctrl+Down      scroll the entry (also the mouse wheel)\n"
     "  Tab                     switch between the matches and the inflections list\n"
-    "  Enter                   inflections: search the base word; matches: keep the entry\n"
+    "  Enter                   look up a form's base word; on a match, keep its entry\n"
     "  Ctrl+F                  the entry full-screen, and back\n"
     "  Ctrl+L                  legal documents (Tab: next, Esc: close)\n"
-    "  Ctrl+T                  switch the direction: Finnish to English, English to Finnish\n"
+    "  Ctrl+T                  from Finnish to English, or from English to Finnish\n"
     "  Esc, Ctrl+C             quit\n"
     "Mouse: click a row or an underlined word, the entry's title row for full-screen;\n"
     "drag the borders between the panes to resize them.\n"
@@ -41,7 +41,7 @@ constexpr const char* keys =
 // only its value's name after it.
 class Help : public CLI::Formatter {
 public:
-    std::string make_usage(const CLI::App*, std::string) const override { return std::string(synopsis) + "\n"; }
+    std::string make_usage(const CLI::App*, std::string) const override { return synopsis; }
     std::string make_option_opts(const CLI::Option* option) const override {
         return option->get_type_name().empty() ? std::string{} : " " + option->get_type_name();
     }
@@ -72,7 +72,7 @@ struct Parser {
         prefix = app.add_option("--prefix", options.text, "the headwords (--en: English words) that begin with TEXT")
                      ->type_name("TEXT");
         forms = app.add_option("--forms", options.text,
-                               "the forms that begin with TEXT: form<TAB>base (--en: TEXT's translations)")
+                               "the forms that begin with TEXT (--en: the translations)")
                     ->type_name("TEXT");
         limit_option = app.add_option("--limit", limit, "at most N rows for --prefix and --forms (0: all)")
                            ->type_name("N");
