@@ -18,6 +18,7 @@ MergedForms merge_range(const std::vector<FormPairs>& parts, const std::vector<s
         const FormPairs& fp = parts[c.part];
         return std::pair(fp.form(fp.pairs[c.pos]), fp.pairs[c.pos].id);
     };
+    auto fresh = [&](const Cursor& c) { return parts[c.part].pairs[c.pos].fresh; };
     auto later = [&](const Cursor& a, const Cursor& b) { return key(b) < key(a); };
     std::priority_queue<Cursor, std::vector<Cursor>, decltype(later)> heap(later);
     for (std::size_t i = 0; i < parts.size(); ++i)
@@ -39,7 +40,10 @@ MergedForms merge_range(const std::vector<FormPairs>& parts, const std::vector<s
         MergedForms::Form& f = out.forms.back();
         if (f.ids_count == 0 || out.ids.back() != id) {
             out.ids.push_back(id);
+            out.fresh.push_back(fresh(c));
             ++f.ids_count;
+        } else {
+            out.fresh.back() = out.fresh.back() && fresh(c);
         }
         if (++c.pos < end[c.part]) heap.push(c);
     }

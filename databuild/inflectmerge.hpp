@@ -23,6 +23,7 @@ struct MergedForms {
     std::string arena;
     std::vector<Form> forms;
     std::vector<std::uint32_t> ids;
+    std::vector<std::uint8_t> fresh;  // by id position: FormPairs::Pair::fresh of every repeat
 
     std::string_view text(const Form& f) const { return std::string_view(arena).substr(f.offset, f.length); }
 };

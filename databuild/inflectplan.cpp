@@ -40,37 +40,6 @@ struct Candidate {
     std::size_t boundaries = 0;
 };
 
-// First [Xp] group text and the [Xj] texts after it, within out[from..].
-void lemma_and_chain(const Vfst& v, const std::vector<std::uint16_t>& out, std::size_t from, std::u32string& lemma,
-                     std::vector<std::u32string>& chain) {
-    bool in_xp = false, in_xj = false, seen_xp = false;
-    for (std::size_t i = from; i < out.size(); ++i) {
-        SymbolKind k = v.kind[out[i]];
-        if (k == SymbolKind::Xp && !seen_xp) {
-            in_xp = seen_xp = true;
-        } else if (k == SymbolKind::Xj && seen_xp) {
-            in_xj = true;
-            chain.emplace_back();
-        } else if (k == SymbolKind::XEnd) {
-            in_xp = in_xj = false;
-        } else if (k == SymbolKind::Char) {
-            if (in_xp) lemma.push_back(out[i]);
-            else if (in_xj) chain.back().push_back(out[i]);
-        } else if (in_xp || in_xj) {
-            in_xp = in_xj = false;
-        }
-    }
-}
-
-std::u32string join_chain(const std::vector<std::u32string>& chain, std::size_t n) {
-    std::u32string s;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i) s.push_back(U'\x01');
-        s += chain[i];
-    }
-    return s;
-}
-
 struct HeadResult {
     enum Kind { None, Simple, Compound, Own, OwnCompound } kind = None;
     std::string reason;
@@ -133,6 +102,15 @@ HeadResult analyse_head(const Vfst& v, const HeadwordInfo& h) {
             return r;
         }
     }
+    // Known only as a form of another word. A lower-case headword is not an
+    // inflected name, whatever the analyser reads into it (-lyysi: "your Lyy").
+    if (lower == word) {
+        std::erase_if(all, [](const Candidate& c) { return fi_lower(c.baseform) != c.baseform; });
+        if (all.empty()) {
+            r.reason = "a lower-case word the morphology knows only as a form of a name";
+            return r;
+        }
+    }
     for (const Candidate& c : all)
         if (c.boundaries == 0) r.candidates.push_back(c);
     if (r.candidates.empty()) {
@@ -159,15 +137,67 @@ Paradigm own_paradigm_of(const Vfst& v, const std::vector<std::uint16_t>& out) {
     return Paradigm::Possessive;
 }
 
+// Whether every path in the headword's own slot must be spelled like the
+// headword: a case or verb form without a possessive suffix.
+bool spelled_alike(const Vfst& v, Paradigm p, const std::u32string& slot) {
+    if (p != Paradigm::Possessive) return false;
+    for (char32_t s : slot)
+        if (v.kind[s] == SymbolKind::Possessive) return false;
+    return true;
+}
+
 }  // namespace
 
-std::u32string paradigm_signature(const Vfst& v, const std::vector<std::uint16_t>& out, Paradigm p) {
-    std::u32string sig;
+LemmaChain lemma_chain(const Vfst& v, std::span<const std::uint16_t> out) {
+    LemmaChain r;
+    std::u32string outside;
+    enum { None, Lemma, Base, Other } in = None;
+    bool seen_xp = false;
+    for (std::uint16_t sym : out) {
+        SymbolKind k = v.kind[sym];
+        if (k == SymbolKind::Xp && !seen_xp) {
+            in = Lemma;
+            seen_xp = true;
+        } else if (k == SymbolKind::Xj && seen_xp) {
+            in = Base;
+            r.bases.push_back(outside);
+            r.groups.emplace_back();
+        } else if (k == SymbolKind::Xp || k == SymbolKind::Xj || k == SymbolKind::Xr || k == SymbolKind::Xs) {
+            in = Other;
+        } else if (k == SymbolKind::XEnd) {
+            in = None;
+        } else if (k == SymbolKind::Char) {
+            if (in == None) outside.push_back(sym);
+            else if (in == Lemma) r.lemma.push_back(sym);
+            else if (in == Base) {
+                r.bases.back().push_back(sym);
+                r.groups.back().push_back(sym);
+            }
+        } else if (in == Lemma || in == Base) {
+            in = None;
+        }
+    }
+    return r;
+}
+
+std::u32string chain_key(const std::vector<std::u32string>& entries, std::size_t n) {
+    std::u32string s;
+    for (std::size_t i = 0; i < n && i < entries.size(); ++i) {
+        if (i) s.push_back(U'\x01');
+        s += entries[i];
+    }
+    return s;
+}
+
+namespace {
+
+std::u32string paradigm_part(const Vfst& v, const std::vector<std::uint16_t>& out, Paradigm p, bool varying) {
+    std::u32string part;
     bool in_group = false;
     for (std::uint16_t s : out) {
         SymbolKind k = v.kind[s];
         if (k == SymbolKind::Char) {
-            if (in_group) sig.push_back(s);
+            if (in_group && !varying) part.push_back(s);
             continue;
         }
         if (k == SymbolKind::Xp || k == SymbolKind::Xj || k == SymbolKind::Xr || k == SymbolKind::Xs) in_group = true;
@@ -177,9 +207,19 @@ std::u32string paradigm_signature(const Vfst& v, const std::vector<std::uint16_t
         if (p == Paradigm::CaseNumberPossessive) vary |= l == 'S' || l == 'N';
         if (p == Paradigm::CasePossessive) vary |= l == 'S';
         if (p == Paradigm::Comparison) vary |= l == 'C';
-        if (!vary) sig.push_back(s);
+        if (vary == varying) part.push_back(s);
     }
-    return sig;
+    return part;
+}
+
+}  // namespace
+
+std::u32string paradigm_signature(const Vfst& v, const std::vector<std::uint16_t>& out, Paradigm p) {
+    return paradigm_part(v, out, p, false);
+}
+
+std::u32string paradigm_slot(const Vfst& v, const std::vector<std::uint16_t>& out, Paradigm p) {
+    return paradigm_part(v, out, p, true);
 }
 
 InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& headwords, unsigned threads) {
@@ -205,7 +245,7 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
     auto lemma_of = [&](const std::u32string& text) -> PlannedLemma& {
         auto [it, added] = lemma_index.try_emplace(text, plan.lemmas.size());
         if (added) {
-            plan.lemmas.push_back({text, {}, 0, {}, {}, false});
+            plan.lemmas.push_back({text, {}, {}, 0, {}, {}, false});
             std::uint32_t node = 0;
             for (char32_t c : text) {
                 auto step = trie_step(plan, node, static_cast<std::uint16_t>(c));
@@ -224,12 +264,13 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
         }
         return plan.lemmas[it->second];
     };
-    auto need_chain = [](PlannedLemma& l, const std::vector<std::u32string>& chain) {
-        for (std::size_t n = 1; n <= chain.size(); ++n) {
-            std::u32string key = join_chain(chain, n);
+    auto need_chain = [](PlannedLemma& l, const LemmaChain& chain) {
+        for (std::size_t n = 1; n <= chain.bases.size(); ++n) {
+            std::u32string key = chain_key(chain.bases, n), split = chain_key(chain.groups, n);
             if (std::find(l.chains.begin(), l.chains.end(), key) == l.chains.end()) l.chains.push_back(key);
+            if (std::find(l.splits.begin(), l.splits.end(), split) == l.splits.end()) l.splits.push_back(split);
         }
-        l.max_depth = std::max(l.max_depth, chain.size());
+        l.max_depth = std::max(l.max_depth, chain.bases.size());
     };
     auto add_unique = [](std::vector<std::uint32_t>& ids, std::uint32_t id) {
         if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
@@ -245,12 +286,15 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
                 plan.own_base_form[i] = true;
                 for (const Candidate& c : r.candidates) {
                     add_unique(plan.by_baseform[c.baseform], id);
-                    std::u32string lemma;
-                    std::vector<std::u32string> chain;
-                    lemma_and_chain(v, c.out, 0, lemma, chain);
-                    PlannedLemma& l = lemma_of(lemma);
+                    LemmaChain chain = lemma_chain(v, c.out);
+                    PlannedLemma& l = lemma_of(chain.lemma);
                     need_chain(l, chain);
-                    if (chain.empty() && !c.out.empty() && v.symbols[c.out[0]] == "[Lt]") add_unique(l.participle_heads, id);
+                    // A verb, derived or not (opettaa, opetella), lists its participles.
+                    if (last_class_tag(c.text) == U"[Lt]") {
+                        std::pair<std::u32string, std::uint32_t> head{chain_key(chain.bases, chain.bases.size()), id};
+                        if (std::find(l.participle_heads.begin(), l.participle_heads.end(), head) == l.participle_heads.end())
+                            l.participle_heads.push_back(std::move(head));
+                    }
                 }
                 break;
             case HeadResult::Compound: {
@@ -276,9 +320,8 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
                     std::size_t last_bc = 0;
                     for (std::size_t k = 0; k < c->out.size(); ++k)
                         if (v.kind[c->out[k]] == SymbolKind::Bc) last_bc = k;
-                    std::u32string lemma;
-                    std::vector<std::u32string> chain;
-                    lemma_and_chain(v, c->out, last_bc, lemma, chain);
+                    LemmaChain chain = lemma_chain(v, std::span(c->out).subspan(last_bc));
+                    const std::u32string& lemma = chain.lemma;
                     std::u32string_view cls = last_class_tag(c->text);
                     std::uint16_t class_tag = v.tag(to_utf8(cls));
                     // The last part's base form, all in lower case.
@@ -308,7 +351,7 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
                     // the fallback for a last part that never stands alone
                     // (-mielinen).
                     std::vector<CompoundPlan>& walks = whole ? plan.compounds : plan.fallback;
-                    auto key = std::make_tuple(cut, c->boundaries, lemma, chain.size());
+                    auto key = std::make_tuple(cut, c->boundaries, lemma, chain.bases.size());
                     if (!done.insert(key).second) {
                         for (CompoundPlan& cp : walks)
                             if (cp.id == id && std::find(cp.baseforms.begin(), cp.baseforms.end(), c->baseform) == cp.baseforms.end())
@@ -319,7 +362,7 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
                     cp.required.assign(syms.begin(), syms.begin() + static_cast<std::ptrdiff_t>(std::min(cut, syms.size())));
                     cp.boundaries = static_cast<std::uint8_t>(std::min<std::size_t>(c->boundaries, 255));
                     cp.last_lemma = lemma;
-                    cp.last_depth = static_cast<std::uint8_t>(std::min<std::size_t>(chain.size(), 255));
+                    cp.last_depth = static_cast<std::uint8_t>(std::min<std::size_t>(chain.bases.size(), 255));
                     cp.baseforms.push_back(c->baseform);
                     cp.id = id;
                     walks.push_back(std::move(cp));
@@ -343,16 +386,18 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
                     std::size_t cut = c.in_before[last_bc];
                     if (cut != best) continue;
                     CompoundPlan cp;
-                    std::vector<std::u32string> chain;
-                    lemma_and_chain(v, c.out, last_bc, cp.last_lemma, chain);
+                    LemmaChain chain = lemma_chain(v, std::span(c.out).subspan(last_bc));
+                    cp.last_lemma = chain.lemma;
                     cp.required.assign(syms.begin(), syms.begin() + static_cast<std::ptrdiff_t>(std::min(cut, syms.size())));
                     cp.boundaries = static_cast<std::uint8_t>(std::min<std::size_t>(c.boundaries, 255));
-                    cp.last_depth = static_cast<std::uint8_t>(std::min<std::size_t>(chain.size(), 255));
+                    cp.last_depth = static_cast<std::uint8_t>(std::min<std::size_t>(chain.bases.size(), 255));
                     cp.baseforms.push_back(c.baseform);
                     cp.id = id;
                     cp.own = true;
                     cp.paradigm = own_paradigm_of(v, c.out);
                     cp.signature = paradigm_signature(v, c.out, cp.paradigm);
+                    cp.slot = paradigm_slot(v, c.out, cp.paradigm);
+                    if (spelled_alike(v, cp.paradigm, cp.slot)) cp.text = fi_lower(to_u32(headwords[i].text));
                     bool dup = false;
                     for (const CompoundPlan& o : plan.compounds)
                         dup |= o.id == id && o.required == cp.required && o.signature == cp.signature && o.baseforms == cp.baseforms;
@@ -364,13 +409,12 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
                 ++plan.own_paradigm;
                 plan.own_base_form[i] = true;
                 for (const Candidate& c : r.candidates) {
-                    std::u32string lemma;
-                    std::vector<std::u32string> chain;
-                    lemma_and_chain(v, c.out, 0, lemma, chain);
-                    PlannedLemma& l = lemma_of(lemma);
+                    LemmaChain chain = lemma_chain(v, c.out);
+                    PlannedLemma& l = lemma_of(chain.lemma);
                     need_chain(l, chain);
                     Paradigm p = own_paradigm_of(v, c.out);
-                    OwnParadigm op{p, paradigm_signature(v, c.out, p), c.baseform, id};
+                    OwnParadigm op{p, paradigm_signature(v, c.out, p), c.baseform, id, paradigm_slot(v, c.out, p), {}};
+                    if (spelled_alike(v, p, op.slot)) op.text = fi_lower(to_u32(headwords[i].text));
                     bool dup = false;
                     for (const OwnParadigm& o : l.own) dup |= o.id == id && o.paradigm == p && o.signature == op.signature && o.baseform == op.baseform;
                     if (!dup) l.own.push_back(std::move(op));

@@ -5,6 +5,7 @@
 // walked through their last part.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,6 +29,13 @@ struct OwnParadigm {
     std::u32string signature;  // tag symbols as code points (see paradigm_signature)
     std::u32string baseform;   // the analyser's base form of the headword's own analysis
     std::uint32_t id;
+    // For a headword without a possessive suffix: its own slot
+    // (paradigm_slot) and its text in lower case. A path in that very slot is
+    // a form of it only if spelled like it (ei has the tags of eikä, whose -kä
+    // has none). Empty text: no such check (possessives have several
+    // spellings, talossaan/talossansa; -sti adverbs compare without tags).
+    std::u32string slot;
+    std::u32string text;
 };
 
 // A compound headword that takes its forms from those of its last part.
@@ -42,9 +50,11 @@ struct CompoundSuffix {
 
 struct PlannedLemma {
     std::u32string text;                         // first [Xp] group, as symbols
-    std::vector<std::u32string> chains;          // needed derivation chains: [Xj] texts joined by U'\x01'
+    std::vector<std::u32string> chains;          // needed derivation chains (chain_key)
+    std::vector<std::u32string> splits;          // their [Xj] texts in the headwords' own analyses (for the report)
     std::size_t max_depth = 0;
-    std::vector<std::uint32_t> participle_heads; // verb headwords that list the participles
+    // Verb headwords that list their participles: (chain_key of the verb, id).
+    std::vector<std::pair<std::u32string, std::uint32_t>> participle_heads;
     std::vector<OwnParadigm> own;                // headwords known only as a form of this lemma
     bool last_part = false;                      // some compound ends in a form of this lemma
 };
@@ -62,7 +72,7 @@ struct CompoundPlan {
     // paths of its own paradigm count.
     bool own = false;
     Paradigm paradigm = Paradigm::Possessive;
-    std::u32string signature;
+    std::u32string signature, slot, text;  // as in OwnParadigm
 };
 
 struct LemmaTrieNode {
@@ -84,12 +94,30 @@ struct InflectionPlan {
     std::uint64_t simple = 0, compound = 0, own_paradigm = 0, own_compound = 0;
 };
 
+// The first [Xp] group of an output string and, for each [Xj] group after
+// it, the base form that group makes: the letters outside groups before it
+// followed by the group's text. A derivation is keyed by that base form, not
+// by the group's text, because the transducer splits one derivation
+// differently across its paradigm (opetel|la in opetellaan, opet|ella in
+// opettelee).
+struct LemmaChain {
+    std::u32string lemma;
+    std::vector<std::u32string> bases;
+    std::vector<std::u32string> groups;  // the [Xj] texts themselves
+};
+LemmaChain lemma_chain(const Vfst& v, std::span<const std::uint16_t> out);
+
+// The first n entries joined by U'\x01'.
+std::u32string chain_key(const std::vector<std::u32string>& entries, std::size_t n);
+
 InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& headwords, unsigned threads);
 
 // The tag skeleton of an output string: tags and [X?] group contents, as
 // symbol numbers, without the surface letters and without the tags the
 // paradigm lets vary.
 std::u32string paradigm_signature(const Vfst& v, const std::vector<std::uint16_t>& out, Paradigm p);
+// The tags the paradigm lets vary, the complement of the signature.
+std::u32string paradigm_slot(const Vfst& v, const std::vector<std::uint16_t>& out, Paradigm p);
 
 // The trie node after `sym`, or -1.
 inline std::int64_t trie_step(const InflectionPlan& plan, std::uint32_t node, std::uint16_t sym) {

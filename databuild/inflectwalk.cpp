@@ -10,8 +10,8 @@
 
 namespace orvello {
 
-void FormPairs::add(std::string_view form, std::uint32_t id) {
-    pairs.push_back({static_cast<std::uint32_t>(arena.size()), id, static_cast<std::uint16_t>(form.size())});
+void FormPairs::add(std::string_view form, std::uint32_t id, bool fresh) {
+    pairs.push_back({static_cast<std::uint32_t>(arena.size()), id, static_cast<std::uint16_t>(form.size()), fresh});
     arena += form;
 }
 
@@ -21,9 +21,15 @@ void FormPairs::finish() {
         if (fa != fb) return fa < fb;
         return a.id < b.id;
     });
-    pairs.erase(std::unique(pairs.begin(), pairs.end(),
-                            [&](const Pair& a, const Pair& b) { return a.id == b.id && form(a) == form(b); }),
-                pairs.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (kept && pairs[kept - 1].id == pairs[i].id && form(pairs[kept - 1]) == form(pairs[i])) {
+            pairs[kept - 1].fresh = pairs[kept - 1].fresh && pairs[i].fresh;
+            continue;
+        }
+        pairs[kept++] = pairs[i];
+    }
+    pairs.resize(kept);
 }
 
 namespace {
@@ -33,11 +39,12 @@ bool is_digit_symbol(const Vfst& v, std::uint16_t sym) {
     return t.size() == 1 && t[0] >= U'0' && t[0] <= U'9';
 }
 
-// Rule for the untagged focus particles, on symbols so most dropped paths
-// cost no string building. Participles can carry further tags after the
-// final [Ef] ("...npahan[Ef][Ln]"), so the letters checked are those before
-// the last [Ef] that only tags follow.
-bool focus_tail(const Vfst& v, const std::vector<std::uint16_t>& out) {
+}  // namespace
+
+// On symbols, so most dropped paths cost no string building. Participles can
+// carry further tags after the final [Ef] ("...npahan[Ef][Ln]"), so the
+// letters checked are those before the last [Ef] that only tags follow.
+bool ends_in_untagged_focus(const Vfst& v, const std::vector<std::uint16_t>& out) {
     std::size_t ef = out.size();
     while (ef > 0 && v.kind[out[ef - 1]] != SymbolKind::Char && v.kind[out[ef - 1]] != SymbolKind::Ef) --ef;
     if (ef == 0 || v.kind[out[ef - 1]] != SymbolKind::Ef) return false;
@@ -51,6 +58,8 @@ bool focus_tail(const Vfst& v, const std::vector<std::uint16_t>& out) {
         if (std::u32string_view(tail).ends_with(p)) return true;
     return false;
 }
+
+namespace {
 
 // What a finished path turns into: the cased surface and its base form.
 struct Finished {
@@ -78,7 +87,7 @@ std::vector<bool> special_symbols(const Vfst& v) {
 
 bool finish_path(const Vfst& v, const std::vector<bool>& special, const WalkPath& p, Finished& f, WalkCounts& counts) {
     ++counts.paths;
-    if (focus_tail(v, p.out)) {
+    if (ends_in_untagged_focus(v, p.out)) {
         ++counts.focus_dropped;
         return false;
     }
@@ -143,24 +152,48 @@ struct LemmaPolicy {
         std::int32_t lemma = -1;
         std::uint8_t phase = 0;      // 0 before the first [Xp], 1 inside it, 2 after
         std::uint8_t depth = 0;      // [Xj] groups opened
+        std::uint8_t participle_depth = 0;  // groups of the verb whose participle this is
+        std::uint8_t participle_groups = 0; // groups of the participle itself
         bool in_xj = false;
-        bool verb = false;           // the first class tag is [Lt]
-        bool participle = false;     // an [R..] tag was seen
-        bool classed = false;
+        bool participle = false;     // an [R..] tag
+        // After a group that may be an agent noun (sano|m[Xj]a[X]): its
+        // participle tag may follow, after letters (sanomitta: [X][Rm]..., the
+        // negative sanomaton: [X]a[Re][Ll][Xj]ton...). 1: the tag must come, 2: it may.
+        std::uint8_t awaiting_tag = 0;
+        bool tag_after_group = false;
+        bool other_split = false;    // a derivation split unlike the headwords' own analyses
     };
     const Vfst& v;
     const std::vector<bool>& special;
     const InflectionPlan& plan;
     FormPairs& sink;
     WalkCounts& counts;
+    std::uint16_t agent_tag, negative_tag;  // [Rm], [Re]
     Finished f;
-    std::u32string chain;
     std::string compound_form;
 
     bool accept_input(const State&, std::uint16_t in, std::uint16_t, std::size_t) { return !is_digit_symbol(v, in); }
 
+    static bool lists_participles(const PlannedLemma& l, const std::u32string& verb) {
+        for (const auto& [chain, id] : l.participle_heads)
+            if (chain == verb) return true;
+        return false;
+    }
+
     bool push_output(State& s, std::uint16_t sym, const WalkPath& p) {
-        switch (v.kind[sym]) {
+        SymbolKind kind = v.kind[sym];
+        if (s.awaiting_tag && kind != SymbolKind::Char) {
+            bool must = s.awaiting_tag == 1;
+            s.awaiting_tag = 0;
+            if (sym == agent_tag || sym == negative_tag) {
+                s.participle = s.tag_after_group = true;
+                s.participle_depth = static_cast<std::uint8_t>(s.depth - 1);
+                s.participle_groups = sym == negative_tag ? 2 : 1;
+                return true;
+            }
+            if (must) return false;
+        }
+        switch (kind) {
             case SymbolKind::Bc:
             case SymbolKind::FocusTag: return false;
             case SymbolKind::Xp:
@@ -171,8 +204,9 @@ struct LemmaPolicy {
                 const PlannedLemma& l = plan.lemmas[static_cast<std::size_t>(s.lemma)];
                 ++s.depth;
                 s.in_xj = true;
-                std::size_t allowed = l.max_depth;
-                if (s.verb && s.participle && !l.participle_heads.empty()) allowed = std::max<std::size_t>(allowed, 1);
+                // One group beyond a listed verb's own: its participle's.
+                std::size_t allowed = l.max_depth + (l.participle_heads.empty() ? 0 : 1);
+                if (s.participle) allowed = std::max<std::size_t>(allowed, s.participle_depth + s.participle_groups);
                 return s.depth <= allowed;
             }
             case SymbolKind::XEnd:
@@ -183,9 +217,7 @@ struct LemmaPolicy {
                     s.phase = 2;
                 } else if (s.in_xj) {
                     s.in_xj = false;
-                    const PlannedLemma& l = plan.lemmas[static_cast<std::size_t>(s.lemma)];
-                    if (s.depth == 1 && s.verb && s.participle && !l.participle_heads.empty()) return true;
-                    return chain_allowed(l, p);
+                    return group_closed(s, p);
                 }
                 return true;
             case SymbolKind::Char:
@@ -196,49 +228,53 @@ struct LemmaPolicy {
                 }
                 return true;
             case SymbolKind::Participle:
-                s.participle = s.depth == 0;
+                s.participle = true;
+                s.participle_depth = s.depth;
+                s.participle_groups = 1;
                 return true;
             case SymbolKind::ClassTag:
                 // A class between the participle tag and its [Xj] makes it a
                 // derivation of the participle stem (-neisuus), not a participle.
-                if (s.participle && s.depth == 0) s.participle = false;
-                if (!s.classed) {
-                    s.classed = true;
-                    s.verb = v.symbols[sym] == "[Lt]";
-                }
+                if (s.participle && s.depth == s.participle_depth) s.participle = false;
                 return true;
             default: return true;
         }
     }
 
-    bool chain_allowed(const PlannedLemma& l, const WalkPath& p) {
-        chain.clear();
-        bool in = false, first = true;
-        for (std::uint16_t sym : p.out) {
-            SymbolKind k = v.kind[sym];
-            if (k == SymbolKind::Xj) {
-                if (!first) chain.push_back(U'\x01');
-                first = false;
-                in = true;
-            } else if (k == SymbolKind::XEnd) {
-                in = false;
-            } else if (in && k == SymbolKind::Char) {
-                chain.push_back(sym);
-            }
+    bool group_closed(State& s, const WalkPath& p) {
+        const PlannedLemma& l = plan.lemmas[static_cast<std::size_t>(s.lemma)];
+        LemmaChain chain = lemma_chain(v, p.out);
+        if (std::find(l.chains.begin(), l.chains.end(), chain_key(chain.bases, s.depth)) != l.chains.end()) {
+            if (std::find(l.splits.begin(), l.splits.end(), chain_key(chain.groups, s.depth)) == l.splits.end())
+                s.other_split = true;
+            if (lists_participles(l, chain_key(chain.bases, s.depth - 1u))) s.awaiting_tag = 2;
+            return true;
         }
-        return std::find(l.chains.begin(), l.chains.end(), chain) != l.chains.end();
+        if (s.participle && s.depth > s.participle_depth && s.depth <= s.participle_depth + s.participle_groups)
+            return lists_participles(l, chain_key(chain.bases, s.participle_depth));  // the participle's own group
+        if (l.participle_heads.empty() || !lists_participles(l, chain_key(chain.bases, s.depth - 1u))) return false;
+        s.awaiting_tag = 1;
+        return true;
     }
 
     void complete(const State& s, const WalkPath& p) {
-        if (s.phase != 2 || s.in_xj) return;
+        if (s.phase != 2 || s.in_xj || s.awaiting_tag == 1) return;
         if (!finish_path(v, special, p, f, counts)) return;
         const PlannedLemma& l = plan.lemmas[static_cast<std::size_t>(s.lemma)];
+        bool fresh = s.other_split;
         if (f.baseform) {
             if (auto it = plan.by_baseform.find(*f.baseform); it != plan.by_baseform.end())
-                for (std::uint32_t id : it->second) sink.add(f.form, id);
+                for (std::uint32_t id : it->second) sink.add(f.form, id, fresh);
         }
-        if (s.verb && s.participle && s.depth == 1)
-            for (std::uint32_t id : l.participle_heads) sink.add(f.form, id);
+        if (s.participle && s.depth == s.participle_depth + s.participle_groups) {
+            LemmaChain chain = lemma_chain(v, p.out);
+            std::u32string verb = chain_key(chain.bases, s.participle_depth);
+            // Before participles of derived verbs, and those tagged after their
+            // group, were listed, only underived verbs had theirs.
+            bool listed_before = s.participle_depth == 0 && v.symbols[p.out[0]] == "[Lt]";
+            for (const auto& [chain_of_verb, id] : l.participle_heads)
+                if (chain_of_verb == verb) sink.add(f.form, id, fresh || !listed_before || s.tag_after_group);
+        }
         if (l.last_part && f.baseform) {
             if (auto it = plan.by_last_part.find(fi_lower(*f.baseform)); it != plan.by_last_part.end()) {
                 std::uint16_t cls = 0;
@@ -255,7 +291,7 @@ struct LemmaPolicy {
                     if (c.class_tag != cls || (c.no_comparison && compared) || (c.no_plural && plural)) continue;
                     compound_form = c.prefix;
                     compound_form += c.cased ? f.form : lower;
-                    sink.add(compound_form, c.id);
+                    sink.add(compound_form, c.id, fresh);
                 }
             }
         }
@@ -268,7 +304,9 @@ struct LemmaPolicy {
                     sig[k] = paradigm_signature(v, p.out, o.paradigm);
                     have[k] = true;
                 }
-                if (sig[k] == o.signature && f.baseform == o.baseform) sink.add(f.form, o.id);
+                if (sig[k] == o.signature && f.baseform == o.baseform &&
+                    (o.text.empty() || f.surface == o.text || paradigm_slot(v, p.out, o.paradigm) != o.slot))
+                    sink.add(f.form, o.id, fresh);
             }
         }
     }
@@ -326,7 +364,9 @@ struct CompoundPolicy {
         if (s.boundaries != c.boundaries || s.phase != 2 || s.depth != c.last_depth) return;
         if (!finish_path(v, special, p, f, counts)) return;
         if (!f.baseform || std::find(c.baseforms.begin(), c.baseforms.end(), *f.baseform) == c.baseforms.end()) return;
-        if (c.own && paradigm_signature(v, p.out, c.paradigm) != c.signature) return;
+        if (c.own && (paradigm_signature(v, p.out, c.paradigm) != c.signature ||
+                      (!c.text.empty() && f.surface != c.text && paradigm_slot(v, p.out, c.paradigm) == c.slot)))
+            return;
         sink.add(f.form, c.id);
     }
 };
@@ -355,7 +395,7 @@ std::vector<FormPairs> run_tasks(const Vfst& v, const InflectionPlan* plan, cons
             std::size_t t = next.fetch_add(1);
             if (t >= tasks) return;
             if (t < wanted.lemma_tasks) {
-                LemmaPolicy policy{v, special, *plan, out[t], task_counts[t], {}, {}, {}};
+                LemmaPolicy policy{v, special, *plan, out[t], task_counts[t], v.tag("[Rm]"), v.tag("[Re]"), {}, {}};
                 Walker<LemmaPolicy> w(v, policy);
                 w.run_start_transition(t, {});
             } else {

@@ -19,11 +19,15 @@ struct FormPairs {
         std::uint32_t offset;
         std::uint32_t id;
         std::uint16_t length;
+        // Found only by the rules for derivations split unlike the headword's
+        // own analysis and for the participles of derived verbs (a repeat
+        // found otherwise clears it); counted for the build report.
+        bool fresh;
     };
     std::string arena;
     std::vector<Pair> pairs;
 
-    void add(std::string_view form, std::uint32_t id);
+    void add(std::string_view form, std::uint32_t id, bool fresh = false);
     std::string_view form(const Pair& p) const { return std::string_view(arena).substr(p.offset, p.length); }
     void finish();
 };
@@ -33,6 +37,11 @@ struct WalkCounts {
     std::uint64_t focus_dropped = 0;  // ended in an untagged focus particle
     std::uint64_t invalid = 0;        // rejected by the validity filter
 };
+
+// True for a path whose output ends in one of the untagged focus particles
+// (-pA, -hAn, -pAhAn, -pAs): letters before the last [Ef] that only tags
+// follow. Such paths are left out of the index.
+bool ends_in_untagged_focus(const Vfst& v, const std::vector<std::uint16_t>& out);
 
 // Runs every piece of work on `threads` threads; the result does not depend
 // on the thread count (one FormPairs per piece, in a fixed order).

@@ -84,11 +84,17 @@ Result<InflectionReport> write_inflection_images(const InflectionSources& source
     FstWriter writer;
     std::vector<MultiEntry> multi;
     InflectionReport report;
-    std::uint64_t capped = 0;
+    std::uint64_t capped = 0, fresh_pairs = 0, fresh_forms = 0;
     for (std::size_t first = 0; first < ranges.count(); first += threads) {
         std::size_t n = std::min<std::size_t>(threads, ranges.count() - first);
         for (const MergedForms& range : merge_ranges(parts, ranges, first, n, threads)) {
             for (const MergedForms::Form& f : range.forms) {
+                bool all_fresh = true;
+                for (std::size_t i = f.ids_begin; i < f.ids_begin + f.ids_count; ++i) {
+                    fresh_pairs += range.fresh[i];
+                    all_fresh = all_fresh && range.fresh[i];
+                }
+                fresh_forms += all_fresh;
                 std::uint64_t value;
                 if (f.ids_count == 1) {
                     value = range.ids[f.ids_begin];
@@ -125,11 +131,19 @@ Result<InflectionReport> write_inflection_images(const InflectionSources& source
                                        "known only as a form of another word (own paradigm): {}",
                                        plan.simple, plan.compound, plan.own_paradigm));
     report.notes.push_back(fmt::format("known only as a form of a compound (own paradigm, walked whole): {}", plan.own_compound));
+    report.notes.push_back("an own paradigm is the headword's form and the variants its kind of headword has: a case "
+                           "form its possessives (talossa: talossani; miesten: miestensä, also a form of mies), a "
+                           "-minen noun its cases, a plural its cases, a -sti adverb its comparison; in the headword's "
+                           "own slot only its own spelling (ei is not a form of eikä)");
     report.notes.push_back(fmt::format("whole compound walks: {} (numerals and forms of compounds), {} for compounds whose last part gave no forms",
                                        plan.compounds.size(), fallback.size()));
     report.notes.push_back(fmt::format("transducer paths completed: {}; dropped for an untagged focus particle: {}; "
                                        "rejected by the validity filter: {}",
                                        counts.paths, counts.focus_dropped, counts.invalid));
+    report.notes.push_back(fmt::format("found only through derivations split unlike the headword's own analysis (opettelee) "
+                                       "and participles of derived verbs or tagged after their group (opeteltu, sanomitta): "
+                                       "{} (form, headword) pairs, {} forms",
+                                       fresh_pairs, fresh_forms));
     if (capped) report.notes.push_back(fmt::format("forms whose headword list was cut to 255: {}", capped));
     report.notes.push_back(fmt::format("inflections: analysis {:.1f} s, walk {:.1f} s, merge and write {:.1f} s, {} threads",
                                        plan_s, walk_s, seconds_since(t0) - plan_s - walk_s, threads));

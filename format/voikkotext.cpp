@@ -71,24 +71,6 @@ std::u32string_view last_class_tag(std::u32string_view out) {
     return {};
 }
 
-bool ends_in_untagged_focus(std::u32string_view out) {
-    // The last [Ef] that only tags follow (participles add one after it).
-    std::size_t ef = out.rfind(U"[Ef]"sv);
-    if (ef == npos) return false;
-    for (std::size_t i = ef + 4; i < out.size();) {
-        if (out[i] != U'[') return false;
-        std::size_t e = tag_end(out, i);
-        if (e == npos) return false;
-        i = e;
-    }
-    std::u32string_view head = out.substr(0, ef);
-    std::size_t close = head.rfind(U']');
-    std::u32string_view letters = close == npos ? head : head.substr(close + 1);
-    for (std::u32string_view p : {U"pa"sv, U"pä"sv, U"han"sv, U"hän"sv, U"pas"sv, U"päs"sv})
-        if (letters.ends_with(p)) return true;
-    return false;
-}
-
 bool valid_analysis(std::u32string_view o) {
     // Hyphen rule at the boundaries marked [Bh].
     bool boundary = false, boundary_hyphen = false, boundary_relaxed = false;

@@ -28,10 +28,6 @@ bool baseform_into(std::u32string_view out, std::u32string_view structure, std::
 // The surface word written as text writes it: capitals where STRUCTURE says so.
 std::u32string cased_surface(std::u32string_view surface, std::u32string_view structure);
 
-// True for an output string that ends in one of the untagged focus particles
-// (-pA, -hAn, -pAhAn, -pAs) before its last [Ef] (only tags may follow it).
-bool ends_in_untagged_focus(std::u32string_view out);
-
 // The rightmost class tag, e.g. U"[Ln]", or empty.
 std::u32string_view last_class_tag(std::u32string_view out);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "images.hpp"
 
 namespace orvello {
@@ -35,6 +37,45 @@ TEST(RealMorphology, EveryValueNamesValidHeadwords) {
     }
     EXPECT_EQ(forms, morphology->form_index.key_count());
     for (std::size_t i = 0; i < multi_used.size(); ++i) EXPECT_TRUE(multi_used[i]) << "multi entry " << i << " unused";
+}
+
+// Forms of the real index that once went missing or were mapped wrongly.
+TEST(RealMorphology, FormsOfTheParadigmsTheIndexOnceLacked) {
+    auto morphology = load_morphology(images().inflections_fst, images().inflections_multi,
+                                      dictionary().headword_index);
+    ASSERT_TRUE(morphology) << morphology.error().message;
+    auto heads = [&](const char* form) {
+        std::vector<std::string> out;
+        if (auto value = morphology->form_index.get(form))
+            if (auto names = resolve_value(*morphology, *value))
+                for (std::string_view n : *names) out.emplace_back(n);
+        return out;
+    };
+    auto has = [&](const char* form, const char* head) {
+        auto h = heads(form);
+        return std::find(h.begin(), h.end(), head) != h.end();
+    };
+    struct Case {
+        const char* form;
+        const char* head;
+        bool listed;
+    } cases[] = {
+        {"opettelee", "opetella", true},     // strong grade of a -tella verb
+        {"opettelen", "opetella", true},
+        {"opetteli", "opetella", true},
+        {"odottelee", "odotella", true},
+        {"kirjoittelee", "kirjoitella", true},
+        {"määritelty", "määritellä", true},  // past participles of derived verbs
+        {"lueteltu", "luetella", true},
+        {"määritellyissä", "määritellä", true},
+        {"sanomitta", "sanoa", true},         // agent participle tagged after its group
+        {"miestensä", "miesten", true},       // a case form keeps its possessives
+        {"miestensä", "mies", true},
+        {"ei", "eikä", false},                // ei is not a form of eikä
+        {"eikä", "eikä", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(has(c.form, c.head), c.listed) << c.form << " ~> " << c.head;
+    EXPECT_TRUE(heads("-Lyy").empty()) << "-lyysi read as a form of the name Lyy";
 }
 
 }  // namespace

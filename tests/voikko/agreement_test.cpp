@@ -1,7 +1,6 @@
 // A deterministic sample of (form, base word) pairs from the built images,
 // each confirmed with libvoikko's own analyser.
 #include <gtest/gtest.h>
-#include <libvoikko/voikko.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include "format/fst.hpp"
 #include "format/multi.hpp"
 #include "format/utf8.hpp"
+#include "libvoikko.hpp"
 
 using namespace orvello;
 namespace fs = std::filesystem;
@@ -38,69 +38,72 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-struct Analysis {
-    std::string fst_output, baseform;
-};
+using Analyser = oracle::VoikkoAnalyser;
+using Analysis = oracle::VoikkoAnalysis;
 
-class Analyser {
-public:
-    Analyser() {
-        const char* error = nullptr;
-        handle_ = voikkoInit(&error, "fi", nullptr);
-        if (!handle_) error_ = error ? error : "unknown error";
-    }
-    ~Analyser() {
-        if (handle_) voikkoTerminate(handle_);
-    }
-    bool ok() const { return handle_ != nullptr; }
-    const std::string& error() const { return error_; }
-
-    std::vector<Analysis> analyse(const std::string& word) const {
-        std::vector<Analysis> out;
-        voikko_mor_analysis** list = voikkoAnalyzeWordCstr(handle_, word.c_str());
-        for (voikko_mor_analysis** a = list; a && *a; ++a) {
-            Analysis an;
-            if (char* f = voikko_mor_analysis_value_cstr(*a, "FSTOUTPUT")) {
-                an.fst_output = f;
-                voikko_free_mor_analysis_value_cstr(f);
-            }
-            if (char* b = voikko_mor_analysis_value_cstr(*a, "BASEFORM")) {
-                an.baseform = b;
-                voikko_free_mor_analysis_value_cstr(b);
-            }
-            out.push_back(std::move(an));
+// The verb whose participle an analysis reads: the base form made before the
+// participle tag, by the first lemma or the last derivation (the letters
+// outside groups before it followed by its text). A tag that follows a
+// derivation's group (the agent participle sano|m[Xj]a[X][Rm]) belongs to
+// that group, so the base form before it is the verb's. Empty if none.
+std::string participle_verb(const std::string& out) {
+    std::vector<std::string> bases;
+    std::string outside, group;
+    enum { None, Lemma, Base, Skip } in = None;
+    bool seen_lemma = false, after_group = false;
+    for (std::size_t i = 0; i < out.size();) {
+        if (out[i] != '[') {
+            std::size_t len = static_cast<unsigned char>(out[i]) >= 0xC0 ? 2 : 1;
+            if (in == None) outside += out.substr(i, len);
+            else if (in != Skip) group += out.substr(i, len);
+            i += len;
+            continue;
         }
-        if (list) voikko_free_mor_analysis(list);
-        return out;
+        std::size_t end = out.find(']', i);
+        if (end == std::string::npos) break;
+        std::string_view tag(out.data() + i, end + 1 - i);
+        i = end + 1;
+        if (tag.starts_with("[R")) {
+            if (after_group && bases.size() > 1) bases.pop_back();
+            return bases.empty() ? std::string() : bases.back();
+        }
+        after_group = tag == "[X]" && in == Base;
+        if (tag == "[Xp]" || tag == "[Xj]") {
+            in = seen_lemma ? Base : Lemma;
+            seen_lemma = true;
+            group.clear();
+        } else if (tag == "[Xr]" || tag == "[Xs]") {
+            in = Skip;
+        } else if (tag == "[X]") {
+            std::erase(group, '=');  // boundaries of lexicalised compounds
+            if (in == Lemma) bases.push_back(group);
+            else if (in == Base) bases.push_back(outside + group);
+            in = None;
+        }
     }
+    return {};
+}
 
-private:
-    VoikkoHandle* handle_ = nullptr;
-    std::string error_;
-};
-
-std::string first_lemma(const std::string& fst_output) {
-    auto at = fst_output.find("[Xp]");
-    if (at == std::string::npos) return {};
-    auto end = fst_output.find("[X]", at);
-    std::string lemma = fst_output.substr(at + 4, end == std::string::npos ? std::string::npos : end - at - 4);
-    std::erase(lemma, '=');  // boundaries of lexicalised compounds
-    return lemma;
+bool is_verb(const Analyser& a, const std::string& word) {
+    for (const Analysis& an : a.analyse(word))
+        if (an.baseform == word && an.fst_output.rfind("[Lt]") != std::string::npos &&
+            an.fst_output.rfind("[L") == an.fst_output.rfind("[Lt]"))
+            return true;
+    return false;
 }
 
 // The analyser agrees when one of its analyses of `form` has `base` as its
-// base form, or reads `form` as a participle of the verb `base`, or (for a
-// headword the analyser knows only as a form of another word, such as
-// talossa or ääntäminen) shares a base form with an analysis of `base`.
+// base form, or reads `form` as a participle of the verb `base` (derived or
+// not: opeteltu of opetella), or (for a headword the analyser knows only as
+// a form of another word, such as talossa or ääntäminen) shares a base form
+// with an analysis of `base`.
 bool agrees(const Analyser& a, const std::string& form, const std::string& base) {
     auto analyses = a.analyse(form);
     std::string lb = lower(base);
-    for (const Analysis& an : analyses) {
+    for (const Analysis& an : analyses)
         if (lower(an.baseform) == lb) return true;
-        if (an.fst_output.starts_with("[Lt]") && an.fst_output.find("[R") != std::string::npos &&
-            first_lemma(an.fst_output) == base)
-            return true;
-    }
+    for (const Analysis& an : analyses)
+        if (participle_verb(an.fst_output) == base && is_verb(a, base)) return true;
     auto own = a.analyse(base);
     for (const Analysis& b : own)
         if (lower(b.baseform) == lb) return false;

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "databuild/inflections.hpp"
+#include "databuild/inflectwalk.hpp"
+#include "format/voikkofile.hpp"
 #include "format/fst.hpp"
 #include "format/multi.hpp"
 
@@ -23,9 +25,12 @@ namespace {
 
 const fs::path kMorphology = InflectionSources{}.mor_vfst;
 
+// Each rule of the plan and the walk has a headword here whose forms change
+// when the rule breaks; the cases below name the rule.
 const std::vector<std::string> kHeadwords = {
-    "Helsinki", "hyvä", "kirjoittaa", "kirjoittava", "linja-auto", "multi word", "olla", "on",
-    "sanakirja", "talo", "talossa", "ääntäminen", "ääntää",
+    "-lyysi", "Helsinki", "aakkoset", "ei", "eikä", "ettei", "halvalla", "hyvä", "kirjoittaa", "kirjoittava",
+    "linja-auto", "miesten", "multi word", "määritellä", "olla", "on", "opetella", "sanakirja", "sanoa", "talo",
+    "talossa", "vanha", "vanhat", "ääntäminen", "ääntää",
 };
 
 std::string slurp(const fs::path& p) {
@@ -97,6 +102,7 @@ Built* RealMorphology::built_ = nullptr;
 using V = std::vector<std::string>;
 
 TEST_F(RealMorphology, FormsMapToTheHeadwordsTheyBelongTo) {
+    ASSERT_TRUE(std::is_sorted(kHeadwords.begin(), kHeadwords.end()));
     struct Case {
         const char* form;
         V heads;
@@ -105,6 +111,7 @@ TEST_F(RealMorphology, FormsMapToTheHeadwordsTheyBelongTo) {
         {"taloissani", {"talo"}},
         {"talossa", {"talo", "talossa"}},        // a case form that is a headword of its own
         {"talossani", {"talo", "talossa"}},
+        {"miestensä", {"miesten"}},              // ... keeps its possessive forms
         {"Helsingissä", {"Helsinki"}},           // names keep their capitals
         {"helsingissä", {}},
         {"sanakirjoissani", {"sanakirja"}},      // a compound through its last part
@@ -115,12 +122,87 @@ TEST_F(RealMorphology, FormsMapToTheHeadwordsTheyBelongTo) {
         {"paremmalla", {"hyvä"}},                // irregular comparison
         {"ääntämisessä", {"ääntäminen", "ääntää"}},
         {"on", {"olla", "on"}},
-        {"talossakin", {}},                      // no focus or question particles
-        {"talossako", {}},
-        {"talossapa", {}},
+        // Untagged focus particles are left out, but not a form whose ending
+        // merely stands before a final [Ef] (sanoo[Tt][Ap][P3][Ny][Ef]).
+        {"sanoo", {"sanoa"}},
+        {"sanoohan", {}},
+        {"sanoopa", {}},
         {"talossahan", {}},
+        {"talossakin", {}},                      // nor tagged particles
+        {"talossako", {}},
+        // Only the paradigm of a -sti adverb varies in comparison: a plural
+        // or a case form does not take the compared forms of its word.
+        {"vanhat", {"vanha", "vanhat"}},
+        {"vanhoissa", {"vanha", "vanhat"}},      // a plural headword: its cases, in the plural only
+        {"vanhimmat", {"vanha"}},
+        {"vanhassa", {"vanha"}},
+        {"aakkosissa", {"aakkoset"}},
+        {"aakkosessa", {}},
+        {"halvallamme", {"halvalla"}},
+        {"halvimmallamme", {}},
+        // The chain of base forms starts at the first [Xp] (ett|ei).
+        {"ettei", {"ettei"}},
+        {"etten", {"ettei"}},
+        {"etteivät", {"ettei"}},
+        // A derivation split differently across its paradigm (opetel|la,
+        // opet|ella) is one derivation; its past participles list under it.
+        {"opetellaan", {"opetella"}},
+        {"opettelee", {"opetella"}},
+        {"opettelen", {"opetella"}},
+        {"opetteli", {"opetella"}},
+        {"opeteltu", {"opetella"}},
+        {"opeteltujen", {"opetella"}},
+        {"määritelty", {"määritellä"}},
+        {"määritellyissä", {"määritellä"}},
+        // Participle tags that follow their group: the agent and the negative.
+        {"sanomitta", {"sanoa"}},
+        {"sanomattomissa", {"sanoa"}},
+        {"kirjoittamaton", {"kirjoittaa"}},
+        // In the headword's own slot only its own spelling: ei has the tags of
+        // eikä, whose -kä has none.
+        {"ei", {"ei"}},
+        {"eikä", {"ei", "eikä"}},
+        {"enkä", {"ei"}},
+        // A lower-case headword is no form of a name (-lyysi is not "your Lyy").
+        {"-lyysi", {}},
+        {"-Lyy", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(heads(c.form), c.heads) << c.form;
+}
+
+// The rule the walk applies to every finished path, on output strings the
+// transducer produces.
+TEST_F(RealMorphology, UntaggedFocusParticlesEndThePath) {
+    auto v = load_vfst(kMorphology);
+    ASSERT_TRUE(v) << v.error().message;
+    auto symbols = [&](std::string_view out) {
+        std::vector<std::uint16_t> syms;
+        for (std::size_t i = 0; i < out.size();) {
+            std::size_t len = out[i] == '[' ? out.find(']', i) + 1 - i : (static_cast<unsigned char>(out[i]) >= 0xC0 ? 2 : 1);
+            std::string_view piece = out.substr(i, len);
+            std::uint16_t s = 0;
+            for (std::size_t k = v->first_normal; k < v->symbols.size(); ++k)
+                if (v->symbols[k] == piece) s = static_cast<std::uint16_t>(k);
+            EXPECT_NE(s, 0) << piece;
+            syms.push_back(s);
+            i += len;
+        }
+        return syms;
+    };
+    struct Case {
+        const char* out;
+        bool focus;
+    } cases[] = {
+        {"[Ln][Xp]talo[X]talo[Sine][Ny]ssahan[Ef]", true},
+        {"[Ln][Xp]tuli[X]tuli[Sg][Nm]tuidenpa[Ef]", true},
+        {"[Ln][Xp]talo[X]talo[Sine][Ny]ssapas[Ef]", true},
+        {"[Lt][Xp]sanoa[X]sanoo[Tt][Ap][P3][Ny][Ef]pahan[Ef]", true},
+        {"[Lt][Xp]kuumeta[X]kuumen[Ll][Ru]n[Xj]ut[X]ee[Sall][Ny]llee[O3]npahan[Ef][Ln]", true},
+        {"[Lt][Xp]sanoa[X]sanoo[Tt][Ap][P3][Ny][Ef]", false},
+        {"[Lt][Xp]sanoa[X]sanoo[Tt][Ap][P3][Ny][Ef]pi[Ef]", false},  // sanoopi, an old 3rd person
+        {"[Ln][Xp]talo[X]talo[Sine][Ny]ssa", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ends_in_untagged_focus(*v, symbols(c.out)), c.focus) << c.out;
 }
 
 TEST_F(RealMorphology, MultiWordHeadwordsGetNoFormsAndAreReported) {
@@ -129,8 +211,12 @@ TEST_F(RealMorphology, MultiWordHeadwordsGetNoFormsAndAreReported) {
     for (const auto& [reason, n] : built_->report.without_forms_by_reason)
         if (reason == "multi-word expression") reported = n == 1;
     EXPECT_TRUE(reported);
+    bool name_form = false;
+    for (const auto& [reason, n] : built_->report.without_forms_by_reason)
+        if (reason.find("only as a form of a name") != std::string::npos) name_form = n == 1;
+    EXPECT_TRUE(name_form) << "-lyysi";
     EXPECT_EQ(built_->report.forms, built_->forms.size());
-    EXPECT_EQ(built_->report.headwords_with_forms, kHeadwords.size() - 1);
+    EXPECT_EQ(built_->report.headwords_with_forms, kHeadwords.size() - 2);
 }
 
 TEST_F(RealMorphology, OutputDoesNotDependOnTheThreadCount) {

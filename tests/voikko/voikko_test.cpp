@@ -206,19 +206,3 @@ TEST(VoikkoText, ValidityFilterRejectsWhatTheAnalyserDrops) {
     };
     for (const Case& c : cases) EXPECT_EQ(valid_analysis(u32(c.out)), c.valid) << c.out;
 }
-
-TEST(VoikkoText, UntaggedFocusParticles) {
-    struct Case {
-        const char* out;
-        bool focus;
-    } cases[] = {
-        {"[Ln][Xp]talo[X]talo[Sine][Ny]ssahan[Ef]", true},
-        {"[Ln][Xp]tuli[X]tuli[Sg][Nm]tuidenpa[Ef]", true},
-        {"[Ln][Xp]talo[X]talo[Sine][Ny]ssapas[Ef]", true},
-        {"[Lt][Xp]kuumeta[X]kuumen[Ll][Ru]n[Xj]ut[X]ee[Sall][Ny]llee[O3]npahan[Ef][Ln]", true},
-        {"[Lt][Xp]sanoa[X]sano[Tt][Ap][P3][Ny][Ef]o", false},
-        {"[Lt][Xp]sanoa[X]sano[Tt][Ap][P3][Ny]o[Ef]", false},
-        {"[Ln][Xp]talo[X]talo[Sine][Ny]ssa", false},
-    };
-    for (const Case& c : cases) EXPECT_EQ(ends_in_untagged_focus(u32(c.out)), c.focus) << c.out;
-}
