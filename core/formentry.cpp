@@ -1,9 +1,8 @@
 #include "core/formentry.hpp"
 
 #include <algorithm>
-#include <utility>
-
 #include <array>
+#include <utility>
 
 namespace orvello {
 
@@ -21,7 +20,8 @@ std::string_view pos_name_of(WordClass c) {
 }
 
 bool names_word(const WordAnalysis& analysis, std::string_view word) {
-    return analysis.base == word || std::find(analysis.parts.begin(), analysis.parts.end(), word) != analysis.parts.end();
+    return analysis.base == word ||
+           std::find(analysis.parts.begin(), analysis.parts.end(), word) != analysis.parts.end();
 }
 
 struct Builder {
@@ -61,7 +61,9 @@ FormEntry build_form_entry(std::string_view form, std::span<const WordAnalysis> 
                            std::span<const std::string> verbs, std::span<const std::string> index_bases,
                            bool is_headword) {
     Builder builder;
-    const auto verb_of = [&](std::size_t i) { return i < verbs.size() ? std::string_view(verbs[i]) : std::string_view{}; };
+    const auto verb_of = [&](std::size_t i) {
+        return i < verbs.size() ? std::string_view(verbs[i]) : std::string_view{};
+    };
     for (std::size_t i = 0; i < analyses.size(); ++i) {
         const WordAnalysis& analysis = analyses[i];
         if (analysis.base.empty()) continue;

@@ -41,7 +41,8 @@ std::vector<std::string> placed_words(const FormEntry& form) {
     std::size_t k = 0;
     for (const PosSection& section : form.entry.sections)
         for (const Meaning& meaning : section.meanings) {
-            for (const TextPlace& place : form.words.at(k)) out.push_back(meaning.substr(place.start, place.end - place.start));
+            for (const TextPlace& place : form.words.at(k))
+                out.push_back(meaning.substr(place.start, place.end - place.start));
             ++k;
         }
     return out;
@@ -68,7 +69,8 @@ TEST(FormEntry, AParticipleIsReadAsItsVerbsWhereTheVerbIsKnown) {
     participle.participle = Participle::PresentActive;
     const std::vector<WordAnalysis> analyses = {participle};
     // the form index lists the form under the verb, which the reading names already
-    const FormEntry form = build_form_entry("kirjoittavassa", analyses, Words{"kirjoittaa"}, Words{"kirjoittaa"}, false);
+    const FormEntry form =
+        build_form_entry("kirjoittavassa", analyses, Words{"kirjoittaa"}, Words{"kirjoittaa"}, false);
     EXPECT_EQ(form.entry.sections,
               (std::vector<PosSection>{{"adj", {"present active participle of kirjoittaa, inessive singular"}}}));
     EXPECT_EQ(placed_words(form), (Words{"kirjoittaa"}));
@@ -86,7 +88,8 @@ TEST(FormEntry, IndexBasesNoAnalysisNamesAndHeadwordsReadAsThemselves) {
         // without analyses the form index still says whose form it is
         {"taloja", {}, {"talo", "talot"}, false, {{"", {"form of talo", "form of talot"}}}},
         {"on",
-         {verb("olla", Person::Third, Number::Singular), analysis("on", WordClass::Noun, Case::Nominative, Number::Singular)},
+         {verb("olla", Person::Third, Number::Singular),
+          analysis("on", WordClass::Noun, Case::Nominative, Number::Singular)},
          {"olla"}, true, {{"verb", {"third-person singular past indicative of olla"}}}},
         // a headword that is only its own form has nothing to add
         {"talo", {analysis("talo", WordClass::Noun, Case::Nominative, Number::Singular)}, {"talo"}, true, {}},
@@ -95,7 +98,8 @@ TEST(FormEntry, IndexBasesNoAnalysisNamesAndHeadwordsReadAsThemselves) {
          false, {{"noun", {"nominative singular of pakettiluettelo"}}}},
     };
     for (const Row& c : cases)
-        EXPECT_EQ(build_form_entry(c.form, c.analyses, {}, c.bases, c.is_headword).entry.sections, c.sections) << c.form;
+        EXPECT_EQ(build_form_entry(c.form, c.analyses, {}, c.bases, c.is_headword).entry.sections, c.sections)
+            << c.form;
 }
 
 TEST(Spelling, TheFirstLetterTakesTheOtherCase) {
@@ -129,7 +133,8 @@ protected:
             a.parts = {"paketti", "luettelo"};
             out.push_back(a);
         }
-        if (word == "tämä" || word == "Tämä") out.push_back(analysis("tämä", WordClass::Pronoun, Case::Nominative, Number::Singular));
+        if (word == "tämä" || word == "Tämä")
+            out.push_back(analysis("tämä", WordClass::Pronoun, Case::Nominative, Number::Singular));
     }
 
     fixture::DataSet data;

@@ -148,7 +148,8 @@ TEST(Reading, TheBaseWordAndThePartsArePlacedInTheText) {
              [](auto& a) { a.parts = {"paketti", "luettelo"}; }),
         "pakettiluettelon");
     std::vector<std::string> words;
-    for (const TextPlace& place : reading.words) words.push_back(reading.text.substr(place.start, place.end - place.start));
+    for (const TextPlace& place : reading.words)
+        words.push_back(reading.text.substr(place.start, place.end - place.start));
     EXPECT_EQ(words, (std::vector<std::string>{"pakettiluettelo", "paketti", "luettelo"}));
 }
 

@@ -54,8 +54,9 @@ TEST(InflectionReadings, RowsOnScreenShowTheirReadingWhereItFits) {
         {"talot", talo({"[Sak]", "[Nm]"}, "t")},
         {"talon", talo({"[Sg]", "[Ny]"}, "n")},
     });
-    fixture::DataSet data = fixture::make_data_set({fixture::word("talo", "noun", {"house"})},
-                                                   {{"talon", {"talo"}, {}}, {"talot", {"talo"}, {}}, {"talojen", {"talo"}, {}}});
+    fixture::DataSet data =
+        fixture::make_data_set({fixture::word("talo", "noun", {"house"})},
+                               {{"talon", {"talo"}, {}}, {"talot", {"talo"}, {}}, {"talojen", {"talo"}, {}}});
     AppState state(data.dictionary, data.morphology, m->analyser, 40, 60);
     ViewState view;
     apply(state, SetQuery{"talo"});
