@@ -88,6 +88,26 @@ std::optional<KeyCode> cursor_key(char final) {
     }
 }
 
+// A function key with its number, 1 for F1.
+KeyEvent function_key(unsigned number, Modifiers modifiers = {}) {
+    return KeyEvent{KeyCode::Function, static_cast<char32_t>(number), modifiers, KeyKind::Press};
+}
+
+// The function key of "ESC [ n ~", or 0: F1 to F12 with the gaps of the VT220's numbering.
+unsigned tilde_function(unsigned n) {
+    constexpr unsigned numbers[] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24,
+                                    25, 26, 28, 29, 31, 32, 33, 34};
+    for (unsigned i = 0; i < std::size(numbers); ++i)
+        if (numbers[i] == n) return i + 1;
+    return 0;
+}
+
+// A final byte's key, with the number of F1 to F4 (P to S).
+KeyEvent final_key(KeyCode code, char final, Modifiers modifiers) {
+    if (code == KeyCode::Function) return function_key(static_cast<unsigned>(final - 'P') + 1, modifiers);
+    return key(code, modifiers);
+}
+
 // "ESC [ n ~" keys by n.
 KeyCode tilde_key(unsigned n) {
     switch (n) {
@@ -101,7 +121,6 @@ KeyCode tilde_key(unsigned n) {
         case 6: return KeyCode::PageDown;
         default: break;
     }
-    if (n >= 11 && n <= 34) return KeyCode::Function;
     return KeyCode::Other;
 }
 
@@ -245,7 +264,7 @@ void InputDecoder::push(std::uint8_t byte, std::vector<Event>& out) {
             return;
         case Mode::LinuxFunction:
             // The Linux console's F1 to F5: "ESC [ [" and A to E.
-            out.push_back(key(byte >= 'A' && byte <= 'E' ? KeyCode::Function : KeyCode::Other));
+            out.push_back(byte >= 'A' && byte <= 'E' ? function_key(byte - 'A' + 1u) : key(KeyCode::Other));
             mode_ = Mode::Ground;
             return;
         case Mode::Paste: return paste(byte, out);
@@ -346,7 +365,7 @@ void InputDecoder::finish_csi(char final, std::vector<Event>& out) {
     Modifiers modifiers = modifiers_of(at(1));
     modifiers.alt = modifiers.alt || alt_;
     if (const std::optional<KeyCode> code = cursor_key(final)) {
-        out.push_back(key(*code, modifiers));
+        out.push_back(final_key(*code, final, modifiers));
         return;
     }
     switch (final) {
@@ -365,7 +384,8 @@ void InputDecoder::finish_csi(char final, std::vector<Event>& out) {
                 out.push_back(coded_key(at(2), m));
                 return;
             }
-            if (const KeyCode code = tilde_key(at(0)); code != KeyCode::Other) out.push_back(key(code, modifiers));
+            if (const unsigned f = tilde_function(at(0)); f != 0) out.push_back(function_key(f, modifiers));
+            else if (const KeyCode code = tilde_key(at(0)); code != KeyCode::Other) out.push_back(key(code, modifiers));
             else out.push_back(key(KeyCode::Other));
             return;
         case 'u': out.push_back(coded_key(at(0), modifiers)); return;
@@ -387,7 +407,7 @@ void InputDecoder::ss3(std::uint8_t byte, std::vector<Event>& out) {
     Modifiers modifiers = modifiers_of(n && !n->empty() ? n->front() : 0);
     modifiers.alt = modifiers.alt || alt_;
     if (const std::optional<KeyCode> code = cursor_key(static_cast<char>(byte))) {
-        out.push_back(key(*code, modifiers));
+        out.push_back(final_key(*code, static_cast<char>(byte), modifiers));
     } else {
         out.push_back(key(byte == 'M' ? KeyCode::Enter : KeyCode::Other, modifiers));  // M: the keypad's Enter
     }

@@ -1,7 +1,11 @@
 #include "app/input.hpp"
 
+#include <algorithm>
+#include <limits>
+
 #include "core/layout.hpp"
 #include "core/layoutfile.hpp"
+#include "core/searchline.hpp"
 
 namespace orvello {
 
@@ -19,7 +23,21 @@ EventOutcome quit_or_close(AppState& state) {
 
 LayoutConfig layout_of(const AppState& state) { return {state.left_pct, state.matches_pct, state.direction}; }
 
-EventOutcome handle_key(const KeyEvent& key, AppState& state) {
+constexpr std::int64_t wheel_rows = 3;
+
+// Rows a page key moves: the height of what it moves in, from the last frame
+// (the overlay's document, the full-screen entry, or the focused list).
+std::int64_t page_rows(const AppState& state, const ViewState& view) {
+    ui::Rect pane = view.screen_rect;
+    if (!state.legal_doc) {
+        if (state.fullscreen) pane = view.entry_rect;
+        else if (state.focus == Focus::Inflections && view.inflections_rect) pane = *view.inflections_rect;
+        else pane = view.matches_rect;
+    }
+    return std::max<std::int64_t>(pane.inner().height, 1);
+}
+
+EventOutcome handle_key(const KeyEvent& key, AppState& state, const ViewState& view) {
     if (key.kind != KeyKind::Press) return EventOutcome::Idle;
     const bool ctrl = key.modifiers.ctrl;
     switch (key.code) {
@@ -30,6 +48,8 @@ EventOutcome handle_key(const KeyEvent& key, AppState& state) {
                 case U'f': return act(state, ToggleFullscreen{});
                 case U'l': return act(state, ToggleLegal{});
                 case U't': return act(state, SwitchDirection{});
+                case U'u': return act(state, EditQuery{});
+                case U'w': return act(state, EditQuery{without_last_word(state.query)});
                 default: return EventOutcome::Idle;
             }
         case KeyCode::Esc: return quit_or_close(state);
@@ -38,14 +58,40 @@ EventOutcome handle_key(const KeyEvent& key, AppState& state) {
         case KeyCode::Tab: return act(state, SwitchFocus{});
         case KeyCode::Up: return ctrl ? act(state, Scroll{-1}) : act(state, MoveSelection{-1});
         case KeyCode::Down: return ctrl ? act(state, Scroll{+1}) : act(state, MoveSelection{+1});
+        case KeyCode::PageUp: return act(state, MoveSelection{-page_rows(state, view)});
+        case KeyCode::PageDown: return act(state, MoveSelection{page_rows(state, view)});
+        // As far as a step goes: the list's first or last row, the top or the bottom.
+        case KeyCode::Home: return act(state, MoveSelection{std::numeric_limits<std::int64_t>::min()});
+        case KeyCode::End: return act(state, MoveSelection{std::numeric_limits<std::int64_t>::max()});
+        // F1 held with Ctrl or Alt is often the desktop's own key; it is left alone.
+        case KeyCode::Function:
+            return key.ch == 1 && !ctrl && !key.modifiers.alt ? act(state, ToggleHelp{}) : EventOutcome::Idle;
         default: return EventOutcome::Idle;
     }
 }
 
+// The wheel over a list moves that list's selection (and the focus there);
+// anywhere else it scrolls the entry or the overlay's document.
+EventOutcome wheel(const MouseEvent& mouse, AppState& state, const ViewState& view, std::int64_t direction) {
+    const auto moved = [&](std::size_t selected, std::size_t count) {
+        const std::int64_t to = static_cast<std::int64_t>(selected) + direction * wheel_rows;
+        return static_cast<std::size_t>(std::clamp<std::int64_t>(to, 0, static_cast<std::int64_t>(count) - 1));
+    };
+    if (view.matches_rect.contains(mouse.column, mouse.row)) {
+        if (state.matches.empty()) return EventOutcome::Idle;
+        return act(state, SelectMatch{moved(state.selected_match, state.matches.size())});
+    }
+    if (view.inflections_rect && view.inflections_rect->contains(mouse.column, mouse.row)) {
+        if (state.inflections.empty()) return EventOutcome::Idle;
+        return act(state, SelectInflection{moved(state.selected_inflection, state.inflections.size())});
+    }
+    return act(state, Scroll{direction});
+}
+
 EventOutcome handle_mouse(const MouseEvent& mouse, AppState& state, ViewState& view, const LayoutSaver& save) {
     switch (mouse.kind) {
-        case MouseKind::WheelDown: return act(state, Scroll{+1});
-        case MouseKind::WheelUp: return act(state, Scroll{-1});
+        case MouseKind::WheelDown: return wheel(mouse, state, view, +1);
+        case MouseKind::WheelUp: return wheel(mouse, state, view, -1);
         case MouseKind::Press:
             if (mouse.button != MouseButton::Left) return EventOutcome::Idle;
             // A grabbed border is not a click. Nothing is grabbed in full-screen
@@ -69,10 +115,15 @@ EventOutcome handle_mouse(const MouseEvent& mouse, AppState& state, ViewState& v
 }
 
 EventOutcome dispatch(const Event& event, AppState& state, ViewState& view, const LayoutSaver& save) {
-    if (const auto* key = std::get_if<KeyEvent>(&event)) return handle_key(*key, state);
+    if (const auto* key = std::get_if<KeyEvent>(&event)) return handle_key(*key, state, view);
     if (const auto* mouse = std::get_if<MouseEvent>(&event)) return handle_mouse(*mouse, state, view, save);
     if (std::holds_alternative<ResizeEvent>(event)) return EventOutcome::Redraw;
-    return EventOutcome::Idle;  // focus changes and pasted text
+    // A paste sets the query, as typing it would; one with no text means nothing.
+    if (const auto* paste = std::get_if<PasteEvent>(&event)) {
+        if (paste->text.empty()) return EventOutcome::Idle;
+        return act(state, EditQuery{paste->text});
+    }
+    return EventOutcome::Idle;  // focus changes
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ int report(const Error& error) {
 // Draw, wait, dispatch until Quit or an I/O error.
 Result<void> main_loop(Terminal& terminal, AppState& state, RunOptions options) {
     ViewState view;
+    view.colour = terminal.colour();
     ui::Frame frame;
     bool redraw = true;
     for (;;) {

@@ -230,6 +230,8 @@ Terminal::~Terminal() {
     state_->close_screen();
 }
 
+bool Terminal::colour() const { return state_->colour; }
+
 TerminalSize Terminal::size() const {
     // Asked of the terminal itself, so that a resize whose signal was missed
     // is still noticed at the next frame.

@@ -37,6 +37,8 @@ public:
     ~Terminal();
 
     TerminalSize size() const;
+    // Whether colours are shown: the terminal has them and NO_COLOR is not set.
+    bool colour() const;
 
     // Writes the cells that differ from the previous frame. A frame of another
     // size than the last one clears the screen first.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/help.hpp"
 #include "core/layout.hpp"
 #include "core/view.hpp"
 #include "embedded/legal_texts.hpp"
@@ -23,6 +24,7 @@ std::string_view legal_label(LegalDoc doc) {
         case LegalDoc::Privacy: return "Privacy";
         case LegalDoc::Sources: return "Sources";
         case LegalDoc::Verify: return "Verify";
+        case LegalDoc::Help: return "Help";
     }
     return "License";
 }
@@ -33,6 +35,7 @@ std::string_view legal_title(LegalDoc doc) {
         case LegalDoc::Privacy: return "Privacy Policy";
         case LegalDoc::Sources: return "Attribution and Data Sources";
         case LegalDoc::Verify: return "Verifying Your Download";
+        case LegalDoc::Help: return "Help";
     }
     return "Orvello License Agreement";
 }
@@ -43,12 +46,14 @@ std::string_view legal_text(LegalDoc doc) {
         case LegalDoc::Privacy: return as_text(embedded::privacy());
         case LegalDoc::Sources: return as_text(embedded::sources());
         case LegalDoc::Verify: return as_text(embedded::verify());
+        case LegalDoc::Help: return help_text();
     }
     return as_text(embedded::license());
 }
 
 std::vector<std::string> legal_titles(LegalDoc doc) {
     const std::string title(legal_title(doc));
+    if (doc == LegalDoc::Help) return {" Help  ·  Ctrl+L: legal documents  ·  Esc: close ", " Help  ·  Esc: close ", " Help "};
     return {
         " " + title + "  ·  Tab: next document  ·  Esc: close ",
         " " + title + "  ·  Tab  ·  Esc ",
@@ -69,6 +74,7 @@ void draw_legal_overlay(AppState& state, ui::Frame& frame) {
         const auto row = static_cast<std::uint16_t>(inner.y + (i - state.legal_scroll));
         ui::draw_text(frame, inner, inner.x, row, lines[i], ui::Style{});
     }
+    ui::draw_footer(frame, area, more_below(lines.size(), state.legal_scroll, inner.height), ui::Style{});
 }
 
 std::vector<std::string> wrap_document(std::string_view text, std::uint16_t width) {
@@ -99,7 +105,13 @@ std::vector<std::string> wrap_document(std::string_view text, std::uint16_t widt
             indent = {};
             indent_len = 0;
         }
-        const std::size_t k = indent_len;
+        // A list item's lines after the first hang under its text, past the marker.
+        std::string hang(indent);
+        if (rest.starts_with("- ") || rest.starts_with("* ") || rest.starts_with("\u2022 ")) {
+            if (indent_len + 3 < w) hang += "  ";
+        }
+        std::size_t k = indent_len;
+        const std::size_t k_hang = scalar_count(hang);
 
         std::string current(indent);
         std::size_t c = k;
@@ -129,8 +141,8 @@ std::vector<std::string> wrap_document(std::string_view text, std::uint16_t widt
                     continue;
                 }
                 out.push_back(std::move(current));
-                current.assign(indent);
-                c = k;
+                current.assign(hang);
+                c = k = k_hang;
             }
             if (k + n <= w) {
                 current += word;
@@ -141,9 +153,10 @@ std::vector<std::string> wrap_document(std::string_view text, std::uint16_t widt
                 const std::string_view piece = first_chars(word, w - k);
                 current += piece;
                 out.push_back(std::move(current));
-                current.assign(indent);
+                current.assign(hang);
                 word.remove_prefix(piece.size());
                 n -= w - k;
+                k = k_hang;
             }
             current += word;
             c = k + n;

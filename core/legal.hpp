@@ -1,14 +1,16 @@
 #pragma once
-// The four legal documents compiled into the program, in tab order.
+// The documents of the overlay: the four legal documents compiled into the
+// program, in tab order, and the help (core/help), which Tab does not leave.
 
 #include <cstdint>
 #include <string_view>
 
 namespace orvello {
 
-enum class LegalDoc : std::uint8_t { License, Privacy, Sources, Verify };
+enum class LegalDoc : std::uint8_t { License, Privacy, Sources, Verify, Help };
 
 inline LegalDoc next_document(LegalDoc doc) {
+    if (doc == LegalDoc::Help) return doc;
     return static_cast<LegalDoc>((static_cast<int>(doc) + 1) % 4);
 }
 

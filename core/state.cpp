@@ -118,6 +118,13 @@ void apply_legal(AppState& state, const Action& action) {
                 state.legal_scroll = 0;
             } else if constexpr (std::is_same_v<A, ToggleLegal> || std::is_same_v<A, CloseLegal>) {
                 state.legal_doc.reset();
+            } else if constexpr (std::is_same_v<A, ToggleHelp>) {
+                if (state.legal_doc == LegalDoc::Help) {
+                    state.legal_doc.reset();
+                } else {
+                    state.legal_doc = LegalDoc::Help;
+                    state.legal_scroll = 0;
+                }
             }
         },
         action);
@@ -188,8 +195,16 @@ void apply_normal(AppState& state, const Action& action) {
             } else if constexpr (std::is_same_v<A, SetQuery>) {
                 state.query = a.text;
                 refresh(state);
+            } else if constexpr (std::is_same_v<A, EditQuery>) {
+                if (!is_valid_utf8(a.text)) return;
+                leave_fullscreen(state);
+                state.query = a.text;
+                refresh(state);
             } else if constexpr (std::is_same_v<A, ToggleLegal>) {
                 state.legal_doc = LegalDoc::License;
+                state.legal_scroll = 0;
+            } else if constexpr (std::is_same_v<A, ToggleHelp>) {
+                state.legal_doc = LegalDoc::Help;
                 state.legal_scroll = 0;
             } else if constexpr (std::is_same_v<A, CloseLegal>) {
                 // Esc outside the overlay quits; that is decided before an action is made.

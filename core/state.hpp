@@ -39,10 +39,13 @@ struct CloseLegal {};
 struct SwitchDirection {};
 // A Finnish word looked up from Finnish, whichever the direction was (a link clicked from English).
 struct LookUpFinnish { std::string word; };
+// The query replaced as typing changes it (line editing, a paste): full-screen ends.
+struct EditQuery { std::string text; };
+struct ToggleHelp {};
 
 using Action = std::variant<InsertChar, Backspace, MoveSelection, Scroll, Accept, SwitchFocus, FocusList,
                             ToggleFullscreen, SelectMatch, SelectInflection, SetQuery, ToggleLegal, CloseLegal,
-                            SwitchDirection, LookUpFinnish>;
+                            SwitchDirection, LookUpFinnish, EditQuery, ToggleHelp>;
 
 struct AppState {
     // The initial state; no search runs.

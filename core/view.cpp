@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "core/layout.hpp"
+#include "core/searchline.hpp"
 #include "format/utf8.hpp"
 
 namespace orvello {
@@ -24,24 +25,6 @@ std::uint16_t length16(std::string_view text) { return saturate16(static_cast<st
 }  // namespace
 
 // ---------------------------------------------------------------- titles
-
-std::vector<std::string> search_titles(std::uint64_t headwords, std::uint64_t forms) {
-    return {
-        fmt::format(" orvello {} · {} · ctrl+l: legal ", headwords, forms),
-        fmt::format(" orvello {} · {} ", headwords, forms),
-        fmt::format(" orv {} ", headwords),
-        " orv ",
-    };
-}
-
-std::vector<std::string> search_titles(std::uint64_t headwords, std::uint64_t forms, std::string_view searched) {
-    std::vector<std::string> titles{
-        fmt::format(" found as {} · orvello {} · {} ", searched, headwords, forms),
-        fmt::format(" found as {} ", searched),
-        fmt::format(" as {} ", searched),
-    };
-    return titles;
-}
 
 std::vector<std::string> matches_titles(bool query_empty) {
     if (query_empty) return {" matches (type to search, Tab to switch) ", " matches "};
@@ -66,11 +49,8 @@ std::string direction_title(Direction direction) { return fmt::format(" {} \u00b
 
 ui::Rect draw_search_box(const AppState& state, ui::Frame& frame, const ui::Rect& rect) {
     const Style style = state.no_results ? ui::fg(Color::Red) : Style{};
-    const std::uint64_t headwords = state.dictionary.headword_index.key_count();
-    const std::uint64_t forms = state.morphology.form_index.key_count();
-    auto titles = state.other_case ? search_titles(headwords, forms, state.searched) : search_titles(headwords, forms);
+    auto titles = search_titles(state);
     const std::string label = direction_title(state.direction);
-    for (std::string& title : titles) title.insert(0, label);
     const ui::Rect inner = ui::draw_box(frame, rect, choose_title(titles, rect.width), style, style);
     // The label without its dot, cut where the title is.
     const std::uint16_t room = rect.width > 2 ? static_cast<std::uint16_t>(rect.width - 2) : 0;
@@ -78,15 +58,27 @@ ui::Rect draw_search_box(const AppState& state, ui::Frame& frame, const ui::Rect
                                std::min<std::uint16_t>(room, length16(label) - 1),
                                std::min<std::uint16_t>(rect.height, 1)};
     if (inner.empty()) return label_cells;
-    const std::uint32_t c = ui::draw_text(frame, inner, inner.x, inner.y, "> ", style);
-    ui::draw_text(frame, inner, c, inner.y, state.query, style);
+    // "> ", the query's end when it is too long, and a block cursor after it,
+    // which also shows a trailing space.
+    const std::size_t query_room = inner.width > 3 ? inner.width - 3u : 0u;
+    std::uint32_t c = ui::draw_text(frame, inner, inner.x, inner.y, "> ", style);
+    c = ui::draw_text(frame, inner, c, inner.y, visible_query(state.query, query_room), style);
+    if (c < inner.right()) ui::draw_text(frame, inner, c, inner.y, " ", style.with_reverse());
     return label_cells;
 }
 
 void draw_list_pane(ui::Frame& frame, const ui::Rect& rect, std::span<const std::string> titles,
-                    std::span<const ui::Line> rows, std::size_t selected, bool focused) {
+                    std::span<const ui::Line> rows, std::size_t selected, bool focused, bool colour) {
     const Style border = ui::fg(focused ? Color::Cyan : Color::DarkGrey);
-    const ui::Rect inner = ui::draw_box(frame, rect, choose_title(titles, rect.width), border, Style{});
+    // Without colours the border cannot show the focus; its title does.
+    const bool marked = focused && !colour;
+    std::vector<std::string> marked_titles;
+    if (marked) {
+        for (const std::string& t : titles) marked_titles.push_back(" ▸" + t);
+        titles = marked_titles;
+    }
+    const Style title_style = marked ? Style{}.with_bold() : Style{};
+    const ui::Rect inner = ui::draw_box(frame, rect, choose_title(titles, rect.width), border, title_style);
     if (rows.empty()) return;
     ui::draw_list(frame, inner, rows, std::min(selected, rows.size() - 1), focused);
 }
@@ -159,7 +151,7 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame) {
     const bool english = state.direction == Direction::EnglishToFinnish;
     const auto matches = match_rows(state);
     draw_list_pane(frame, column.matches, english ? english_titles(query_empty) : matches_titles(query_empty),
-                   matches, state.selected_match, state.focus == Focus::Matches);
+                   matches, state.selected_match, state.focus == Focus::Matches, view.colour);
     view.matches_rect = column.matches;
 
     draw_entry_pane(state, view, frame, right, entry_titles(false));
@@ -176,7 +168,7 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame) {
         }
         draw_list_pane(frame, *column.inflections,
                        english ? translations_titles(query_empty) : inflections_titles(query_empty), rows,
-                       state.selected_inflection, state.focus == Focus::Inflections);
+                       state.selected_inflection, state.focus == Focus::Inflections, view.colour);
     }
 }
 
@@ -199,6 +191,13 @@ void draw_entry_pane(AppState& state, ViewState& view, ui::Frame& frame, const u
 
     ui::draw_box(frame, rect, choose_title(titles, rect.width), Style{}, Style{});
     ui::draw_lines(frame, inner, view.lines, state.entry_scroll);
+    ui::draw_footer(frame, rect, more_below(view.lines.size(), state.entry_scroll, inner.height), Style{});
+}
+
+std::string more_below(std::size_t lines, std::size_t first_shown, std::uint16_t height) {
+    const std::size_t shown_to = first_shown + height;
+    if (lines <= shown_to) return {};
+    return fmt::format(" ↓ {} more ", lines - shown_to);
 }
 
 EntryLines render_entry(const AppState& state, std::uint16_t width) {

@@ -55,29 +55,30 @@ struct ViewState {
     RowReadings row_readings;
     // The direction label at the start of the search box's title; a click switches.
     std::optional<ui::Rect> direction_rect;
+    // Whether the terminal shows colours (NO_COLOR not set): without them
+    // the focus is marked in words and attributes only.
+    bool colour = true;
 };
 
 // The whole frame; may lower `entry_scroll` and `legal_scroll` to what fits.
 void draw_screen(AppState& state, ViewState& view, ui::Frame& frame);
 
-// Title candidates, longest first. H and F are the stored key counts of the
-// headword and form indexes.
-std::vector<std::string> search_titles(std::uint64_t headwords, std::uint64_t forms);
-// The same, saying first which spelling was searched when it is not the query's.
-std::vector<std::string> search_titles(std::uint64_t headwords, std::uint64_t forms, std::string_view searched);
+// Title candidates, longest first (the search box's are core/searchline's).
 std::vector<std::string> matches_titles(bool query_empty);
 std::vector<std::string> inflections_titles(bool query_empty);
 std::vector<std::string> entry_titles(bool fullscreen);
 
-// The search box: "> " and the query, all red while nothing was found. Its
-// title starts with the direction label; the label's cells are returned.
+// The search box: "> ", the query (its end when it is too long) and a block
+// cursor; all red while nothing was found. Its title starts with the
+// direction label; the label's cells are returned.
 ui::Rect draw_search_box(const AppState& state, ui::Frame& frame, const ui::Rect& rect);
-// " fi → en ·" or " en → fi ·", put in front of every title candidate.
+// " fi → en ·" or " en → fi ·": how the search box's title starts.
 std::string direction_title(Direction direction);
 
-// A list pane. `rows` are already styled; the border is cyan with the focus.
+// A list pane. `rows` are already styled; the border is cyan with the focus,
+// and without `colour` the focused pane's title is bold and marked.
 void draw_list_pane(ui::Frame& frame, const ui::Rect& rect, std::span<const std::string> titles,
-                    std::span<const ui::Line> rows, std::size_t selected, bool focused);
+                    std::span<const ui::Line> rows, std::size_t selected, bool focused, bool colour = true);
 
 // Rows of the two lists as drawn; a form row ends in a mark, " (form)".
 std::vector<ui::Line> match_rows(const AppState& state);
@@ -91,6 +92,10 @@ std::vector<std::string> translations_titles(bool query_empty);
 // when the generation or the inner width changed, lowers `entry_scroll`.
 void draw_entry_pane(AppState& state, ViewState& view, ui::Frame& frame, const ui::Rect& rect,
                      std::span<const std::string> titles);
+
+// The note in a pane's bottom border when `lines` go on below the `height`
+// rows shown from `first_shown`: " ↓ 37 more "; empty when all are shown.
+std::string more_below(std::size_t lines, std::size_t first_shown, std::uint16_t height);
 
 // The pane's content at an inner width: the current entry, the kept one
 // (dimmed, no links) or a one-line hint.

@@ -76,6 +76,15 @@ Rect draw_box(Frame& frame, const Rect& rect, std::string_view title, Style bord
     return rect.inner();
 }
 
+void draw_footer(Frame& frame, const Rect& rect, std::string_view text, Style style) {
+    if (rect.width <= 2 || rect.height < 2) return;
+    const std::size_t n = scalar_count(text);
+    const std::uint16_t room = static_cast<std::uint16_t>(rect.width - 2);
+    if (n > room) return;  // a cut-off note would mislead; the border stays whole
+    const Rect area{static_cast<std::uint16_t>(rect.x + 1), static_cast<std::uint16_t>(rect.bottom() - 1), room, 1};
+    draw_text(frame, area, static_cast<std::uint32_t>(area.right() - n), area.y, text, style);
+}
+
 std::size_t list_first_shown(std::optional<std::size_t> selected, std::uint16_t height) {
     if (!selected || height == 0 || *selected < height) return 0;
     return *selected - height + 1;

@@ -50,6 +50,10 @@ void add_reverse(Frame& frame, const Rect& rect);
 // corner, in `title_style`. Cells inside are blanked. Returns the inner area.
 Rect draw_box(Frame& frame, const Rect& rect, std::string_view title, Style border, Style title_style);
 
+// A short note in the bottom border of a box drawn in `rect`, ending at the
+// corner; left out when it does not fit whole.
+void draw_footer(Frame& frame, const Rect& rect, std::string_view text, Style style);
+
 // The first item a list window shows so that `selected` lies on one of
 // `height` rows: 0 until the selection would fall below the last row, then
 // the item that puts it on the last row.

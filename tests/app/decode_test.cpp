@@ -83,6 +83,7 @@ TEST(SgrMouse, ReportsBecomeEvents) {
 
 KeyEvent key(KeyCode code, Modifiers m = {}) { return KeyEvent{code, 0, m, KeyKind::Press}; }
 KeyEvent chr(char32_t c, Modifiers m = {}) { return KeyEvent{KeyCode::Char, c, m, KeyKind::Press}; }
+KeyEvent fkey(char32_t number, Modifiers m = {}) { return KeyEvent{KeyCode::Function, number, m, KeyKind::Press}; }
 MouseEvent mouse(MouseKind kind, MouseButton button, std::uint16_t column, std::uint16_t row) {
     return MouseEvent{kind, button, column, row, {}};
 }
@@ -115,9 +116,8 @@ TEST(InputDecoder, SequencesReadWholeAndNothingBeforeTheirLastByte) {
         {"\x1b[5~\x1b[6~\x1b[H\x1b[F\x1b[1~\x1b[4~\x1bOH\x1bOF",
          {key(KeyCode::PageUp), key(KeyCode::PageDown), key(KeyCode::Home), key(KeyCode::End), key(KeyCode::Home),
           key(KeyCode::End), key(KeyCode::Home), key(KeyCode::End)}},
-        {"\x1bOP\x1b[15~\x1b[[A\x1b[Z\x1b[3~",
-         {key(KeyCode::Function), key(KeyCode::Function), key(KeyCode::Function), key(KeyCode::BackTab, shift),
-          key(KeyCode::Delete)}},
+        {"\x1bOP\x1b[1;2P\x1b[15~\x1b[24~\x1b[[A\x1b[Z\x1b[3~",
+         {fkey(1), fkey(1, shift), fkey(5), fkey(12), fkey(1), key(KeyCode::BackTab, shift), key(KeyCode::Delete)}},
         {"\x1bx\x1b\xc3\xa4\x1b\x1b[A", {chr(U'x', alt), chr(U'ä', alt), key(KeyCode::Up, alt)}},
         {"\x1b[27;5;99~\x1b[99;5u", {chr(U'c', ctrl), chr(U'c', ctrl)}},
         {"\x1b[57399u\x1b[999z\x1b[?1;2c", {key(KeyCode::Other), key(KeyCode::Other), key(KeyCode::Other)}},

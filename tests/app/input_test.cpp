@@ -72,6 +72,9 @@ protected:
     static KeyEvent chr(char32_t c, Modifiers mods = {}, KeyKind kind = KeyKind::Press) {
         return KeyEvent{KeyCode::Char, c, mods, kind};
     }
+    static KeyEvent fkey(char32_t number, Modifiers mods = {}) {
+        return KeyEvent{KeyCode::Function, number, mods, KeyKind::Press};
+    }
     static MouseEvent mouse(MouseKind kind, MouseButton button, std::uint16_t c, std::uint16_t r) {
         return MouseEvent{kind, button, c, r, {}};
     }
@@ -117,6 +120,15 @@ TEST_F(Input, KeysApplyTheirAction) {
         {"Ctrl+Up", key(KeyCode::Up, ctrl), Scroll{-1}},
         {"Ctrl+Down", key(KeyCode::Down, ctrl), Scroll{+1}},
         {"Ctrl+Alt+Down", key(KeyCode::Down, ctrl_alt), Scroll{+1}},
+        {"Ctrl+U", chr(U'u', ctrl), EditQuery{}},
+        {"Ctrl+W", chr(U'w', ctrl), EditQuery{}},  // "tal" is one word
+        // A page is the focused list's inner height: 10 rows at 80 x 24.
+        {"Page Down", key(KeyCode::PageDown), MoveSelection{+10}},
+        {"Page Up", key(KeyCode::PageUp), MoveSelection{-10}},
+        {"Home", key(KeyCode::Home), MoveSelection{-1000}},
+        {"End", key(KeyCode::End), MoveSelection{+1000}},
+        {"F1", fkey(1), ToggleHelp{}},
+        {"Shift+F1", fkey(1, shift), ToggleHelp{}},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -134,9 +146,8 @@ TEST_F(Input, KeysApplyTheirAction) {
 
 TEST_F(Input, KeysWithoutBindingRepeatsAndReleasesDoNothing) {
     const KeyEvent cases[] = {
-        key(KeyCode::Left),     key(KeyCode::Right),  key(KeyCode::Home),       key(KeyCode::End),
-        key(KeyCode::PageUp),   key(KeyCode::PageDown), key(KeyCode::Delete),   key(KeyCode::Insert),
-        key(KeyCode::BackTab, shift), key(KeyCode::Function), key(KeyCode::Other),
+        key(KeyCode::Left),     key(KeyCode::Right),  key(KeyCode::Delete),   key(KeyCode::Insert),
+        key(KeyCode::BackTab, shift), fkey(2), fkey(1, ctrl), fkey(1, alt), key(KeyCode::Other),
         chr(U'x', ctrl),        chr(U'a', ctrl),      chr(U'C', ctrl),  // Ctrl letters are the lower-case ones
         chr(U'a', {}, KeyKind::Repeat), chr(U'a', {}, KeyKind::Release),
         key(KeyCode::Esc, {}, KeyKind::Release), key(KeyCode::Down, {}, KeyKind::Repeat),
@@ -173,9 +184,105 @@ TEST_F(Input, OtherEventsOnlyRedrawOnResize) {
     EXPECT_EQ(handle(ResizeEvent{100, 30}), EventOutcome::Redraw);
     EXPECT_EQ(handle(FocusEvent{true}), EventOutcome::Idle);
     EXPECT_EQ(handle(FocusEvent{false}), EventOutcome::Idle);
-    EXPECT_EQ(handle(PasteEvent{}), EventOutcome::Idle);
+    EXPECT_EQ(handle(PasteEvent{}), EventOutcome::Idle);  // a paste that held no text
     EXPECT_EQ(snapshot(*state), before);
 }
+
+TEST_F(Input, ALineEditOrAPasteSetsTheQueryAsTypingWould) {
+    struct Case {
+        std::string query;
+        Event event;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"talo kissa  ", chr(U'w', ctrl), "talo "},  // the word and the spaces after it
+        {"talo ", chr(U'w', ctrl), ""},
+        {"   ", chr(U'w', ctrl), ""},
+        {"", chr(U'w', ctrl), ""},
+        {"talo kissa", chr(U'u', ctrl), ""},
+        {"", chr(U'u', ctrl), ""},
+        {"tal", PasteEvent{"talous"}, "talous"},  // the decoder has cleaned the pasted text
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        orvello::apply(*state, SetQuery{c.query});
+        orvello::apply(*state, ToggleFullscreen{});
+        const std::uint64_t generation = state->generation;
+        EXPECT_EQ(handle(c.event), EventOutcome::Redraw) << c.query;
+        EXPECT_EQ(state->query, c.after) << c.query;
+        EXPECT_FALSE(state->fullscreen) << c.query;  // back to the lists, as typing does
+        EXPECT_GT(state->generation, generation);
+        AppState fresh = make_state();
+        orvello::apply(fresh, SetQuery{c.after});
+        EXPECT_EQ(state->matches, fresh.matches) << c.query;
+    }
+}
+
+TEST_F(Input, PageKeysHomeAndEndOnListsFullScreenAndTheOverlay) {
+    // The matches pane shows 10 rows at 80 x 24.
+    ASSERT_EQ(state->matches.size(), 44u);
+    struct Step {
+        KeyCode key;
+        std::size_t selected;
+    };
+    const Step steps[] = {{KeyCode::PageUp, 0}, {KeyCode::PageDown, 10}, {KeyCode::PageDown, 20}, {KeyCode::End, 43},
+                          {KeyCode::PageDown, 43}, {KeyCode::PageUp, 33}, {KeyCode::Home, 0}};
+    for (const Step& s : steps) {
+        handle(key(s.key));
+        draw();
+        EXPECT_EQ(state->selected_match, s.selected) << static_cast<int>(s.key);
+    }
+    // On an empty list nothing moves and nothing breaks.
+    orvello::apply(*state, SetQuery{"zzz"});
+    draw();
+    for (KeyCode k : {KeyCode::PageDown, KeyCode::End, KeyCode::Home}) handle(key(k));
+    EXPECT_EQ(state->selected_match, 0u);
+
+    // Full-screen: the entry scrolls by its inner height, to the bottom and back.
+    orvello::apply(*state, SetQuery{"talo"});
+    orvello::apply(*state, ToggleFullscreen{});
+    frame.resize(80, 6);
+    draw_screen(*state, view, frame);
+    const std::uint16_t page = view.entry_rect.inner().height;
+    ASSERT_GT(view.lines.size(), 2u * page);
+    handle(key(KeyCode::PageDown));
+    EXPECT_EQ(state->entry_scroll, page);
+    handle(key(KeyCode::End));
+    draw_screen(*state, view, frame);  // the frame holds the scroll to what fits
+    EXPECT_EQ(state->entry_scroll, view.lines.size() - page);
+    handle(key(KeyCode::Home));
+    EXPECT_EQ(state->entry_scroll, 0);
+
+    // The overlay's document: a page is the screen less its border.
+    handle(chr(U'l', ctrl));
+    frame.resize(80, 10);
+    draw_screen(*state, view, frame);
+    handle(key(KeyCode::PageDown));
+    EXPECT_EQ(state->legal_scroll, 8);
+    handle(key(KeyCode::End));
+    draw_screen(*state, view, frame);
+    EXPECT_EQ(state->legal_scroll, wrap_document(legal_text(LegalDoc::License), 78).size() - 8);
+    handle(key(KeyCode::Home));
+    EXPECT_EQ(state->legal_scroll, 0);
+}
+
+TEST_F(Input, F1OpensTheHelpAndEscOrF1ClosesIt) {
+    EXPECT_EQ(handle(fkey(1)), EventOutcome::Redraw);
+    EXPECT_EQ(state->legal_doc, LegalDoc::Help);
+    EXPECT_EQ(handle(key(KeyCode::Tab)), EventOutcome::Redraw);
+    EXPECT_EQ(state->legal_doc, LegalDoc::Help);  // Tab stays: the help is no legal document
+    EXPECT_EQ(handle(key(KeyCode::Esc)), EventOutcome::Redraw);
+    EXPECT_FALSE(state->legal_doc);
+    handle(fkey(1));
+    EXPECT_EQ(handle(fkey(1)), EventOutcome::Redraw);
+    EXPECT_FALSE(state->legal_doc);
+    // From a legal document F1 shows the help.
+    handle(chr(U'l', ctrl));
+    handle(fkey(1));
+    EXPECT_EQ(state->legal_doc, LegalDoc::Help);
+    EXPECT_EQ(state->query, "tal");
+}
+
 
 TEST_F(Input, ClicksSelectFocusAndToggle) {
     ASSERT_GE(state->matches.size(), 3u);
@@ -249,6 +356,7 @@ TEST_F(Input, WheelScrollsOtherButtonsAndMotionDoNothing) {
     }
     EXPECT_TRUE(saved.empty());
 
+    // Over the entry pane the wheel scrolls it, one line a step.
     AppState expected = make_state();
     for (char32_t ch : std::u32string_view(U"tal")) orvello::apply(expected, InsertChar{ch});
     for (auto [kind, step] : {std::pair{MouseKind::WheelDown, 1}, std::pair{MouseKind::WheelUp, -1}}) {
@@ -256,7 +364,31 @@ TEST_F(Input, WheelScrollsOtherButtonsAndMotionDoNothing) {
         EXPECT_EQ(handle(mouse(kind, MouseButton::None, 60, 10)), EventOutcome::Redraw);
         EXPECT_EQ(snapshot(*state), snapshot(expected));
     }
+
+    // Over a list it moves that list's selection three rows, held at its
+    // ends, and the focus goes there.
+    const auto wheel = [&](MouseKind kind, const ui::Rect& pane) {
+        return handle(mouse(kind, MouseButton::None, static_cast<std::uint16_t>(pane.x + 3),
+                            static_cast<std::uint16_t>(pane.y + 2)));
+    };
+    ASSERT_TRUE(view.inflections_rect);
+    const ui::Rect inflections = *view.inflections_rect;
+    ASSERT_EQ(state->inflections.size(), 3u);
+    EXPECT_EQ(wheel(MouseKind::WheelDown, inflections), EventOutcome::Redraw);
+    EXPECT_EQ(state->focus, Focus::Inflections);
+    EXPECT_EQ(state->selected_inflection, 2u);  // three rows down, but the list ends there
+    EXPECT_EQ(wheel(MouseKind::WheelUp, inflections), EventOutcome::Redraw);
+    EXPECT_EQ(state->selected_inflection, 0u);
+    EXPECT_EQ(wheel(MouseKind::WheelDown, view.matches_rect), EventOutcome::Redraw);
+    EXPECT_EQ(state->focus, Focus::Matches);
+    EXPECT_EQ(state->selected_match, 3u);
+    EXPECT_EQ(state->entry_scroll, 0);
+    // An empty list: nothing to move.
+    orvello::apply(*state, SetQuery{"zzz"});
+    draw();
+    EXPECT_EQ(wheel(MouseKind::WheelDown, view.matches_rect), EventOutcome::Idle);
 }
+
 
 TEST_F(Input, ColumnBorderDragResizesLiveAndSavesOnceOnRelease) {
     const auto [left_col, right_col] = split_columns(state->left_pct, view.screen_rect);

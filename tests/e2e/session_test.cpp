@@ -226,12 +226,18 @@ TEST_F(Session, ClicksOnRowsLinksAndTheEntryTitle) {
     // Back to talo, whose entry is longer than the pane.
     tmux.keys("Up Up");
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == "talo"; }));
-    // The wheel scrolls the entry one line per step, wherever the pointer is.
+    // The wheel over the entry scrolls it one line per step.
     const std::string top = entry_headword(entry_col);
-    tmux.mouse(65, 10, 10);
+    tmux.mouse(65, 60, 10);
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col).empty(); }))
         << tmux.screen();  // the blank line under the headword is now on top
     tmux.mouse(64, 60, 10);
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == top; }));
+    // Over the matches list it moves the selection three rows.
+    const std::string fourth = matches_row(7);
+    tmux.mouse(65, 10, 10);
+    ASSERT_TRUE(tmux.wait_for_text("│> " + fourth)) << tmux.screen();
+    tmux.mouse(64, 10, 10);
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == top; }));
     // Ctrl+Down and Ctrl+Up do the same from the keyboard.
     tmux.keys("C-Down");
@@ -350,6 +356,36 @@ TEST_F(Session, SequencesWhoseBytesArriveApartOrTogether) {
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col).empty(); }))
         << tmux.screen();
     EXPECT_EQ(query(), "talo");  // no byte of any of them was typed
+    quit_and_expect_clean_terminal();
+}
+
+// A word pasted from elsewhere is looked up; a query longer than the box
+// shows its end, where the typing goes on.
+TEST_F(Session, APastedWordAndALongQuery) {
+    start(100, 30);
+    type("kissa");
+    const int entry_col = *column_of(tmux.lines()[0], "┐┌") + 1;
+    const fs::path pasted = box.root / "pasted.txt";
+    write_file(pasted, "\n  talossa,\t\nsecond line\n");
+    tmux.run("load-buffer " + shell_quote(pasted.string()));
+    tmux.run("paste-buffer -p -t 0");
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query() == "talossa,"; })) << tmux.screen();
+    tmux.keys("BSpace");
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == "talossa"; }))
+        << tmux.screen();
+
+    tmux.keys("C-u");
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query().empty(); })) << tmux.screen();
+    type("talon");
+    tmux.literal(" ikkunat ja ovet olivat auki koko kesän");  // the line is 38 wide
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) {
+        return query().starts_with("…") && query().ends_with("olivat auki koko kesän");
+    })) << tmux.screen();
+    tmux.keys("C-w");
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query().ends_with("ovet olivat auki koko"); }))
+        << tmux.screen();
+    // The trailing space shows: the cursor stands one cell after the word.
+    EXPECT_NE(tmux.styled_screen().find("koko \x1b[7m "), std::string::npos) << tmux.styled_screen();
     quit_and_expect_clean_terminal();
 }
 

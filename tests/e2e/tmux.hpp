@@ -45,9 +45,16 @@ inline std::string capture(const std::string& command) {
     return out;
 }
 
+// The file's bytes, as many as could be read: a file of /proc whose process
+// has just ended fails mid-read, which the stream reports by throwing.
 inline std::string read_file(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    std::string out;
+    try {
+        out.assign(std::istreambuf_iterator<char>(in), {});
+    } catch (const std::ios_base::failure&) {
+    }
+    return out;
 }
 
 inline void write_file(const fs::path& p, const std::string& bytes) {

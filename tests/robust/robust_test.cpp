@@ -134,12 +134,13 @@ TEST_F(Robust, TwoHundredResizesInARow) {
     quit_and_expect_clean_terminal();
 }
 
-TEST_F(Robust, MegabytePasteIsDroppedWhole) {
+TEST_F(Robust, MegabytePasteSetsItsFirstLine) {
     start(100, 30);
     tmux.literal("ta");
     ASSERT_TRUE(query_becomes("ta"));
-    // Words, umlauts, line breaks and things that look like keys and escapes.
-    std::string text;
+    // A first line with text, then words, umlauts, line breaks and things
+    // that look like keys and escapes.
+    std::string text = "\r\n \t talossa \x01\r\n";
     std::mt19937 rng(7);
     const char* pieces[] = {"talo ", "ä", "ö", "\n", "\t", "[A", "\\e[2J", "~", "201~", "kissa\r\n", "\x7f"};
     while (text.size() < (1u << 20)) text += pieces[rng() % std::size(pieces)];
@@ -147,7 +148,7 @@ TEST_F(Robust, MegabytePasteIsDroppedWhole) {
     write_file(paste, text);
     tmux.run("load-buffer " + shell_quote(paste.string()));
     tmux.run("paste-buffer -p -r -t 0");
-    expect_responsive("ta", 60s);
+    expect_responsive("talossa", 60s);
     quit_and_expect_clean_terminal();
 }
 
@@ -157,8 +158,9 @@ TEST_F(Robust, TenThousandCharactersThenBackspaceToEmpty) {
     const std::string alphabet = "abcdefghijklmnopqrstuvwxyzäö";
     for (std::size_t i = 0; scalars(text) < 10000; ++i) text += std::string(i % 5 == 0 ? "ä" : alphabet.substr(i % 26, 1));
     send_literal_in_pieces(text);
-    const std::string shown = text.substr(0, 20);
-    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query().starts_with(shown); }, 20s)) << tmux.screen();
+    // The search line shows the end of what was typed.
+    const std::string shown = text.substr(text.size() - 20);
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query().ends_with(shown); }, 20s)) << tmux.screen();
     tmux.keys("-N 10000 BSpace");
     // Only when every character has been taken back does this read "talo".
     expect_responsive("", 60s);

@@ -71,13 +71,6 @@ TEST(ChooseTitle, FirstCandidateThatFitsElseTheLast) {
         {inflections_titles(false), 15, " inflections "},
         {inflections_titles(false), 14, " infl "},
         {inflections_titles(false), 5, " infl "},
-        // 43 characters: each middle dot counts one, not its two bytes.
-        {search_titles(242109, 24527395), 45, " orvello 242109 · 24527395 · ctrl+l: legal "},
-        {search_titles(242109, 24527395), 44, " orvello 242109 · 24527395 "},
-        {search_titles(242109, 24527395), 29, " orvello 242109 · 24527395 "},
-        {search_titles(242109, 24527395), 28, " orv 242109 "},
-        {search_titles(242109, 24527395), 14, " orv 242109 "},
-        {search_titles(242109, 24527395), 13, " orv "},
         {entry_titles(false), 30, " entry "},
         {entry_titles(true), 32, " entry (click here to return) "},
         {{}, 10, ""},

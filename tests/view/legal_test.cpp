@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include "core/help.hpp"
 #include "core/layout.hpp"
 #include "core/legal.hpp"
 #include "core/view.hpp"
@@ -46,18 +49,45 @@ TEST(LegalDocuments, LaidOutAsPlainTextDocuments) {
         EXPECT_EQ(lines[1], std::string(scalar_count(lines[0]), '='));
         EXPECT_EQ(lines[2], "");
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            EXPECT_LE(scalar_count(lines[i]), 80u) << lines[i];
             // A heading's underline is as long as the heading, after a blank line.
-            if (i > 1 && !lines[i].empty() && lines[i].find_first_not_of('-') == std::string::npos) {
+            const bool underline = !lines[i].empty() && lines[i].find_first_not_of('-') == std::string::npos;
+            if (i > 1 && underline) {
                 EXPECT_EQ(scalar_count(lines[i - 1]), lines[i].size()) << lines[i - 1];
                 EXPECT_EQ(lines[i - 2], "");
             }
+            // A paragraph is one line, for the overlay to wrap: no text line
+            // follows another but a heading's underline. Indented lines
+            // (list items, commands) stand alone.
+            if (i > 2 && !underline && !lines[i].empty() && lines[i][0] != ' ')
+                EXPECT_EQ(lines[i - 1], "") << lines[i];
         }
     }
     // The privacy text must name the real layout file locations.
     const std::string_view privacy = legal_text(LegalDoc::Privacy);
     EXPECT_NE(privacy.find("orvello.toml"), std::string_view::npos);
     EXPECT_NE(privacy.find("$HOME/.config/orvello/orvello.toml"), std::string_view::npos);
+}
+
+// At every width the lines of a paragraph are full: the next line's first
+// word would not have fitted on the line before.
+TEST(LegalDocuments, WrappedCleanlyAtEveryWidth) {
+    const auto first_word = [](std::string_view line) {
+        const std::size_t start = line.find_first_not_of(' ');
+        return line.substr(start, line.find(' ', start) - start);
+    };
+    for (LegalDoc doc : {LegalDoc::License, LegalDoc::Privacy, LegalDoc::Sources, LegalDoc::Verify, LegalDoc::Help}) {
+        for (std::uint16_t width : {40, 72, 120}) {
+            SCOPED_TRACE(testing::Message() << legal_label(doc) << " at " << width);
+            for (const std::string& source : split_lines(legal_text(doc))) {
+                const auto lines = wrap_document(source, width);
+                for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+                    EXPECT_LE(scalar_count(lines[i]), width);
+                    EXPECT_GT(scalar_count(lines[i]) + 1 + scalar_count(first_word(lines[i + 1])), width)
+                        << lines[i] << " / " << lines[i + 1];
+                }
+            }
+        }
+    }
 }
 
 TEST(WrapDocument, KeepsIndentationAndBreaksLongWords) {
@@ -76,6 +106,7 @@ TEST(WrapDocument, KeepsIndentationAndBreaksLongWords) {
         {"ab abcdefghij cd\n", 4, {"ab", "abcd", "efgh", "ij", "cd"}},
         {"  ab\n", 1, {"a", "b"}},                                     // indent dropped: 2 + 1 >= 1
         {"  ab\n", 3, {"ab"}},                                         // 2 + 1 >= 3
+        {"  - one two three\n", 11, {"  - one two", "    three"}},     // a list item hangs past its marker
         {"ab\n", 0, {"a", "b"}},
         {"äöå xyz\n", 3, {"äöå", "xyz"}},                              // characters, not bytes
         {"", 10, {}},
@@ -106,6 +137,28 @@ TEST_F(LegalOverlay, TitleShrinksWithTheWidth) {
     EXPECT_EQ(text_at(draw(m - 1, 10), 0, 1, 10), " License ");
     state.legal_doc = LegalDoc::Verify;
     EXPECT_EQ(text_at(draw(20, 10), 0, 1, 9), " Verify ");
+}
+
+TEST_F(LegalOverlay, TheHelpAndWhatFollowsBelowThePane) {
+    state.legal_doc = LegalDoc::Help;
+    ui::Frame f = draw(80, 24);
+    EXPECT_EQ(text_at(f, 0, 0, 50), "┌ Help  ·  Ctrl+L: legal documents  ·  Esc: close ");
+    EXPECT_EQ(trimmed(text_at(f, 1, 1, 79)), "Help");
+    const auto lines = wrap_document(help_text(), 78);
+    ASSERT_GT(lines.size(), 22u);
+    const std::string more = fmt::format(" ↓ {} more ", lines.size() - 22);
+    const auto more_at = static_cast<std::uint16_t>(79 - scalar_count(more));
+    EXPECT_EQ(text_at(f, 23, more_at, 80), more + "┘");
+    EXPECT_EQ(text_at(draw(40, 10), 0, 0, 22), "┌ Help  ·  Esc: close ");
+    // At the end nothing follows, and the border is whole again.
+    state.legal_scroll = 65535;
+    f = draw(80, 24);
+    EXPECT_EQ(text_at(f, 23, 70, 80), "─────────┘");
+
+    // What it must tell: the keys nothing else shows, and the layout file.
+    for (std::string_view needle : {"F1", "Esc", "Ctrl+F", "Ctrl+L", "Ctrl+T", "Ctrl+Up", "Ctrl+U", "Ctrl+W",
+                                    "Page Up", "wheel", "Drag the border", "$HOME/.config/orvello/orvello.toml"})
+        EXPECT_NE(help_text().find(needle), std::string_view::npos) << needle;
 }
 
 TEST_F(LegalOverlay, ScrollStopsWithTheLastLineOnTheBottomRow) {

@@ -38,11 +38,10 @@ TEST_F(Screen, DefaultSplitAt80By24) {
     EXPECT_EQ(view.inflections_rect, (Rect{0, 15, 32, 9}));
     EXPECT_EQ(view.entry_rect, (Rect{32, 0, 48, 24}));
 
-    // Search box: the direction, then the long title does not fit 32 columns, the count-only one does.
-    std::string top = "┌ fi → en · orvello 3 · 2 ";
-    for (int i = 0; i < 5; ++i) top += "─";
-    EXPECT_EQ(text_at(f, 0, 0, 32), top + "┐");
+    // Search box: the direction, the name and the help hint; the counts do not fit 32 columns.
+    EXPECT_EQ(text_at(f, 0, 0, 32), "┌ fi → en · orvello · F1 help ─┐");
     EXPECT_EQ(trimmed(text_at(f, 1, 0, 31)), "│>");
+    EXPECT_TRUE(f.at(3, 1).style.reverse);  // the cursor after the prompt
     EXPECT_EQ(text_at(f, 2, 0, 1), "└");
     // Lists: the hint titles are too long for 32 columns.
     EXPECT_EQ(text_at(f, 3, 0, 11), "┌ matches ─");
@@ -58,9 +57,37 @@ TEST_F(Screen, DefaultSplitAt80By24) {
     EXPECT_EQ(f.at(33, 1).style, grey);
     EXPECT_EQ(f.at(32, 0).style, Style{});
 
-    // With room, the search box advertises the legal documents.
-    const ui::Frame wide = draw(120, 24);
-    EXPECT_EQ(text_at(wide, 0, 0, 44), "┌ fi → en · orvello 3 · 2 · ctrl+l: legal ──");
+    // With room, the counts in words.
+    const ui::Frame wide = draw(150, 24);
+    EXPECT_EQ(text_at(wide, 0, 0, 50), "┌ fi → en · orvello · 3 words · 2 forms · F1 help ");
+}
+
+// Without colours the focus, and an entry that goes on below, still show.
+TEST_F(Screen, WithoutColoursTheFocusedTitleIsMarked) {
+    view.colour = false;
+    ui::Frame f = draw(80, 24);
+    EXPECT_EQ(text_at(f, 3, 0, 13), "┌ ▸ matches ─");
+    EXPECT_TRUE(f.at(4, 3).style.bold);
+    EXPECT_EQ(text_at(f, 15, 0, 15), "┌ inflections ─");  // not focused: as ever
+    EXPECT_FALSE(f.at(3, 15).style.bold);
+    apply(state, SetQuery{"sana"});
+    apply(state, SwitchFocus{});
+    f = draw(80, 24);
+    EXPECT_EQ(text_at(f, 3, 0, 11), "┌ matches ─");
+    EXPECT_EQ(text_at(f, 15, 0, 17), "┌ ▸ inflections ─");
+
+    view.colour = true;
+    f = draw(80, 24);
+    EXPECT_EQ(text_at(f, 15, 0, 15), "┌ inflections ─");  // the cyan border says it
+}
+
+TEST_F(Screen, AnEntryThatGoesOnSaysSoInItsBottomBorder) {
+    apply(state, SetQuery{"sana0"});
+    ui::Frame f = draw(80, 5);  // three lines of the entry's four
+    EXPECT_EQ(text_at(f, 4, 67, 80), "── ↓ 1 more ┘");
+    apply(state, Scroll{1});
+    f = draw(80, 5);
+    EXPECT_EQ(text_at(f, 4, 67, 80), "────────────┘");
 }
 
 TEST_F(Screen, NarrowScreensAndNoInflectionIndex) {
@@ -126,9 +153,9 @@ TEST_F(Screen, AFormRowIsMarkedAndAnotherSpellingIsNamedInTheSearchBoxTitle) {
     EXPECT_EQ(trimmed(text_at(f, 1, 1, 31)), "> Sana");  // the query as typed
     EXPECT_EQ(text_at(f, 0, 0, 26), "┌ fi → en · found as sana ");
     EXPECT_EQ(trimmed(text_at(f, 4, 1, 31)), "> sana0");
-    // wide enough, the title keeps the counts too
+    // wide enough, the title keeps the name and the help hint too
     f = draw(120, 24);
-    EXPECT_EQ(text_at(f, 0, 0, 42), "┌ fi → en · found as sana · orvello 3 · 2 ");
+    EXPECT_EQ(text_at(f, 0, 0, 46), "┌ fi → en · found as sana · orvello · F1 help ");
 }
 
 TEST_F(Screen, ListsShowSelectionFocusAndStyledInflectionRows) {
