@@ -2,7 +2,6 @@
 // word forms (from the form index and from Finnish running text), the set of
 // readings per word must be the same.
 #include <gtest/gtest.h>
-#include <libvoikko/voikko.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "core/analyser.hpp"
 #include "format/fst.hpp"
 #include "tests/support/finnish_text.hpp"
+#include "tests/voikko/libvoikko.hpp"
 
 using namespace orvello;
 namespace fs = std::filesystem;
@@ -80,42 +80,20 @@ Reading ours(const WordAnalysis& w) {
             voikko_word(w.possessive), clitics};
 }
 
-class Voikko {
-public:
-    Voikko() {
-        const char* error = nullptr;
-        handle_ = voikkoInit(&error, "fi", nullptr);
+// libvoikko's readings of `word`, with its two particle attributes as one.
+std::set<Reading> libvoikko_readings(const oracle::VoikkoAnalyser& voikko, const std::string& word) {
+    std::set<Reading> out;
+    for (const auto& v : voikko.attributes(word, {"BASEFORM", "CLASS", "SIJAMUOTO", "NUMBER", "PERSON", "TENSE",
+                                                  "MOOD", "PARTICIPLE", "COMPARISON", "POSSESSIVE", "FOCUS",
+                                                  "KYSYMYSLIITE"})) {
+        Reading r;
+        for (std::size_t k = 0; k + 1 < r.size(); ++k) r[k] = v[k];
+        if (!v[10].empty()) r.back() += v[10] + " ";
+        if (!v[11].empty()) r.back() += "ko ";
+        out.insert(r);
     }
-    ~Voikko() {
-        if (handle_) voikkoTerminate(handle_);
-    }
-    bool ok() const { return handle_ != nullptr; }
-    std::set<Reading> analyse(const std::string& word) const {
-        std::set<Reading> out;
-        voikko_mor_analysis** list = voikkoAnalyzeWordCstr(handle_, word.c_str());
-        for (voikko_mor_analysis** a = list; a && *a; ++a) {
-            Reading r;
-            for (std::size_t k = 0; k + 1 < r.size(); ++k) {
-                if (char* v = voikko_mor_analysis_value_cstr(*a, kKeys[k])) {
-                    r[k] = v;
-                    voikko_free_mor_analysis_value_cstr(v);
-                }
-            }
-            for (const char* key : {"FOCUS", "KYSYMYSLIITE"}) {
-                if (char* v = voikko_mor_analysis_value_cstr(*a, key)) {
-                    r.back() += std::string(key) == "FOCUS" ? std::string(v) + " " : std::string("ko ");
-                    voikko_free_mor_analysis_value_cstr(v);
-                }
-            }
-            out.insert(r);
-        }
-        if (list) voikko_free_mor_analysis(list);
-        return out;
-    }
-
-private:
-    VoikkoHandle* handle_ = nullptr;
-};
+    return out;
+}
 
 std::string show(const std::set<Reading>& readings) {
     std::string text;
@@ -147,7 +125,7 @@ std::vector<std::string> sampled_forms(std::size_t wanted) {
 }
 
 TEST(AnalyserAgreement, ReadingsEqualLibvoikkosForSampledWords) {
-    Voikko voikko;
+    oracle::VoikkoAnalyser voikko;
     ASSERT_TRUE(voikko.ok());
     const std::string image = slurp(ORVELLO_MORPHOLOGY);
     Result<Analyser> analyser = load_analyser(as_bytes(image));
@@ -167,7 +145,7 @@ TEST(AnalyserAgreement, ReadingsEqualLibvoikkosForSampledWords) {
         analyse_word(*analyser, word, result);
         std::set<Reading> mine;
         for (const WordAnalysis& w : result) mine.insert(ours(w));
-        const std::set<Reading> theirs = voikko.analyse(word);
+        const std::set<Reading> theirs = libvoikko_readings(voikko, word);
         analysed += !theirs.empty();
         if (mine == theirs) continue;
         ++differing;

@@ -4,6 +4,7 @@
 
 #include <libvoikko/voikko.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -29,22 +30,28 @@ public:
     bool ok() const { return handle_ != nullptr; }
     const std::string& error() const { return error_; }
 
-    std::vector<VoikkoAnalysis> analyse(const std::string& word) const {
-        std::vector<VoikkoAnalysis> out;
+    // For each analysis of `word`, the values of `keys` in their order; an
+    // attribute the analysis lacks is empty.
+    std::vector<std::vector<std::string>> attributes(const std::string& word,
+                                                     std::initializer_list<const char*> keys) const {
+        std::vector<std::vector<std::string>> out;
         voikko_mor_analysis** list = voikkoAnalyzeWordCstr(handle_, word.c_str());
         for (voikko_mor_analysis** a = list; a && *a; ++a) {
-            VoikkoAnalysis an;
-            if (char* f = voikko_mor_analysis_value_cstr(*a, "FSTOUTPUT")) {
-                an.fst_output = f;
-                voikko_free_mor_analysis_value_cstr(f);
+            std::vector<std::string>& values = out.emplace_back();
+            for (const char* key : keys) {
+                char* v = voikko_mor_analysis_value_cstr(*a, key);
+                values.emplace_back(v ? v : "");
+                if (v) voikko_free_mor_analysis_value_cstr(v);
             }
-            if (char* b = voikko_mor_analysis_value_cstr(*a, "BASEFORM")) {
-                an.baseform = b;
-                voikko_free_mor_analysis_value_cstr(b);
-            }
-            out.push_back(std::move(an));
         }
         if (list) voikko_free_mor_analysis(list);
+        return out;
+    }
+
+    std::vector<VoikkoAnalysis> analyse(const std::string& word) const {
+        std::vector<VoikkoAnalysis> out;
+        for (auto& values : attributes(word, {"FSTOUTPUT", "BASEFORM"}))
+            out.push_back({std::move(values[0]), std::move(values[1])});
         return out;
     }
 
