@@ -96,28 +96,9 @@ const Exception kExceptions[] = {
 
 // ---- Headwords as libvoikko analyses them --------------------------------
 
-std::string lower(std::string_view s) {
-    std::string out;
-    for (Utf8Char c : Utf8Chars(s)) {
-        char32_t v = c.value;
-        if ((v >= U'A' && v <= U'Z') || (v >= 0xC0 && v <= 0xDE && v != 0xD7)) v += 32;
-        else if (v == 0x160 || v == 0x17D) v += 1;
-        append_utf8(out, v);
-    }
-    return out;
-}
+using oracle::lower;
 
-std::string upper_initial(std::string_view s) {
-    std::string out;
-    bool first = true;
-    for (Utf8Char c : Utf8Chars(s)) {
-        char32_t v = c.value;
-        if (first && ((v >= U'a' && v <= U'z') || (v >= 0xE0 && v <= 0xFE && v != 0xF7))) v -= 32;
-        first = false;
-        append_utf8(out, v);
-    }
-    return out;
-}
+using oracle::upper_initial;
 
 // What a path or an analysis says, read from its output symbols: its first
 // lemma, the base form after each later group (the letters outside groups so

@@ -26,17 +26,7 @@ std::string slurp(const fs::path& p) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Lower case for the letters Finnish text uses; enough to compare base forms.
-std::string lower(std::string_view s) {
-    std::string out;
-    for (Utf8Char c : Utf8Chars(s)) {
-        char32_t v = c.value;
-        if ((v >= U'A' && v <= U'Z') || (v >= 0xC0 && v <= 0xDE && v != 0xD7)) v += 32;
-        else if (v == 0x160 || v == 0x17D) v += 1;
-        append_utf8(out, v);
-    }
-    return out;
-}
+using oracle::lower;
 
 using Analyser = oracle::VoikkoAnalyser;
 using Analysis = oracle::VoikkoAnalysis;

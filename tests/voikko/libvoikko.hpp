@@ -4,11 +4,40 @@
 
 #include <libvoikko/voikko.h>
 
+#include "format/utf8.hpp"
+
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvello::oracle {
+
+// Lower case, and a capital first letter, for the letters Finnish text
+// uses: enough to compare base forms with libvoikko's.
+inline std::string lower(std::string_view s) {
+    std::string out;
+    for (Utf8Char c : Utf8Chars(s)) {
+        char32_t v = c.value;
+        if ((v >= U'A' && v <= U'Z') || (v >= 0xC0 && v <= 0xDE && v != 0xD7)) v += 32;
+        else if (v == 0x160 || v == 0x17D) v += 1;
+        append_utf8(out, v);
+    }
+    return out;
+}
+
+inline std::string upper_initial(std::string_view s) {
+    std::string out;
+    bool first = true;
+    for (Utf8Char c : Utf8Chars(s)) {
+        char32_t v = c.value;
+        if (first && ((v >= U'a' && v <= U'z') || (v >= 0xE0 && v <= 0xFE && v != 0xF7))) v -= 32;
+        first = false;
+        append_utf8(out, v);
+    }
+    return out;
+}
+
 
 struct VoikkoAnalysis {
     std::string fst_output, baseform;
