@@ -59,22 +59,6 @@ Cell read_cell(const Analyser& a, std::uint32_t index) {
             static_cast<std::uint32_t>(raw >> 32) & 0xFFFFFF, static_cast<std::uint8_t>(raw >> 56)};
 }
 
-[[gnu::always_inline]] inline bool pass_flag(const FlagDiacritic& f, std::uint16_t& cur) {
-    switch (f.op) {
-        case FlagOp::Set: cur = f.value; return true;
-        case FlagOp::Clear: cur = 0; return true;
-        case FlagOp::Unify:
-            if (cur == 0) {
-                cur = f.value;
-                return true;
-            }
-            return cur == f.value;
-        case FlagOp::Require: return f.value == 1 ? cur != 0 : cur == f.value;
-        case FlagOp::Disallow: return f.value == 1 ? cur == 0 : cur != f.value;
-    }
-    return false;
-}
-
 std::uint16_t input_of(const std::uint8_t* table, std::uint32_t cell) {
     std::uint16_t in;
     std::memcpy(&in, table + std::size_t{cell} * 8, 2);

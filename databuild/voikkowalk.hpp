@@ -25,20 +25,7 @@ struct WalkPath {
 };
 
 inline bool apply_flag(const FlagDiacritic& f, std::array<std::uint16_t, kMaxFeatures>& values) {
-    std::uint16_t& cur = values[f.feature];
-    switch (f.op) {
-        case FlagOp::Set: cur = f.value; return true;
-        case FlagOp::Clear: cur = 0; return true;
-        case FlagOp::Unify:
-            if (cur == 0) {
-                cur = f.value;
-                return true;
-            }
-            return cur == f.value;
-        case FlagOp::Require: return f.value == 1 ? cur != 0 : cur == f.value;
-        case FlagOp::Disallow: return f.value == 1 ? cur == 0 : cur != f.value;
-    }
-    return false;
+    return pass_flag(f, values[f.feature]);
 }
 
 template <class Policy>

@@ -41,6 +41,25 @@ struct FlagDiacritic {
     std::uint16_t value = 0;  // 0 neutral, 1 "any" (no value given), 2.. named values
 };
 
+// Whether a path may take a flag transition when its feature holds `cur`,
+// updating `cur` as the flag says (libvoikko's semantics). Shared by the
+// data build's walk and the run-time analyser, which must agree.
+[[gnu::always_inline]] inline bool pass_flag(const FlagDiacritic& f, std::uint16_t& cur) {
+    switch (f.op) {
+        case FlagOp::Set: cur = f.value; return true;
+        case FlagOp::Clear: cur = 0; return true;
+        case FlagOp::Unify:
+            if (cur == 0) {
+                cur = f.value;
+                return true;
+            }
+            return cur == f.value;
+        case FlagOp::Require: return f.value == 1 ? cur != 0 : cur == f.value;
+        case FlagOp::Disallow: return f.value == 1 ? cur == 0 : cur != f.value;
+    }
+    return false;
+}
+
 inline constexpr std::uint16_t kFinalMarker = 0xFFFF;
 // The walker keeps the flag values of a path in a fixed array.
 inline constexpr std::size_t kMaxFeatures = 64;

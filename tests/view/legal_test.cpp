@@ -58,8 +58,9 @@ TEST(LegalDocuments, LaidOutAsPlainTextDocuments) {
             // A paragraph is one line, for the overlay to wrap: no text line
             // follows another but a heading's underline. Indented lines
             // (list items, commands) stand alone.
-            if (i > 2 && !underline && !lines[i].empty() && lines[i][0] != ' ')
+            if (i > 2 && !underline && !lines[i].empty() && lines[i][0] != ' ') {
                 EXPECT_EQ(lines[i - 1], "") << lines[i];
+            }
         }
     }
     // The privacy text must name the real layout file locations.
