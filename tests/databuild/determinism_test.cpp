@@ -9,14 +9,12 @@
 #include <iterator>
 #include <string>
 
+#include "../support/files.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using orvello::slurp;
 
 TEST(DataBuild, TwoBuildsFromTheSameSourcesAreByteIdentical) {
     fs::path root = fs::temp_directory_path() / ("orvello-determinism-test-" + std::to_string(::getpid()));

@@ -260,8 +260,8 @@ TEST_F(RealData, FrequentEntriesReadCleanly) {
         for (const auto& list : content.expansions)
             for (const Expansion& e : list)
                 for (const std::string& w : c.not_expanded) EXPECT_NE(e.phrase, w) << c.headword;
-        for (const std::string& spec : c.not_linked_in) {
-            const std::string prefix = spec.substr(0, spec.find('|')), word = spec.substr(spec.find('|') + 1);
+        for (const std::string& place : c.not_linked_in) {
+            const std::string prefix = place.substr(0, place.find('|')), word = place.substr(place.find('|') + 1);
             auto it = std::find_if(meanings.begin(), meanings.end(), [&](const std::string& m) { return m.starts_with(prefix); });
             ASSERT_NE(it, meanings.end()) << c.headword << ": " << prefix;
             for (const Link& l : content.links[it - meanings.begin()])

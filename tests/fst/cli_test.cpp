@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/files.hpp"
+
 namespace orvello {
 namespace {
 
@@ -20,13 +22,6 @@ struct Outcome {
     std::string out;
     std::string err;
 };
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void spit(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);

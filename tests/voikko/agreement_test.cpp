@@ -15,16 +15,12 @@
 #include "format/multi.hpp"
 #include "format/utf8.hpp"
 #include "libvoikko.hpp"
+#include "../support/files.hpp"
 
 using namespace orvello;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 using oracle::lower;
 

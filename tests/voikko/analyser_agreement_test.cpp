@@ -18,16 +18,12 @@
 #include "format/fst.hpp"
 #include "tests/support/finnish_text.hpp"
 #include "tests/voikko/libvoikko.hpp"
+#include "../support/files.hpp"
 
 using namespace orvello;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // One reading as both analysers can state it, in libvoikko's own words.
 using Reading = std::array<std::string, 11>;

@@ -17,6 +17,7 @@
 #include "format/voikkofile.hpp"
 #include "format/fst.hpp"
 #include "format/multi.hpp"
+#include "../support/files.hpp"
 
 using namespace orvello;
 namespace fs = std::filesystem;
@@ -32,11 +33,6 @@ const std::vector<std::string> kHeadwords = {
     "linja-auto", "miesten", "multi word", "määritellä", "olla", "on", "opetella", "sanakirja", "sanoa", "talo",
     "talossa", "vanha", "vanhat", "ääntäminen", "ääntää",
 };
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 struct Built {
     std::string fst, multi;
