@@ -1,6 +1,5 @@
 #include "app/load.hpp"
 
-#include <future>
 #include <utility>
 
 #include "core/analyser.hpp"
@@ -11,17 +10,10 @@
 namespace orvello {
 
 Result<AppState> load_state(const Images& images, std::uint16_t left_pct, std::uint16_t matches_pct) {
-    // The morphology's base-word table needs only the headword index, not the
-    // decompressed glosses, so both are made at once: start-up is most of
-    // what a one-shot lookup costs.
-    std::future<Result<Morphology>> morphology = std::async(std::launch::async, [&]() -> Result<Morphology> {
-        Result<FstMap> headwords = FstMap::open(images.glosses_fst);
-        if (!headwords) return fail(headwords.error());  // load_dictionary reports it
-        return load_morphology(images.inflections_fst, images.inflections_multi, *headwords);
-    });
+    // Every loader reads headers only: the images are used where they lie.
     Result<Dictionary> dictionary = load_dictionary(images.glosses_fst, images.glosses_bin);
-    Result<Morphology> loaded = morphology.get();
     if (!dictionary) return fail(dictionary.error());
+    Result<Morphology> loaded = load_morphology(images.inflections_fst, images.inflections_multi, dictionary->base_words);
     if (!loaded) return fail(loaded.error());
     Result<Analyser> analyser = load_analyser(images.mor_vfst);
     if (!analyser) return fail(analyser.error());

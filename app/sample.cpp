@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
 
     auto glosses_fst = build_fst(headwords);
     if (!glosses_fst) return fail_with(glosses_fst.error());
-    auto glosses_bin = encode_glosses(pos, payload, 3);
+    auto glosses_bin = encode_glosses(pos, payload, headwords, 3);
     if (!glosses_bin) return fail_with(glosses_bin.error());
     auto inflections_fst = build_fst(form_items);
     if (!inflections_fst) return fail_with(inflections_fst.error());

@@ -50,7 +50,7 @@ Images synthetic_images() {
     if (!record) fail("encode_record: " + record.error().message);
     Images images;
     auto fst = build_fst({{"synteettinen", 0}});
-    auto bin = encode_glosses({"noun", "verb", "adj"}, *record, 3);
+    auto bin = encode_glosses({"noun", "verb", "adj"}, *record, {{"synteettinen", 0}}, 3);
     auto forms = build_fst({});
     auto multi = encode_multi_table({});
     if (!fst || !bin || !forms || !multi) fail("cannot build the synthetic images");

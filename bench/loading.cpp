@@ -1,11 +1,12 @@
-// Start-up cost: load_dictionary plus load_morphology, next to its two
-// unavoidable parts measured alone in the same run: the zstd decompression of
-// the glosses payload and one enumeration of the headword keys. The load
-// should stay within twice their sum.
+// Start-up cost: load_dictionary plus load_morphology, which read headers
+// only, next to the work a start-up that decoded everything would do,
+// measured in the same run: every glosses block decompressed and one
+// enumeration of the headword keys. Also one lookup with a cold block cache
+// (a block decompressed) and with a warm one.
 //
 // Images: synthetic ones of about 100,000 headwords and 10 million forms,
 // made with the writers on the first run and cached in
-// $TMPDIR/orvello-bench-loading-v2; and the real images too when they exist
+// $TMPDIR/orvello-bench-loading-v3; and the real images too when they exist
 // ($ORVELLO_IMAGE_DIR, else <build>/data beside this program's folder).
 
 #include <benchmark/benchmark.h>
@@ -146,10 +147,12 @@ Images make_synthetic() {
 
     Images images;
     ByteVec payload;
+    HeadwordOffsets offsets;
     {
         FstWriter index;
         for (const std::string& h : headwords) {
             must(index.add(h, payload.size()), "glosses.fst");
+            offsets.emplace_back(h, payload.size());
             std::vector<SectionInput> sections(rng.below(4) == 0 ? 2 : 1);
             for (SectionInput& s : sections) {
                 s.pos_idx = static_cast<std::uint8_t>(rng.below(pos_names.size()));
@@ -161,7 +164,7 @@ Images make_synthetic() {
         }
         images.glosses_fst = index.finish();
     }
-    images.glosses_bin = must(encode_glosses(pos_names, payload, 19), "glosses.bin");
+    images.glosses_bin = must(encode_glosses(pos_names, payload, offsets, 19), "glosses.bin");
 
     std::vector<std::string> endings;
     {
@@ -243,21 +246,20 @@ void bench_load(benchmark::State& state, const Images* images) {
         auto dictionary = load_dictionary(images->glosses_fst, images->glosses_bin);
         if (!dictionary) return state.SkipWithError(dictionary.error().message.c_str());
         auto morphology = load_morphology(images->inflections_fst, images->inflections_multi,
-                                          dictionary->headword_index);
+                                          dictionary->base_words);
         if (!morphology) return state.SkipWithError(morphology.error().message.c_str());
-        benchmark::DoNotOptimize(dictionary->payload.data());
-        benchmark::DoNotOptimize(morphology->base_words.data());
+        benchmark::DoNotOptimize(dictionary->glosses.blocks.data());
+        benchmark::DoNotOptimize(morphology->multi.body.data());
     }
 }
 
-// The same one-shot call into a buffer of the declared size as the loader makes.
+// Every block in turn: what a start-up that decoded the payload would pay.
 void bench_decompress(benchmark::State& state, const Images* images) {
     const GlossesHeader header = must(decode_glosses_header(images->glosses_bin), "glosses.bin");
     for (auto _ : state) {
-        ByteVec plain(header.plain_size);
-        const std::size_t n = ZSTD_decompress(plain.data(), plain.size(), header.payload.data(), header.payload.size());
-        if (ZSTD_isError(n) || n != plain.size()) return state.SkipWithError("decompression failed");
-        benchmark::DoNotOptimize(plain.data());
+        auto plain = read_all_gloss_blocks(header);
+        if (!plain) return state.SkipWithError(plain.error().message.c_str());
+        benchmark::DoNotOptimize(plain->data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * header.plain_size);
 }
@@ -282,7 +284,13 @@ void bench_lookup(benchmark::State& state, const Images* images) {
     for (std::size_t i = 0; auto item = keys.next(); ++i)
         if (i % 97 == 0) words.emplace_back(item->key);
     std::size_t i = 0;
+    const bool cold = state.range(0) == 1;
     for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            dictionary->blocks = GlossBlockCache{};
+            state.ResumeTiming();
+        }
         auto entry = lookup_entry(*dictionary, words[i++ % words.size()]);
         benchmark::DoNotOptimize(entry);
     }
@@ -320,12 +328,13 @@ int main(int argc, char** argv) {
     for (const auto& [label, images] : sets) {
         describe(label.c_str(), *images);
         const Images* p = images.get();
-        benchmark::RegisterBenchmark(("load/" + label).c_str(), bench_load, p)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("load/" + label).c_str(), bench_load, p)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("decompress/" + label).c_str(), bench_decompress, p)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("enumerate/" + label).c_str(), bench_enumerate, p)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("lookup_entry/" + label).c_str(), bench_lookup, p);
+        benchmark::RegisterBenchmark(("lookup_entry/warm/" + label).c_str(), bench_lookup, p)->Arg(0);
+        benchmark::RegisterBenchmark(("lookup_entry/cold/" + label).c_str(), bench_lookup, p)->Arg(1);
     }
 
     RatioReporter reporter;
@@ -335,8 +344,8 @@ int main(int argc, char** argv) {
         auto get = [&](const std::string& name) { return reporter.ns.count(name) ? reporter.ns[name] : 0.0; };
         const double load = get("load/" + label), parts = get("decompress/" + label) + get("enumerate/" + label);
         if (load == 0 || parts == 0) continue;
-        fmt::print("{}: load {:.2f} ms, decompression + enumeration {:.2f} ms, ratio {:.2f} (target at most 2)\n",
-                   label, load / 1e6, parts / 1e6, load / parts);
+        fmt::print("{}: load {:.1f} µs; decompressing and enumerating everything would take {:.2f} ms\n", label,
+                   load / 1e3, parts / 1e6);
     }
     benchmark::Shutdown();
     return 0;

@@ -59,7 +59,7 @@ inline Images read_images(const std::filesystem::path& dir = image_dir()) {
 inline std::unique_ptr<AppState> load_state(const Images& images) {
     auto dictionary = load_dictionary(images.glosses_fst, images.glosses_bin);
     if (!dictionary) fail("load_dictionary: " + dictionary.error().message);
-    auto morphology = load_morphology(images.inflections_fst, images.inflections_multi, dictionary->headword_index);
+    auto morphology = load_morphology(images.inflections_fst, images.inflections_multi, dictionary->base_words);
     if (!morphology) fail("load_morphology: " + morphology.error().message);
     auto analyser = load_analyser(images.mor_vfst);
     if (!analyser) fail("load_analyser: " + analyser.error().message);
@@ -74,7 +74,7 @@ inline std::vector<std::string> largest_entries(const Dictionary& dictionary, st
     while (auto item = stream.next()) keys.emplace_back(std::string(item->key), item->value);
     std::vector<std::pair<std::uint64_t, std::string>> sized;
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        const std::uint64_t end = i + 1 < keys.size() ? keys[i + 1].second : dictionary.payload.size();
+        const std::uint64_t end = i + 1 < keys.size() ? keys[i + 1].second : dictionary.glosses.plain_size;
         sized.emplace_back(end > keys[i].second ? end - keys[i].second : 0, keys[i].first);
     }
     count = std::min(count, sized.size());

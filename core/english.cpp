@@ -108,8 +108,10 @@ std::vector<Translation> translations_of(const EnglishIndex& index, const Dictio
     const auto value = index.keys.get(key);
     if (!value) return out;
     std::vector<Ranked> ranked;
-    for (std::uint32_t id : ids_of(index, *value, morphology.base_words.size())) {
-        const std::string& headword = morphology.base_words[id];
+    for (std::uint32_t id : ids_of(index, *value, morphology.base_words.count)) {
+        const auto word = base_word(morphology.base_words, id);
+        if (!word) continue;
+        const std::string headword(*word);
         const std::optional<Entry> entry = lookup_entry(dictionary, headword);
         if (!entry) continue;
         Ranked r{false, false, nowhere, nowhere, Translation{headword, std::string(key)}};

@@ -1,12 +1,13 @@
 #pragma once
 // The inflection data set: the form index, the multi-analysis table and the
-// base-word table (the headwords in key order, position = base id).
+// base-word table (the headwords in key order, position = base id), all read
+// in place from the compiled-in images.
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
+#include "format/basewords.hpp"
 #include "format/bytes.hpp"
 #include "format/error.hpp"
 #include "format/fst.hpp"
@@ -16,13 +17,14 @@ namespace orvello {
 
 struct Morphology {
     MultiTable multi;
-    std::vector<std::string> base_words;
+    BaseWords base_words;
     FstMap form_index;
 };
 
-Result<Morphology> load_morphology(Bytes inflections_fst, Bytes inflections_multi, const FstMap& headword_index);
+// `base_words` is the Dictionary's table (a view of glosses.bin).
+Result<Morphology> load_morphology(Bytes inflections_fst, Bytes inflections_multi, const BaseWords& base_words);
 
-// The headwords an inflections.fst value names, as views into `base_words`.
+// The headwords an inflections.fst value names, as views into the base-word table.
 Result<std::vector<std::string_view>> resolve_value(const Morphology& morphology, std::uint64_t value);
 
 }  // namespace orvello

@@ -565,18 +565,20 @@ GlossBuild build_glosses(const DictParse& fin_eng, const DictParse& eng_fin, con
 Result<GlossImages> encode_gloss_images(const GlossBuild& build, int zstd_level) {
     GlossImages images;
     std::vector<std::uint8_t> payload;
+    HeadwordOffsets offsets;
     FstWriter writer;
     for (const BuiltHeadword& hw : build.headwords) {
         auto record = encode_record(hw.sections);
         if (!record) return fail(with_context(fmt::format("encoding the record of \"{}\"", hw.text), record.error()));
         if (auto added = writer.add(hw.text, payload.size()); !added)
             return fail(with_context(fmt::format("adding \"{}\" to glosses.fst", hw.text), added.error()));
+        offsets.emplace_back(hw.text, payload.size());
         payload.insert(payload.end(), record->begin(), record->end());
     }
     images.plain_size = payload.size();
     if (payload.size() > 0xFFFFFFFFu) return fail("glosses payload exceeds 4 GiB");
     images.fst = writer.finish();
-    auto bin = encode_glosses(gloss_pos_names(), payload, zstd_level);
+    auto bin = encode_glosses(gloss_pos_names(), payload, offsets, zstd_level);
     if (!bin) return fail(with_context("encoding glosses.bin", bin.error()));
     images.bin = std::move(*bin);
     return images;

@@ -6,6 +6,14 @@
 
 namespace orvello {
 
+namespace {
+
+std::uint32_t index_field(Bytes index, std::size_t block, std::size_t field) {
+    return *read_u32(index, 8 * block + 4 * field);
+}
+
+}  // namespace
+
 Result<GlossesHeader> decode_glosses_header(Bytes file) {
     std::size_t pos = 0;
     // Every field is taken through here so that no read can leave the file.
@@ -15,6 +23,11 @@ Result<GlossesHeader> decode_glosses_header(Bytes file) {
         pos += n;
         return b;
     };
+    auto take_u32 = [&]() -> std::optional<std::uint32_t> {
+        auto b = take(4);
+        if (!b) return std::nullopt;
+        return *read_u32(*b, 0);
+    };
     auto truncated = [] { return fail("truncated header"); };
 
     auto magic = take(4);
@@ -23,7 +36,7 @@ Result<GlossesHeader> decode_glosses_header(Bytes file) {
 
     auto version = take(1);
     if (!version) return truncated();
-    if ((*version)[0] != 1) return fail(fmt::format("unsupported version {}", (*version)[0]));
+    if ((*version)[0] != glosses_version) return fail(fmt::format("unsupported version {}", (*version)[0]));
 
     auto count = take(1);
     if (!count) return truncated();
@@ -40,15 +53,58 @@ Result<GlossesHeader> decode_glosses_header(Bytes file) {
         header.pos_names.push_back(*text);
     }
 
-    auto plain_size = take(4);
-    if (!plain_size) return truncated();
-    header.plain_size = *read_u32(*plain_size, 0);
-    auto compressed_size = take(4);
-    if (!compressed_size) return truncated();
-    auto payload = take(*read_u32(*compressed_size, 0));
-    if (!payload) return truncated();
-    header.payload = *payload;
+    // A failed take leaves the position, so once one fails every later one of
+    // the same width does too; sections of other widths are checked one by one.
+    auto plain_size = take_u32();
+    auto block_count = take_u32();
+    auto dictionary_size = take_u32();
+    auto base_words_size = take_u32();
+    if (!base_words_size) return truncated();
+    header.plain_size = *plain_size;
+    header.block_count = *block_count;
+    auto index = take(8 * (std::size_t{*block_count} + 1));
+    if (!index) return truncated();
+    auto dictionary = take(*dictionary_size);
+    if (!dictionary) return truncated();
+    auto base_words = take(*base_words_size);
+    if (!base_words) return truncated();
+    header.block_index = *index;
+    header.zstd_dictionary = *dictionary;
+    header.base_words = *base_words;
+
+    // Starts that only grow and end at the plain size: then every offset
+    // below the plain size has exactly one block, and every block has bytes.
+    for (std::size_t i = 0; i <= header.block_count; ++i) {
+        const std::uint32_t plain = index_field(header.block_index, i, 0);
+        const std::uint32_t compressed = index_field(header.block_index, i, 1);
+        const bool sound = i == 0 ? plain == 0 && compressed == 0
+                                  : plain > index_field(header.block_index, i - 1, 0) &&
+                                        compressed > index_field(header.block_index, i - 1, 1);
+        if (!sound) return fail(fmt::format("bad block index at block {}", i));
+    }
+    if (index_field(header.block_index, header.block_count, 0) != header.plain_size)
+        return fail(fmt::format("block index ends at {}, not at the plain size {}",
+                                index_field(header.block_index, header.block_count, 0), header.plain_size));
+    auto blocks = take(index_field(header.block_index, header.block_count, 1));
+    if (!blocks) return truncated();
+    header.blocks = *blocks;
     return header;
+}
+
+std::optional<GlossBlock> find_gloss_block(const GlossesHeader& header, std::uint64_t offset) {
+    if (offset >= header.plain_size) return std::nullopt;
+    // The last block whose start is at or before the offset.
+    std::size_t low = 0;
+    std::size_t high = header.block_count;  // the sentinel's start is the plain size, beyond the offset
+    while (high - low > 1) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (index_field(header.block_index, mid, 0) <= offset) low = mid;
+        else high = mid;
+    }
+    const std::uint32_t start = index_field(header.block_index, low, 1);
+    const std::uint32_t end = index_field(header.block_index, low + 1, 1);
+    return GlossBlock{static_cast<std::uint32_t>(low), index_field(header.block_index, low, 0),
+                      index_field(header.block_index, low + 1, 0), header.blocks.subspan(start, end - start)};
 }
 
 Result<DecodedEntry> decode_entry(Bytes record, const std::vector<std::string>& pos_names) {

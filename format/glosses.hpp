@@ -1,9 +1,11 @@
 #pragma once
-// Decoders of glosses.bin: the header with its part-of-speech table, and one
-// record (a headword's sections and meanings) from the decompressed payload.
+// Decoders of glosses.bin: the header with its part-of-speech table, block
+// index, zstd dictionary and base-word table, and one record (a headword's
+// sections and meanings) from a decompressed block.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,10 +30,25 @@ struct Entry {
 
 using PosTable = std::vector<std::string_view>;
 
+inline constexpr std::uint8_t glosses_version = 2;
+
 struct GlossesHeader {
     PosTable pos_names;  // views into the file bytes
-    Bytes payload;       // the compressed payload
     std::uint32_t plain_size = 0;
+    std::uint32_t block_count = 0;
+    Bytes block_index;      // block_count + 1 pairs (plain start, compressed start), u32 each
+    Bytes zstd_dictionary;  // empty: the blocks are compressed without one
+    Bytes base_words;       // the base-word table (format/basewords.hpp)
+    Bytes blocks;           // the compressed blocks back to back
+};
+
+// Block i holds the plain bytes [plain_start, plain_end) of the payload as
+// one zstd frame.
+struct GlossBlock {
+    std::uint32_t index = 0;
+    std::uint32_t plain_start = 0;
+    std::uint32_t plain_end = 0;
+    Bytes frame;
 };
 
 struct DecodedEntry {
@@ -39,7 +56,10 @@ struct DecodedEntry {
     std::size_t consumed = 0;
 };
 
+// Checks the whole block index, so that a block found later is one the file holds.
 Result<GlossesHeader> decode_glosses_header(Bytes file);
+// The block that holds plain offset `offset`; nothing at or beyond the plain size.
+std::optional<GlossBlock> find_gloss_block(const GlossesHeader& header, std::uint64_t offset);
 Result<DecodedEntry> decode_entry(Bytes record, const std::vector<std::string>& pos_names);
 
 }  // namespace orvello

@@ -1,6 +1,9 @@
 #pragma once
-// Decoders of inflections-multi.bin: the headword-id lists of forms that
-// belong to several headwords.
+// Decoders of inflections-multi.bin (and english-multi.bin): the headword-id
+// lists of forms that belong to several headwords, read in place.
+//
+// Layout: "ORVM", version 2, u32 E, then E u32 offsets of the entries within
+// the body, then the body: per entry a u8 count n and n u32 ids.
 
 #include <cstdint>
 #include <vector>
@@ -12,11 +15,15 @@ namespace orvello {
 
 using MultiEntry = std::vector<std::uint32_t>;
 
+inline constexpr std::uint8_t multi_version = 2;
+
 struct MultiTable {
-    std::vector<std::uint32_t> offsets;  // byte offset of each entry within `body`
-    Bytes body;                          // borrowed from the image, from offset 9
+    std::uint32_t count = 0;
+    Bytes offsets;  // E u32: byte offset of each entry within `body`
+    Bytes body;     // after the offsets
 };
 
+// Reads only the header; each entry is checked when it is fetched.
 Result<MultiTable> decode_multi_table(Bytes file);
 Result<MultiEntry> multi_entry(const MultiTable& table, std::uint32_t index);
 

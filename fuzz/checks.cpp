@@ -9,8 +9,10 @@
 
 #include "app/decode.hpp"
 #include "core/analyser.hpp"
+#include "core/glossblocks.hpp"
 #include "core/layoutfile.hpp"
 #include "core/morphology.hpp"
+#include "format/basewords.hpp"
 #include "format/fst.hpp"
 #include "format/glosses.hpp"
 #include "format/multi.hpp"
@@ -152,21 +154,43 @@ Finding check_fst(Bytes input) {
     return std::nullopt;
 }
 
+// The blocks a lookup would read, and the base words a value would name.
+Finding check_glosses_sections(const GlossesHeader& header, Bytes input, const std::vector<std::string>& names) {
+    for (Bytes section : {header.block_index, header.zstd_dictionary, header.base_words, header.blocks})
+        if (!within(section, input)) return "a section of the header leaves the file";
+    GlossBlockCache cache;
+    for (std::uint64_t offset = 0, n = 0; offset < header.plain_size && n < 16; ++n) {
+        const std::optional<GlossBlock> block = find_gloss_block(header, offset);
+        if (!block) return fmt::format("no block holds offset {} below the plain size", offset);
+        if (block->plain_start != offset || block->plain_end <= offset) return "blocks do not follow each other";
+        if (!within(block->frame, header.blocks)) return "a block's frame leaves the blocks";
+        if (auto plain = read_gloss_block(cache, header, *block)) {
+            if (plain->size() != block->plain_end - block->plain_start) return "a block decoded to another size";
+            if (auto f = check_records(*plain, names)) return f;
+        }
+        offset = block->plain_end;
+    }
+    if (find_gloss_block(header, header.plain_size)) return "a block holds the offset of the plain size";
+    if (auto words = decode_base_words(header.base_words)) {
+        for (std::uint32_t id = 0; id < std::min<std::uint32_t>(words->count, 64); ++id)
+            if (auto word = base_word(*words, id)) {
+                if (!within(*word, input)) return "a base word leaves the file";
+                if (!is_valid_utf8(*word)) return "a base word is not UTF-8";
+            }
+        if (base_word(*words, words->count)) return "a base word past the count was found";
+    }
+    return std::nullopt;
+}
+
 Finding check_glosses(Bytes input) {
     auto header = decode_glosses_header(input);
-    std::vector<std::string> names = fixed_pos_names();
     if (header) {
-        if (!within(header->payload, input)) return "the payload view leaves the file";
         for (std::string_view name : header->pos_names) {
             if (!within(name, input)) return "a part-of-speech name leaves the file";
             if (!is_valid_utf8(name)) return "a part-of-speech name is not UTF-8";
         }
-        // The payload ends the header: its length is the u32 just before it.
-        const auto at = static_cast<std::size_t>(reinterpret_cast<const std::uint8_t*>(header->payload.data()) -
-                                                 input.data());
-        if (at < 14 || *read_u32(input, at - 4) != header->payload.size())
-            return "the payload length is not the one stored before it";
-        names.assign(header->pos_names.begin(), header->pos_names.end());
+        const std::vector<std::string> names(header->pos_names.begin(), header->pos_names.end());
+        if (auto f = check_glosses_sections(*header, input, names)) return f;
         if (auto f = check_records(input, names)) return f;
     }
     return check_records(input, fixed_pos_names());
@@ -175,29 +199,40 @@ Finding check_glosses(Bytes input) {
 Finding check_multi(Bytes input) {
     auto table = decode_multi_table(input);
     if (!table) return std::nullopt;
-    const std::size_t count = table->offsets.size();
+    const std::size_t count = table->count;
     if (count != *read_u32(input, 5)) return "the table holds another number of entries than its header";
-    if (!within(table->body, input)) return "the body view leaves the file";
+    if (!within(table->offsets, input) || !within(table->body, input)) return "a view leaves the file";
 
-    std::vector<MultiEntry> entries;
-    entries.reserve(count);
+    // Offsets are checked only when an entry is fetched: a damaged entry
+    // fails alone. Where the offsets are the ones the writer makes, what was
+    // read must re-encode to the bytes it came from.
+    std::vector<MultiEntry> entries(count);
+    std::vector<bool> fetched(count);
+    bool canonical = true;
+    std::size_t expected_offset = 0;
     for (std::size_t i = 0; i < count; ++i) {
         auto ids = multi_entry(*table, static_cast<std::uint32_t>(i));
-        if (!ids) return fmt::format("entry {} of a decoded table fails: {}", i, ids.error().message);
-        entries.push_back(std::move(*ids));
+        canonical = canonical && ids && *read_u32(table->offsets, 4 * i) == expected_offset;
+        if (!ids) continue;
+        expected_offset += 1 + 4 * ids->size();
+        entries[i] = std::move(*ids);
+        fetched[i] = true;
     }
     if (multi_entry(*table, static_cast<std::uint32_t>(count)))
         return "an entry past the end was found";
-    // Everything read must re-encode to the bytes it came from.
-    auto encoded = encode_multi_table(entries);
-    if (!encoded) return fmt::format("decoded entries do not encode: {}", encoded.error().message);
-    if (encoded->size() > input.size() || !std::equal(encoded->begin(), encoded->end(), input.begin()))
-        return "the decoded table does not encode back to its bytes";
+    if (canonical) {
+        auto encoded = encode_multi_table(entries);
+        if (!encoded) return fmt::format("decoded entries do not encode: {}", encoded.error().message);
+        if (encoded->size() > input.size() || !std::equal(encoded->begin(), encoded->end(), input.begin()))
+            return "the decoded table does not encode back to its bytes";
+    }
 
+    const std::vector<std::string>& words = fixed_base_words();
+    const std::vector<std::uint8_t> word_table =
+        encode_base_words(std::vector<std::string_view>(words.begin(), words.end()));
     Morphology morphology;
-    morphology.multi = std::move(*table);
-    morphology.base_words = fixed_base_words();
-    const auto& words = morphology.base_words;
+    morphology.multi = *table;
+    morphology.base_words = *decode_base_words(word_table);
     const std::uint32_t w = static_cast<std::uint32_t>(words.size());
     const std::uint32_t e = static_cast<std::uint32_t>(count);
     std::vector<std::uint64_t> values = {0,
@@ -218,14 +253,13 @@ Finding check_multi(Bytes input) {
             continue;
         }
         for (std::string_view word : *resolved) {
-            const bool known = std::any_of(words.begin(), words.end(),
-                                           [&](const std::string& s) { return s.data() == word.data() && s == word; });
-            if (!known) return "a resolved headword is not a view into the base-word table";
+            const bool known = std::find(words.begin(), words.end(), word) != words.end();
+            if (!known || !within(word, word_table)) return "a resolved headword is not a view into the base-word table";
         }
         if ((low & multi_value_flag) == 0 && resolved->size() != 1) return "a single value resolved to several words";
         if ((low & multi_value_flag) != 0) {
             const std::uint32_t index = low & ~multi_value_flag;
-            if (index >= e || resolved->size() != entries[index].size())
+            if (index >= e || !fetched[index] || resolved->size() != entries[index].size())
                 return "a multiple value resolved to another number of words than its entry holds";
         }
     }

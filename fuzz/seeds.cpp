@@ -84,19 +84,22 @@ bool glosses_seeds(const fs::path& dir) {
         {{4, {"line one\nline two [bracketed]"}}, {3, {"ä ö ”"}}},
     };
     Bytes8 payload;
+    HeadwordOffsets headwords;
     for (const auto& r : records) {
         auto bytes = encode_record(r);
         if (!bytes) return false;
         write(dir, n, *bytes);
+        headwords.emplace_back(std::string(1, static_cast<char>('a' + headwords.size())), payload.size());
         payload.insert(payload.end(), bytes->begin(), bytes->end());
     }
     write(dir, n, payload);
-    for (int level : {1, 19}) {
-        auto file = encode_glosses(names, payload, level);
+    // One block, and a block per record.
+    for (std::size_t block_size : {4096, 8}) {
+        auto file = encode_glosses(names, payload, headwords, 19, GlossBlocking{block_size, 0});
         if (!file) return false;
         write(dir, n, *file);
     }
-    auto no_names = encode_glosses({}, payload, 1);
+    auto no_names = encode_glosses({}, payload, headwords, 1);
     if (!no_names) return false;
     write(dir, n, *no_names);
     return true;

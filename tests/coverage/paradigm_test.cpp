@@ -577,7 +577,7 @@ TEST(RealParadigms, EveryFormOfTheSlotsMapsToItsHeadword) {
     oracle::VoikkoAnalyser voikko;
     ASSERT_TRUE(voikko.ok()) << "libvoikko: " << voikko.error();
     auto morphology = load_morphology(realdata::images().inflections_fst, realdata::images().inflections_multi,
-                                      realdata::dictionary().headword_index);
+                                      realdata::dictionary().base_words);
     ASSERT_TRUE(morphology) << morphology.error().message;
 
     CheckedHeads setup = analyse_headwords(*v, voikko);

@@ -30,7 +30,7 @@ TEST(RealRecall, RunningTextFindsItsHeadwords) {
     ASSERT_TRUE(voikko.ok()) << "libvoikko: " << voikko.error();
     const Dictionary& d = realdata::dictionary();
     auto morphology = load_morphology(realdata::images().inflections_fst, realdata::images().inflections_multi,
-                                      d.headword_index);
+                                      d.base_words);
     ASSERT_TRUE(morphology) << morphology.error().message;
 
     // A reader types a word as the text has it, or in lower case at the start

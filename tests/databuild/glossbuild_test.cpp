@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include <zstd.h>
 
 #include <map>
 
+#include "core/glossblocks.hpp"
 #include "databuild/glossbuild.hpp"
 #include "format/fst.hpp"
 #include "format/glosses.hpp"
@@ -300,9 +300,9 @@ TEST_F(Merge, ImagesDecodeBackToTheBuild) {
     ASSERT_TRUE(header) << header.error().message;
     EXPECT_EQ(std::vector<std::string>(header->pos_names.begin(), header->pos_names.end()), gloss_pos_names());
     ASSERT_EQ(header->plain_size, images->plain_size);
-    std::vector<std::uint8_t> payload(header->plain_size);
-    ASSERT_EQ(ZSTD_decompress(payload.data(), payload.size(), header->payload.data(), header->payload.size()),
-              payload.size());
+    auto blocks = read_all_gloss_blocks(*header);
+    ASSERT_TRUE(blocks) << blocks.error().message;
+    const std::vector<std::uint8_t>& payload = *blocks;
 
     // Records back to back in key order, each at the offset its key maps to.
     std::size_t expected_offset = 0;

@@ -89,7 +89,7 @@ inline DataSet make_data_set(std::vector<Headword> headwords, std::vector<Form> 
         headword_items.emplace_back(h.headword, offset);
     }
     images->glosses_fst = expect_ok(build_fst(headword_items), "glosses fst");
-    images->glosses_bin = expect_ok(encode_glosses(pos_names, payload, 3), "encode_glosses");
+    images->glosses_bin = expect_ok(encode_glosses(pos_names, payload, headword_items, 3), "encode_glosses");
 
     std::vector<MultiEntry> multi;
     std::vector<std::pair<std::string, std::uint64_t>> form_items;
@@ -116,7 +116,7 @@ inline DataSet make_data_set(std::vector<Headword> headwords, std::vector<Form> 
 
     Dictionary dictionary = expect_ok(load_dictionary(images->glosses_fst, images->glosses_bin), "load_dictionary");
     Morphology morphology = expect_ok(
-        load_morphology(images->inflections_fst, images->inflections_multi, dictionary.headword_index),
+        load_morphology(images->inflections_fst, images->inflections_multi, dictionary.base_words),
         "load_morphology");
     return DataSet{std::move(images), std::move(dictionary), std::move(morphology), Analyser{}};
 }

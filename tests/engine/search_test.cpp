@@ -20,7 +20,9 @@ Dictionary dictionary_of_keys(std::vector<std::uint8_t>& image, Words keys) {
     std::vector<std::pair<std::string, std::uint64_t>> items;
     for (const std::string& k : keys) items.emplace_back(k, 0);
     image = fixture::expect_ok(build_fst(items), "fst");
-    return Dictionary{{}, {}, fixture::expect_ok(FstMap::open(image), "open")};
+    Dictionary dictionary;
+    dictionary.headword_index = fixture::expect_ok(FstMap::open(image), "open");
+    return dictionary;
 }
 
 TEST(SearchMatches, PrefixRuleAndByteOrder) {

@@ -34,7 +34,7 @@ protected:
         };
         auto dictionary = load_dictionary(images[0], images[1]);
         ASSERT_TRUE(dictionary) << dictionary.error().message;
-        auto morphology = load_morphology(images[2], images[3], dictionary->headword_index);
+        auto morphology = load_morphology(images[2], images[3], dictionary->base_words);
         ASSERT_TRUE(morphology) << morphology.error().message;
         auto english = load_english_index(images[4], images[5]);
         ASSERT_TRUE(english) << english.error().message;

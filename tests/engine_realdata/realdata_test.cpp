@@ -44,7 +44,7 @@ protected:
         auto dictionary = load_dictionary(images->glosses_fst, images->glosses_bin);
         ASSERT_TRUE(dictionary) << dictionary.error().message;
         auto morphology =
-            load_morphology(images->inflections_fst, images->inflections_multi, dictionary->headword_index);
+            load_morphology(images->inflections_fst, images->inflections_multi, dictionary->base_words);
         ASSERT_TRUE(morphology) << morphology.error().message;
         auto analyser = load_analyser(images->mor_vfst);
         ASSERT_TRUE(analyser) << analyser.error().message;

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
+#include "format/basewords.hpp"
 #include "format/glosses.hpp"
 #include "format/write/glosseswriter.hpp"
 
@@ -15,13 +18,44 @@ using ByteVec = std::vector<std::uint8_t>;
 
 ByteVec bytes_of(std::string_view s) { return ByteVec(s.begin(), s.end()); }
 
-ByteVec header_with(std::string_view names_part, std::uint32_t plain, std::uint32_t c, std::string_view rest) {
-    std::string s = "ORVB\x01";
-    s += names_part;
-    for (int i = 0; i < 4; ++i) s += static_cast<char>(plain >> (8 * i));
-    for (int i = 0; i < 4; ++i) s += static_cast<char>(c >> (8 * i));
-    s += rest;
-    return bytes_of(s);
+void put32(std::string& s, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) s += static_cast<char>(v >> (8 * i));
+}
+
+// A version-2 file: names, then the sizes, the block index as given, the
+// dictionary, the base-word table and the blocks.
+struct Layout {
+    std::string names = std::string("\0", 1);
+    std::uint32_t plain = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> index = {{0, 0}};
+    std::string dictionary;
+    std::string base_words = std::string("\0\0\0\0\0\0\0\0", 8);
+    std::string blocks;
+};
+
+ByteVec file_of(const Layout& l) {
+    std::string s = "ORVB\x02";
+    s += l.names;
+    put32(s, l.plain);
+    put32(s, static_cast<std::uint32_t>(l.index.size() - 1));
+    put32(s, static_cast<std::uint32_t>(l.dictionary.size()));
+    put32(s, static_cast<std::uint32_t>(l.base_words.size()));
+    for (auto [plain, compressed] : l.index) {
+        put32(s, plain);
+        put32(s, compressed);
+    }
+    return bytes_of(s + l.dictionary + l.base_words + l.blocks);
+}
+
+// Three blocks: plain [0, 10), [10, 25), [25, 40), compressed 3, 4 and 2 bytes.
+Layout three_blocks() {
+    Layout l;
+    l.names = std::string("\x02\x04noun\x04verb", 11);
+    l.plain = 40;
+    l.index = {{0, 0}, {10, 3}, {25, 7}, {40, 9}};
+    l.dictionary = "DICT";
+    l.blocks = "aaabbbbcc";
+    return l;
 }
 
 TEST(GlossesHeader, FailuresInReadOrder) {
@@ -30,53 +64,94 @@ TEST(GlossesHeader, FailuresInReadOrder) {
         ByteVec file;
         std::string message;
     };
-    const std::string full = std::string("ORVB\x01\x02\x04noun\x04verb") + std::string("\x03\0\0\0\x03\0\0\0abc", 11);
+    const ByteVec full = file_of(three_blocks());
+    auto with = [](auto change) {
+        Layout l = three_blocks();
+        change(l);
+        return file_of(l);
+    };
     std::vector<Case> cases = {
         {"empty", {}, "truncated header"},
         {"three bytes", bytes_of("ORV"), "truncated header"},
         {"magic only", bytes_of("ORVB"), "truncated header"},
-        {"last magic byte", bytes_of("ORVC\x01"), "bad magic"},
-        {"first magic byte", {'X', 'R', 'V', 'B', 1, 0}, "bad magic"},
+        {"last magic byte", bytes_of("ORVC\x02"), "bad magic"},
+        {"first magic byte", {'X', 'R', 'V', 'B', 2, 0}, "bad magic"},
         {"lower case", bytes_of("orvb"), "bad magic"},
-        {"version 2", {'O', 'R', 'V', 'B', 2, 0}, "unsupported version 2"},
+        {"version 1", {'O', 'R', 'V', 'B', 1, 0}, "unsupported version 1"},
         {"version 0", bytes_of(std::string("ORVB\0\0", 6)), "unsupported version 0"},
         {"version 255", bytes_of("ORVB\xff"), "unsupported version 255"},
-        {"no name count", bytes_of("ORVB\x01"), "truncated header"},
-        {"name cut", bytes_of("ORVB\x01\x01\x04nou"), "truncated header"},
-        {"name length missing", bytes_of("ORVB\x01\x02\x04noun"), "truncated header"},
-        {"sizes cut", {'O', 'R', 'V', 'B', 1, 0, 1, 0, 0, 0, 2, 0}, "truncated header"},
-        {"payload past the end", header_with(std::string("\0", 1), 3, 4, "abc"), "truncated header"},
+        {"no name count", bytes_of("ORVB\x02"), "truncated header"},
+        {"name cut", bytes_of("ORVB\x02\x01\x04nou"), "truncated header"},
+        {"name length missing", bytes_of("ORVB\x02\x02\x04noun"), "truncated header"},
+        {"block count past the file", [&] {
+             ByteVec f = full;
+             f[20] = 0xE8;  // the block count, 1000 blocks where the file holds 3
+             f[21] = 0x03;
+             return f;
+         }(), "truncated header"},
+        {"blocks past the end", with([](Layout& l) { l.blocks.pop_back(); }), "truncated header"},
+        {"index not from 0", with([](Layout& l) { l.index[0] = {1, 0}; }), "bad block index at block 0"},
+        {"compressed not from 0", with([](Layout& l) { l.index[0] = {0, 1}; }), "bad block index at block 0"},
+        {"plain starts fall", with([](Layout& l) { l.index[2].first = 9; }), "bad block index at block 2"},
+        {"an empty block", with([](Layout& l) { l.index[2].first = 10; }), "bad block index at block 2"},
+        {"frames fall", with([](Layout& l) { l.index[3].second = 7; }), "bad block index at block 3"},
+        {"index short of the plain size", with([](Layout& l) { l.plain = 41; }),
+         "block index ends at 40, not at the plain size 41"},
+        {"no blocks but a plain size", file_of(Layout{.plain = 5}), "block index ends at 0, not at the plain size 5"},
     };
-    // Cutting a valid header anywhere must fail as truncated, never read further.
+    // Cutting a valid file anywhere must fail as truncated, never read further.
     for (std::size_t n = 5; n < full.size(); ++n)
-        cases.push_back({"cut at " + std::to_string(n), bytes_of(full.substr(0, n)), "truncated header"});
+        cases.push_back({"cut at " + std::to_string(n), ByteVec(full.begin(), full.begin() + n), "truncated header"});
     for (const Case& c : cases) {
         auto r = decode_glosses_header(c.file);
         ASSERT_FALSE(r) << c.name;
         EXPECT_EQ(r.error().message, c.message) << c.name;
         EXPECT_EQ(r.error().cause, nullptr) << c.name;
     }
-    ASSERT_TRUE(decode_glosses_header(bytes_of(full)));
+    ASSERT_TRUE(decode_glosses_header(full));
 }
 
-TEST(GlossesHeader, ReadsNamesSizesAndPayloadIgnoringTrailingBytes) {
-    ByteVec file = header_with(std::string("\x03\x04noun\x00\x03" "adj", 11), 1234, 3, "xyzTRAILING");
+TEST(GlossesHeader, ReadsNamesSectionsAndBlocksIgnoringTrailingBytes) {
+    Layout l = three_blocks();
+    l.names = std::string("\x03\x04noun\x00\x03" "adj", 11);
+    l.blocks += "TRAILING";
+    const ByteVec file = file_of(l);
     auto r = decode_glosses_header(file);
     ASSERT_TRUE(r) << r.error().message;
     EXPECT_EQ(r->pos_names, (PosTable{"noun", "", "adj"}));
-    EXPECT_EQ(r->plain_size, 1234u);
-    EXPECT_EQ(std::string(as_chars(r->payload)), "xyz");
+    EXPECT_EQ(r->plain_size, 40u);
+    EXPECT_EQ(r->block_count, 3u);
+    EXPECT_EQ(as_chars(r->zstd_dictionary), "DICT");
+    EXPECT_EQ(r->base_words.size(), 8u);
+    EXPECT_EQ(as_chars(r->blocks), "aaabbbbcc");
     // The names are views into the file, not copies.
     EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(r->pos_names[0].data()), file.data() + 7);
 
-    auto empty_table = decode_glosses_header(header_with(std::string("\0", 1), 0, 0, ""));
-    ASSERT_TRUE(empty_table);
-    EXPECT_TRUE(empty_table->pos_names.empty());
-    EXPECT_TRUE(empty_table->payload.empty());
+    struct Find {
+        std::uint64_t offset;
+        std::uint32_t block, start, end;
+        std::string_view frame;
+    };
+    for (const Find& f : {Find{0, 0, 0, 10, "aaa"}, Find{9, 0, 0, 10, "aaa"}, Find{10, 1, 10, 25, "bbbb"},
+                          Find{24, 1, 10, 25, "bbbb"}, Find{25, 2, 25, 40, "cc"}, Find{39, 2, 25, 40, "cc"}}) {
+        auto b = find_gloss_block(*r, f.offset);
+        ASSERT_TRUE(b) << f.offset;
+        EXPECT_EQ(b->index, f.block) << f.offset;
+        EXPECT_EQ(b->plain_start, f.start) << f.offset;
+        EXPECT_EQ(b->plain_end, f.end) << f.offset;
+        EXPECT_EQ(as_chars(b->frame), f.frame) << f.offset;
+    }
+    for (std::uint64_t beyond : {40ull, 41ull, 1ull << 40}) EXPECT_FALSE(find_gloss_block(*r, beyond)) << beyond;
+
+    auto empty = decode_glosses_header(file_of(Layout{}));
+    ASSERT_TRUE(empty) << empty.error().message;
+    EXPECT_TRUE(empty->pos_names.empty());
+    EXPECT_EQ(empty->block_count, 0u);
+    EXPECT_FALSE(find_gloss_block(*empty, 0));
 }
 
 TEST(GlossesHeader, BadUtf8NameCarriesTheUtf8Error) {
-    auto r = decode_glosses_header(header_with("\x01\x03n\xffn", 0, 0, ""));
+    auto r = decode_glosses_header(file_of(Layout{.names = "\x01\x03n\xffn"}));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message, "bad utf8 in pos table");
     ASSERT_NE(r.error().cause, nullptr);
@@ -137,79 +212,126 @@ TEST(GlossesRecord, DecodesExactlyWhatTheCountsSay) {
     EXPECT_EQ(r->entry, (Entry{{{"verb", {"", "h\xc3\xa4t"}}, {"noun", {"ok"}}}}));
 }
 
-TEST(GlossesWriter, RoundTripsRecordsAndTheFrame) {
+// Records as the data build makes them: headwords in order with their offsets.
+struct Made {
+    ByteVec payload;
+    HeadwordOffsets headwords;
+};
+
+Made make_records(const std::vector<std::vector<SectionInput>>& records) {
+    Made m;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        auto bytes = encode_record(records[i]);
+        EXPECT_TRUE(bytes) << bytes.error().message;
+        m.headwords.emplace_back(fmt::format("w{:06}", i), m.payload.size());
+        m.payload.insert(m.payload.end(), bytes->begin(), bytes->end());
+    }
+    return m;
+}
+
+// Every block decompressed on its own, checked as a frame and joined.
+ByteVec join_blocks(const GlossesHeader& header) {
+    ByteVec plain;
+    ZSTD_DDict* dictionary =
+        header.zstd_dictionary.empty() ? nullptr
+                                       : ZSTD_createDDict(header.zstd_dictionary.data(), header.zstd_dictionary.size());
+    ZSTD_DCtx* context = ZSTD_createDCtx();
+    for (std::uint64_t offset = 0; offset < header.plain_size;) {
+        const auto block = find_gloss_block(header, offset);
+        EXPECT_TRUE(block);
+        if (!block) break;
+        ZSTD_frameHeader fh;
+        EXPECT_EQ(ZSTD_getFrameHeader(&fh, block->frame.data(), block->frame.size()), 0u);
+        EXPECT_EQ(fh.checksumFlag, 1u);
+        EXPECT_EQ(fh.frameContentSize, block->plain_end - block->plain_start);
+        ByteVec part(block->plain_end - block->plain_start);
+        const std::size_t n =
+            dictionary ? ZSTD_decompress_usingDDict(context, part.data(), part.size(), block->frame.data(),
+                                                    block->frame.size(), dictionary)
+                       : ZSTD_decompressDCtx(context, part.data(), part.size(), block->frame.data(), block->frame.size());
+        EXPECT_EQ(n, part.size()) << (ZSTD_isError(n) ? ZSTD_getErrorName(n) : "");
+        plain.insert(plain.end(), part.begin(), part.end());
+        offset = block->plain_end;
+    }
+    ZSTD_freeDCtx(context);
+    ZSTD_freeDDict(dictionary);
+    return plain;
+}
+
+TEST(GlossesWriter, RoundTripsRecordsBlocksAndBaseWords) {
     std::vector<std::string> names = {"noun", "verb", "adj"};
     std::vector<std::vector<SectionInput>> records = {
         {{0, {"house", "building"}}},
         {},
         {{2, {std::string(65535, 'x')}}, {1, {"", "p\xc3\xa4\xc3\xa4"}}},
     };
-    ByteVec payload;
-    std::vector<std::size_t> offsets;
-    for (const auto& rec : records) {
-        auto bytes = encode_record(rec);
-        ASSERT_TRUE(bytes) << bytes.error().message;
-        offsets.push_back(payload.size());
-        payload.insert(payload.end(), bytes->begin(), bytes->end());
-    }
-    auto file = encode_glosses(names, payload, 3);
+    for (int i = 0; i < 300; ++i) records.push_back({{static_cast<std::uint8_t>(i % 3), {fmt::format("meaning {}", i)}}});
+    const Made m = make_records(records);
+    auto file = encode_glosses(names, m.payload, m.headwords, 3, GlossBlocking{256, 0});
     ASSERT_TRUE(file) << file.error().message;
 
     auto header = decode_glosses_header(*file);
     ASSERT_TRUE(header) << header.error().message;
     EXPECT_EQ(header->pos_names, (PosTable{"noun", "verb", "adj"}));
-    EXPECT_EQ(header->plain_size, payload.size());
-    // The frame ends the file, declares its size and has no checksum.
-    EXPECT_EQ(header->payload.data() + header->payload.size(), file->data() + file->size());
-    EXPECT_EQ(ZSTD_getFrameContentSize(header->payload.data(), header->payload.size()), payload.size());
-    ZSTD_frameHeader fh;
-    ASSERT_EQ(ZSTD_getFrameHeader(&fh, header->payload.data(), header->payload.size()), 0u);
-    EXPECT_EQ(fh.checksumFlag, 0u);
-    EXPECT_EQ(fh.dictID, 0u);
+    EXPECT_EQ(header->plain_size, m.payload.size());
+    EXPECT_GT(header->block_count, 10u);
+    EXPECT_TRUE(header->zstd_dictionary.empty());
+    EXPECT_EQ(header->blocks.data() + header->blocks.size(), file->data() + file->size());
+    EXPECT_EQ(join_blocks(*header), m.payload);
 
-    ByteVec plain(header->plain_size);
-    ASSERT_EQ(ZSTD_decompress(plain.data(), plain.size(), header->payload.data(), header->payload.size()),
-              payload.size());
-    EXPECT_EQ(plain, payload);
-
+    // Blocks start at records only, and only the long record fills one beyond the target.
     const std::vector<std::string> table(names.begin(), names.end());
     for (std::size_t i = 0; i < records.size(); ++i) {
-        auto d = decode_entry(Bytes(plain).subspan(offsets[i]), table);
+        const std::uint64_t offset = m.headwords[i].second;
+        const auto block = find_gloss_block(*header, offset);
+        ASSERT_TRUE(block);
+        const std::size_t end = i + 1 < records.size() ? m.headwords[i + 1].second : m.payload.size();
+        EXPECT_LE(end, block->plain_end) << "record " << i << " crosses a block end";
+        EXPECT_TRUE(block->plain_end - block->plain_start <= 256 || i == 2) << i;
+        auto d = decode_entry(Bytes(m.payload).subspan(offset), table);
         ASSERT_TRUE(d) << d.error().message;
-        std::size_t end = i + 1 < records.size() ? offsets[i + 1] : plain.size();
-        EXPECT_EQ(d->consumed, end - offsets[i]);
-        ASSERT_EQ(d->entry.sections.size(), records[i].size());
-        for (std::size_t s = 0; s < records[i].size(); ++s) {
-            EXPECT_EQ(d->entry.sections[s].pos, names[records[i][s].pos_idx]);
-            EXPECT_EQ(d->entry.sections[s].meanings, records[i][s].meanings);
-        }
+        EXPECT_EQ(d->consumed, end - offset);
     }
+
+    auto words = decode_base_words(header->base_words);
+    ASSERT_TRUE(words) << words.error().message;
+    ASSERT_EQ(words->count, records.size());
+    for (std::uint32_t i = 0; i < words->count; ++i) EXPECT_EQ(base_word(*words, i), m.headwords[i].first);
 }
 
-TEST(GlossesWriter, LargePayloadUsesAnEightMebibyteWindow) {
-    ByteVec payload(12u << 20);
+TEST(GlossesWriter, LargePayloadTrainsADictionaryThatShrinksIt) {
+    std::vector<std::vector<SectionInput>> records;
     std::uint32_t x = 12345;
-    for (auto& b : payload) {
-        x = x * 1103515245u + 12345u;
-        b = static_cast<std::uint8_t>('a' + (x >> 16) % 8);
+    const char* words[] = {"house", "building", "to run", "quickly", "the", "of a", "genitive singular of", "talo"};
+    for (int i = 0; i < 40000; ++i) {
+        std::string text;
+        for (int k = 0; k < 6; ++k) {
+            x = x * 1103515245u + 12345u;
+            text += words[(x >> 16) % 8];
+            text += ' ';
+        }
+        records.push_back({{0, {text}}});
     }
-    auto file = encode_glosses({}, payload, 1);
-    ASSERT_TRUE(file);
-    auto header = decode_glosses_header(*file);
-    ASSERT_TRUE(header);
-    ZSTD_frameHeader fh;
-    ASSERT_EQ(ZSTD_getFrameHeader(&fh, header->payload.data(), header->payload.size()), 0u);
-    EXPECT_EQ(fh.windowSize, 8ull << 20);
-    EXPECT_EQ(fh.frameContentSize, payload.size());
+    const Made m = make_records(records);
+    auto trained = encode_glosses({"noun"}, m.payload, m.headwords, 3, GlossBlocking{4096, 32'000});
+    auto plain = encode_glosses({"noun"}, m.payload, m.headwords, 3, GlossBlocking{4096, 0});
+    ASSERT_TRUE(trained && plain);
+    auto header = decode_glosses_header(*trained);
+    ASSERT_TRUE(header) << header.error().message;
+    EXPECT_FALSE(header->zstd_dictionary.empty());
+    EXPECT_LE(header->zstd_dictionary.size(), 32'000u);
+    EXPECT_LT(trained->size(), plain->size());
+    EXPECT_EQ(join_blocks(*header), m.payload);
 }
 
-TEST(GlossesWriter, EmptyPayloadStillDeclaresItsSize) {
-    auto file = encode_glosses({"noun"}, {}, 19);
+TEST(GlossesWriter, EmptyPayloadHasNoBlocks) {
+    auto file = encode_glosses({"noun"}, {}, {}, 19);
     ASSERT_TRUE(file);
     auto header = decode_glosses_header(*file);
-    ASSERT_TRUE(header);
+    ASSERT_TRUE(header) << header.error().message;
     EXPECT_EQ(header->plain_size, 0u);
-    EXPECT_EQ(ZSTD_getFrameContentSize(header->payload.data(), header->payload.size()), 0u);
+    EXPECT_EQ(header->block_count, 0u);
+    EXPECT_TRUE(header->blocks.empty());
 }
 
 TEST(GlossesWriter, RefusesWhatTheFormatCannotHold) {
@@ -227,10 +349,14 @@ TEST(GlossesWriter, RefusesWhatTheFormatCannotHold) {
     }
     EXPECT_TRUE(encode_record(std::vector<SectionInput>(255, SectionInput{0, std::vector<std::string>(255, "")})));
 
-    EXPECT_FALSE(encode_glosses(std::vector<std::string>(256, "n"), {}));
-    EXPECT_FALSE(encode_glosses({std::string(256, 'n')}, {}));
-    EXPECT_FALSE(encode_glosses({"\xc3"}, {}));
-    EXPECT_TRUE(encode_glosses(std::vector<std::string>(255, std::string(255, 'n')), {}, 1));
+    EXPECT_FALSE(encode_glosses(std::vector<std::string>(256, "n"), {}, {}));
+    EXPECT_FALSE(encode_glosses({std::string(256, 'n')}, {}, {}));
+    EXPECT_FALSE(encode_glosses({"\xc3"}, {}, {}));
+    EXPECT_TRUE(encode_glosses(std::vector<std::string>(255, std::string(255, 'n')), {}, {}, 1));
+    // Base ids are key ranks: the headwords must come in byte order, once each, as UTF-8.
+    for (const HeadwordOffsets& bad : {HeadwordOffsets{{"b", 0}, {"a", 0}}, HeadwordOffsets{{"a", 0}, {"a", 0}},
+                                       HeadwordOffsets{{"a\xff", 0}}})
+        EXPECT_FALSE(encode_glosses({"noun"}, {}, bad));
 }
 
 }  // namespace

@@ -11,11 +11,13 @@ namespace {
 
 std::vector<std::uint8_t> bytes_of(std::string_view s) { return {s.begin(), s.end()}; }
 
-std::string header(std::uint32_t count) {
-    std::string s = "ORVM\x01";
-    for (int i = 0; i < 4; ++i) s += static_cast<char>(count >> (8 * i));
+std::string u32(std::uint32_t v) {
+    std::string s;
+    for (int i = 0; i < 4; ++i) s += static_cast<char>(v >> (8 * i));
     return s;
 }
+
+std::string header(std::uint32_t count) { return "ORVM\x02" + u32(count); }
 
 TEST(MultiTable, DecodeFailures) {
     struct Case {
@@ -26,14 +28,12 @@ TEST(MultiTable, DecodeFailures) {
     const std::vector<Case> cases = {
         {"empty", "", "truncated multi header"},
         {"eight bytes", header(0).substr(0, 8), "truncated multi header"},
-        {"bad magic", "ORVN\x01" + header(0).substr(5), "bad multi magic"},
-        {"version 2", "ORVM\x02" + header(0).substr(5), "unsupported multi version 2"},
+        {"bad magic", "ORVN\x02" + header(0).substr(5), "bad multi magic"},
+        {"version 1", "ORVM\x01" + header(0).substr(5), "unsupported multi version 1"},
         {"version 0", std::string("ORVM\0", 5) + header(0).substr(5), "unsupported multi version 0"},
-        {"one entry, no body", header(1), "truncated multi entry header"},
-        {"ids cut", header(1) + std::string("\x02\x01\x00\x00\x00", 5), "truncated multi entry body"},
-        {"second entry missing", header(2) + std::string("\x01\x01\x00\x00\x00", 5), "truncated multi entry header"},
-        // A count far beyond what the body can hold fails instead of allocating for it.
-        {"huge count", header(0xFFFFFFFFu) + std::string("\x00", 1), "truncated multi entry header"},
+        {"one entry, no offset", header(1), "truncated multi offsets"},
+        {"two entries, one offset", header(2) + u32(0), "truncated multi offsets"},
+        {"huge count", header(0xFFFFFFFFu) + std::string("\x00", 1), "truncated multi offsets"},
     };
     for (const Case& c : cases) {
         auto r = decode_multi_table(as_bytes(c.file));
@@ -45,15 +45,17 @@ TEST(MultiTable, DecodeFailures) {
 TEST(MultiTable, DecodesOffsetsAndBorrowsTheBody) {
     auto empty = decode_multi_table(as_bytes(header(0)));
     ASSERT_TRUE(empty);
-    EXPECT_TRUE(empty->offsets.empty());
+    EXPECT_EQ(empty->count, 0u);
     EXPECT_TRUE(empty->body.empty());
 
-    const auto file = bytes_of(header(3) + std::string("\x02\x01\x00\x00\x00\x05\x00\x00\x00" "\x00" "\x01\x07\x00\x00\x80" "junk", 19));
+    const auto file = bytes_of(header(3) + u32(0) + u32(9) + u32(10) +
+                               std::string("\x02\x01\x00\x00\x00\x05\x00\x00\x00" "\x00" "\x01\x07\x00\x00\x80" "junk", 19));
     auto table = decode_multi_table(file);
     ASSERT_TRUE(table) << table.error().message;
-    EXPECT_EQ(table->offsets, (std::vector<std::uint32_t>{0, 9, 10}));
-    EXPECT_EQ(table->body.data(), file.data() + 9);
-    EXPECT_EQ(table->body.size(), file.size() - 9);
+    EXPECT_EQ(table->count, 3u);
+    EXPECT_EQ(table->offsets.data(), file.data() + 9);
+    EXPECT_EQ(table->body.data(), file.data() + 21);
+    EXPECT_EQ(table->body.size(), file.size() - 21);
 
     EXPECT_EQ(multi_entry(*table, 0), (MultiEntry{1, 5}));
     EXPECT_EQ(multi_entry(*table, 1), MultiEntry{});
@@ -63,28 +65,36 @@ TEST(MultiTable, DecodesOffsetsAndBorrowsTheBody) {
     EXPECT_EQ(past.error().message, "multi index 3 out of range");
 }
 
-TEST(MultiTable, EntryFailuresOnAHandMadeTable) {
-    // multi_entry guards itself even against a table it did not get from the decoder.
-    const auto body = bytes_of(std::string("\x02\x01\x00\x00\x00\x02\x00", 7));
-    MultiTable table{{0, 7, 100}, body};
-    auto cut = multi_entry(table, 0);
-    ASSERT_FALSE(cut);
-    EXPECT_EQ(cut.error().message, "truncated multi ids");
-    for (std::uint32_t i : {1u, 2u}) {
-        auto r = multi_entry(table, i);
-        ASSERT_FALSE(r);
-        EXPECT_EQ(r.error().message, "truncated multi entry");
+// The offsets are read in place unchecked at load, so every damage to them
+// or to the body is found when its entry is fetched.
+TEST(MultiTable, DamagedEntriesFailWhenFetched) {
+    const auto file = bytes_of(header(4) + u32(0) + u32(7) + u32(100) + u32(5) +
+                               std::string("\x02\x01\x00\x00\x00\x02\x00", 7));
+    auto table = decode_multi_table(file);
+    ASSERT_TRUE(table) << table.error().message;
+    struct Case {
+        std::uint32_t index;
+        std::string message;
+    };
+    for (const Case& c : {Case{0, "truncated multi ids"}, Case{1, "truncated multi entry"},
+                          Case{2, "truncated multi entry"}, Case{3, "truncated multi ids"}}) {
+        auto r = multi_entry(*table, c.index);
+        ASSERT_FALSE(r) << c.index;
+        EXPECT_EQ(r.error().message, c.message) << c.index;
     }
+    // A table not made by the decoder, whose offsets are shorter than its count.
+    const MultiTable short_offsets{2, table->offsets.first(4), table->body};
+    EXPECT_EQ(multi_entry(short_offsets, 1).error().message, "truncated multi entry");
 }
 
 TEST(MultiWriter, RoundTripsAndRefusesOverlongEntries) {
     std::vector<MultiEntry> entries = {{0, 1}, {}, MultiEntry(255, 0xDEADBEEFu), {242108}};
     auto file = encode_multi_table(entries);
     ASSERT_TRUE(file) << file.error().message;
-    EXPECT_EQ(file->size(), 9 + (1 + 8) + 1 + (1 + 4 * 255) + (1 + 4));
+    EXPECT_EQ(file->size(), 9 + 4 * 4 + (1 + 8) + 1 + (1 + 4 * 255) + (1 + 4));
     auto table = decode_multi_table(*file);
     ASSERT_TRUE(table) << table.error().message;
-    ASSERT_EQ(table->offsets.size(), entries.size());
+    ASSERT_EQ(table->count, entries.size());
     for (std::uint32_t i = 0; i < entries.size(); ++i) EXPECT_EQ(multi_entry(*table, i), entries[i]);
 
     auto empty = encode_multi_table({});

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/glossblocks.hpp"
 #include "format/glosses.hpp"
 #include "format/multi.hpp"
 #include "format/utf8.hpp"
@@ -28,6 +30,7 @@ TEST(RoundTrip, RandomRecordsThroughTheWholeFile) {
     std::vector<std::vector<SectionInput>> records(400);
     std::vector<std::uint8_t> plain;
     std::vector<std::size_t> offsets;
+    HeadwordOffsets headwords;
     for (auto& rec : records) {
         rec.resize(rng() % 6);
         for (SectionInput& s : rec) {
@@ -38,18 +41,23 @@ TEST(RoundTrip, RandomRecordsThroughTheWholeFile) {
         auto bytes = encode_record(rec);
         ASSERT_TRUE(bytes) << bytes.error().message;
         offsets.push_back(plain.size());
+        headwords.emplace_back(random_text(rng, 4) + std::to_string(1000 + offsets.size()), plain.size());
         plain.insert(plain.end(), bytes->begin(), bytes->end());
     }
-    auto file = encode_glosses(names, plain, 5);
+    std::sort(headwords.begin(), headwords.end());  // byte order; the offsets keep naming every record
+    auto file = encode_glosses(names, plain, headwords, 5, GlossBlocking{1024, 0});
     ASSERT_TRUE(file) << file.error().message;
     auto header = decode_glosses_header(*file);
     ASSERT_TRUE(header) << header.error().message;
     ASSERT_EQ(header->pos_names.size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(header->pos_names[i], names[i]);
     ASSERT_EQ(header->plain_size, plain.size());
+    auto blocks = read_all_gloss_blocks(*header);
+    ASSERT_TRUE(blocks) << blocks.error().message;
+    ASSERT_EQ(*blocks, plain);
 
     for (std::size_t r = 0; r < records.size(); ++r) {
-        auto d = decode_entry(Bytes(plain).subspan(offsets[r]), names);
+        auto d = decode_entry(Bytes(*blocks).subspan(offsets[r]), names);
         ASSERT_TRUE(d) << r << ": " << d.error().message;
         EXPECT_EQ(d->consumed, (r + 1 < records.size() ? offsets[r + 1] : plain.size()) - offsets[r]);
         ASSERT_EQ(d->entry.sections.size(), records[r].size());
@@ -71,7 +79,7 @@ TEST(RoundTrip, RandomMultiEntries) {
     ASSERT_TRUE(file) << file.error().message;
     auto table = decode_multi_table(*file);
     ASSERT_TRUE(table) << table.error().message;
-    ASSERT_EQ(table->offsets.size(), entries.size());
+    ASSERT_EQ(table->count, entries.size());
     for (std::uint32_t i = 0; i < entries.size(); ++i) ASSERT_EQ(multi_entry(*table, i), entries[i]) << i;
 }
 

@@ -40,7 +40,8 @@ inline ByteVec fst_of(const std::vector<std::pair<std::string, std::uint64_t>>& 
     return must(build_fst(items));
 }
 
-inline GlossesImages make_glosses(const std::vector<Headword>& headwords) {
+// `block_size` small enough cuts the sample into several blocks.
+inline GlossesImages make_glosses(const std::vector<Headword>& headwords, std::size_t block_size = 4096) {
     GlossesImages out;
     std::vector<std::pair<std::string, std::uint64_t>> items;
     for (const Headword& h : headwords) {
@@ -50,7 +51,7 @@ inline GlossesImages make_glosses(const std::vector<Headword>& headwords) {
         out.plain.insert(out.plain.end(), record.begin(), record.end());
     }
     out.fst = fst_of(items);
-    out.bin = must(encode_glosses(pos_names, out.plain, 3));
+    out.bin = must(encode_glosses(pos_names, out.plain, items, 3, GlossBlocking{block_size, 0}));
     return out;
 }
 
@@ -66,7 +67,8 @@ inline const std::vector<Headword>& sample_headwords() {
     return words;
 }
 
-// Offset of the plain-size field in a file made with `pos_names`.
+// Offset of the plain-size field in a file made with `pos_names`; the block
+// count, dictionary size and base-word table size follow it, then the index.
 inline std::size_t plain_size_offset() {
     std::size_t h = 6;
     for (const std::string& n : pos_names) h += 1 + n.size();

@@ -21,10 +21,14 @@ TEST(RealGlosses, TableAndSize) {
     EXPECT_GE(d.headword_index.key_count(), 95'000u);
 }
 
-// Every record, walked in key order: back to back, decodable, and free of
-// the debris the cleaning exists to remove.
+// Every record, walked in key order through the whole payload: back to back,
+// decodable, the same through the block path a lookup takes, and free of the
+// debris the cleaning exists to remove.
 TEST(RealGlosses, EveryRecordIsCleanAndInPlace) {
     const Dictionary& d = dictionary();
+    auto whole = read_all_gloss_blocks(d.glosses);
+    ASSERT_TRUE(whole) << whole.error().message;
+    const std::vector<std::uint8_t>& payload = *whole;
     static constexpr std::string_view kDebris[] = {"#Englanti", "#englanti", "[[", "]]", "{{", "}}", "&ndash;",
                                                    "()",        "( )",       "  ", "\u00ad", "\u200e", "w:en:"};
     std::uint64_t offset = 0, records = 0, meanings = 0;
@@ -34,8 +38,9 @@ TEST(RealGlosses, EveryRecordIsCleanAndInPlace) {
         ASSERT_TRUE(is_valid_utf8(key));
         EXPECT_FALSE(key.empty() || key.front() == ' ' || key.back() == ' ') << '"' << key << '"';
         ASSERT_EQ(item->value, offset) << key;
-        auto decoded = decode_entry(Bytes(d.payload).subspan(offset), d.pos_names);
+        auto decoded = decode_entry(Bytes(payload).subspan(offset), d.pos_names);
         ASSERT_TRUE(decoded) << key;
+        ASSERT_EQ(lookup_entry(d, key), decoded->entry) << key;
         offset += decoded->consumed;
         ++records;
         ASSERT_FALSE(decoded->entry.sections.empty()) << key;
@@ -56,7 +61,7 @@ TEST(RealGlosses, EveryRecordIsCleanAndInPlace) {
             }
         }
     }
-    EXPECT_EQ(offset, d.payload.size());
+    EXPECT_EQ(offset, payload.size());
     EXPECT_EQ(records, d.headword_index.key_count());
     EXPECT_GE(meanings, records);
 }

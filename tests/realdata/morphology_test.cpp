@@ -13,10 +13,10 @@ using realdata::images;
 // The invariants every form index must keep, whatever the morphology gave.
 TEST(RealMorphology, EveryValueNamesValidHeadwords) {
     auto morphology = load_morphology(images().inflections_fst, images().inflections_multi,
-                                      dictionary().headword_index);
+                                      dictionary().base_words);
     ASSERT_TRUE(morphology) << morphology.error().message;
-    ASSERT_EQ(morphology->base_words.size(), dictionary().headword_index.key_count());
-    std::vector<bool> multi_used(morphology->multi.offsets.size());
+    ASSERT_EQ(morphology->base_words.count, dictionary().headword_index.key_count());
+    std::vector<bool> multi_used(morphology->multi.count);
     std::uint64_t forms = 0;
     auto stream = morphology->form_index.stream_all();
     while (auto item = stream.next()) {
@@ -28,21 +28,35 @@ TEST(RealMorphology, EveryValueNamesValidHeadwords) {
             ASSERT_TRUE(ids) << item->key;
             ASSERT_GE(ids->size(), 2u) << item->key;
             for (std::size_t i = 1; i < ids->size(); ++i) ASSERT_LT((*ids)[i - 1], (*ids)[i]) << item->key;
-            ASSERT_LT(ids->back(), morphology->base_words.size()) << item->key;
+            ASSERT_LT(ids->back(), morphology->base_words.count) << item->key;
             ASSERT_FALSE(multi_used[index]) << item->key << " shares a multi entry";
             multi_used[index] = true;
         } else {
-            ASSERT_LT(value, morphology->base_words.size()) << item->key;
+            ASSERT_LT(value, morphology->base_words.count) << item->key;
         }
     }
     EXPECT_EQ(forms, morphology->form_index.key_count());
     for (std::size_t i = 0; i < multi_used.size(); ++i) EXPECT_TRUE(multi_used[i]) << "multi entry " << i << " unused";
 }
 
+// The base-word table made by the data build is the key list of glosses.fst.
+TEST(RealMorphology, BaseWordsAreTheHeadwordKeysInOrder) {
+    const BaseWords& words = dictionary().base_words;
+    ASSERT_EQ(words.count, dictionary().headword_index.key_count());
+    std::uint32_t id = 0;
+    auto keys = dictionary().headword_index.stream_all();
+    while (auto item = keys.next()) {
+        auto word = base_word(words, id);
+        ASSERT_TRUE(word) << id;
+        ASSERT_EQ(*word, item->key) << id;
+        ++id;
+    }
+}
+
 // Forms of the real index that once went missing or were mapped wrongly.
 TEST(RealMorphology, FormsOfTheParadigmsTheIndexOnceLacked) {
     auto morphology = load_morphology(images().inflections_fst, images().inflections_multi,
-                                      dictionary().headword_index);
+                                      dictionary().base_words);
     ASSERT_TRUE(morphology) << morphology.error().message;
     auto heads = [&](const char* form) {
         std::vector<std::string> out;

@@ -37,6 +37,6 @@ int main(int argc, char** argv) {
     put_u64(fst, 1);   // key count
     put_u64(fst, 19);  // root address
     for (int i = 0; i < 4; ++i) fst.push_back(0);  // checksum, never verified
-    const std::vector<std::uint8_t> multi = {'O', 'R', 'V', 'M', 1, 0, 0, 0, 0};
+    const std::vector<std::uint8_t> multi = {'O', 'R', 'V', 'M', 2, 0, 0, 0, 0};  // version 2, no entries
     return write(argv[1], fst) && write(argv[2], multi) ? 0 : 1;
 }

@@ -20,7 +20,7 @@ int main() {
         std::fputs(format_report(dictionary.error()).c_str(), stderr);
         return 1;
     }
-    auto morphology = load_morphology(e::inflections_fst(), e::inflections_multi(), dictionary->headword_index);
+    auto morphology = load_morphology(e::inflections_fst(), e::inflections_multi(), dictionary->base_words);
     if (!morphology) {
         std::fputs(format_report(morphology.error()).c_str(), stderr);
         return 1;
@@ -52,9 +52,9 @@ int main() {
         }
     }
     // Every headword once: each record decodes from its own offset.
-    for (const std::string& word : morphology->base_words)
-        if (lookup_entry(*dictionary, word)) ++entries;
-    std::printf("%zu headwords, %zu entries decoded, %zu forms, %zu base words resolved, %zu translations\n",
-                morphology->base_words.size(), entries, forms, words, translations);
+    for (std::uint32_t id = 0; id < morphology->base_words.count; ++id)
+        if (auto word = base_word(morphology->base_words, id); word && lookup_entry(*dictionary, *word)) ++entries;
+    std::printf("%u headwords, %zu entries decoded, %zu forms, %zu base words resolved, %zu translations\n",
+                morphology->base_words.count, entries, forms, words, translations);
     return 0;
 }
