@@ -73,8 +73,11 @@ int run_command_line(std::span<const std::string> args, const Images& images, st
     }
     Result<AppState> state = load_state(images, LayoutConfig{}.left_pct, LayoutConfig{}.matches_pct);
     if (!state) return report(console, state.error());
-    const int status = run_mode(o, *state, console);
-    std::fflush(console.out);
+    const int status = flushed_status(console.out, run_mode(o, *state, console));
+    if (console.exit_when_done) {
+        std::fflush(console.err);
+        std::_Exit(status);
+    }
     return status;
 }
 
@@ -104,12 +107,12 @@ int run_command_line(int argc, char** argv, const Images& images) {
     if (console.out_is_terminal) console.width = terminal_width(STDOUT_FILENO);
     const char* no_color = std::getenv("NO_COLOR");
     console.colour = !(no_color && *no_color);
+    console.exit_when_done = true;
     // Lines go out in blocks, also to a terminal; errors are written after a flush.
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     const int status = cli::run_command_line(args, images, as_chars(embedded::data_sources()), console);
-    if (std::fflush(stdout) != 0 && status == 0) return 1;
-    return status;
+    return cli::flushed_status(stdout, status);
 }
 
 }  // namespace orvello

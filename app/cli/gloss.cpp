@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "app/cli/glossbatch.hpp"
 #include "app/cli/textwords.hpp"
 #include "core/analyser.hpp"
 #include "core/analysis.hpp"
@@ -200,36 +201,44 @@ int print_glossary(const AppState& state, std::FILE* input, std::string_view inp
     Unknown unknown;
     InvalidReports invalid(console);
     std::string line;
+    GlossBatches batches(state, english ? gloss_translations : gloss_bases);
+    batches.done = [&](const std::string& word, const std::vector<GlossBase>& bases) {
+        if (bases.empty()) {
+            unknown.add(word);
+            return;
+        }
+        if (json) {
+            put(console.out, gloss_json(word, bases));
+            return;
+        }
+        for (const GlossBase& b : bases) {
+            line.assign(word);
+            line += '\t';
+            line += b.base;
+            line += '\t';
+            line += b.meaning;
+            line += '\n';
+            put(console.out, line);
+        }
+    };
     TextWords words(
         [&](std::string_view word) {
             // English words are found whatever their case, so "The" and "the" are one word.
             if (!(english ? seen.insert(fold_case(word)) : seen.insert(word))) return;
-            const std::vector<GlossBase> bases = english ? gloss_translations(state, word) : gloss_bases(state, word);
-            if (bases.empty()) {
-                unknown.add(word);
-                return;
-            }
-            if (json) {
-                put(console.out, gloss_json(word, bases));
-                return;
-            }
-            for (const GlossBase& b : bases) {
-                line.assign(word);
-                line += '\t';
-                line += b.base;
-                line += '\t';
-                line += b.meaning;
-                line += '\n';
-                put(console.out, line);
-            }
+            batches.add(std::string(word));
         },
-        [&](std::uint64_t offset, std::size_t length) { invalid.add(offset, length); });
+        // The words before a report are printed before it, as if glossed one by one.
+        [&](std::uint64_t offset, std::size_t length) {
+            batches.flush();
+            invalid.add(offset, length);
+        });
 
     std::string chunk(chunk_bytes, '\0');
     for (;;) {
         const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), input);
         const bool end = n < chunk.size();
         if (end && std::ferror(input)) {
+            batches.flush();
             invalid.finish();
             std::fflush(console.out);
             put(console.err, fmt::format("orvello: cannot read {}: {}\n", input_name, std::strerror(errno)));
@@ -238,6 +247,7 @@ int print_glossary(const AppState& state, std::FILE* input, std::string_view inp
         words.feed(std::string_view(chunk).substr(0, n), end);
         if (end) break;
     }
+    batches.flush();
     invalid.finish();
 
     if (unknown.count() > 0 && !json) put(console.out, fmt::format("\n# not found: {}\n", unknown.count()));

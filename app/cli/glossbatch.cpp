@@ -1,0 +1,50 @@
+#include "app/cli/glossbatch.hpp"
+
+#include <algorithm>
+#include <thread>
+#include <utility>
+
+namespace orvello::cli {
+
+namespace {
+
+// Large enough that starting the threads is a small part of a batch, small
+// enough that the words and results of one stay a few megabytes.
+constexpr std::size_t batch_words = 16384;
+// Fewer than this are glossed on the calling thread: a short text gains nothing.
+constexpr std::size_t threaded_from = 512;
+constexpr unsigned most_threads = 8;
+
+}  // namespace
+
+GlossBatches::GlossBatches(const AppState& state, Glosser gloss) : state_(state), gloss_(std::move(gloss)) {
+    words_.reserve(batch_words);
+}
+
+void GlossBatches::add(std::string word) {
+    words_.push_back(std::move(word));
+    if (words_.size() == batch_words) flush();
+}
+
+void GlossBatches::flush() {
+    results_.assign(words_.size(), {});
+    if (words_.size() < threaded_from) {
+        for (std::size_t i = 0; i < words_.size(); ++i) results_[i] = gloss_(state_, words_[i]);
+    } else {
+        if (copies_.empty()) {
+            const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, most_threads);
+            copies_.assign(threads, state_);
+        }
+        // Interleaved shares: neighbouring words cost alike, so every thread gets a like share.
+        std::vector<std::jthread> workers;
+        for (std::size_t t = 0; t < copies_.size(); ++t)
+            workers.emplace_back([this, t] {
+                for (std::size_t i = t; i < words_.size(); i += copies_.size()) results_[i] = gloss_(copies_[t], words_[i]);
+            });
+    }
+    for (std::size_t i = 0; i < words_.size(); ++i) done(words_[i], results_[i]);
+    words_.clear();
+    results_.clear();
+}
+
+}  // namespace orvello::cli
