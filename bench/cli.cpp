@@ -1,11 +1,15 @@
 // The command line as a user runs it: `orvello WORD` as a whole process, from
-// exec to exit, and the glossary's throughput on running Finnish text
-// repeated to 100 MB, with the peak memory of that run.
+// exec to exit, alone and run by run in turn with `dict -d fd-fin-eng WORD`
+// against a dictd of our own on a local port (skipped, with a message, when
+// Debian's dictd and dict are not installed); the glossary's throughput on
+// running Finnish text repeated to 100 MB and on 10 MB of distinct word forms
+// (every other key of inflections.fst), with the peak memory of those runs.
 //
-//   bench_cli [--benchmark_filter=Lookup|Gloss]
+//   bench_cli [--benchmark_filter=Lookup|Dictd|Gloss]
 //
-// Needs app/orvello beside it in the build tree. The Finnish text is the
-// translated program messages of the installed Debian packages.
+// Needs app/orvello beside it in the build tree, and the images in build/data
+// (ORVELLO_IMAGE_DIR overrides) for the distinct forms. The Finnish text is
+// the translated program messages of the installed Debian packages.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -19,8 +23,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <iterator>
+#include <optional>
+#include <thread>
 #include <vector>
 
+#include <csignal>
+
+#include "format/fst.hpp"
 #include "tests/support/finnish_text.hpp"
 
 namespace {
@@ -28,7 +38,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-fs::path program() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "app" / "orvello"; }
+fs::path build_dir() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
+fs::path program() { return build_dir() / "app" / "orvello"; }
 
 struct Run {
     double seconds = 0;
@@ -39,7 +50,7 @@ struct Run {
 
 // The program with its output into a pipe that is read to the end, as a
 // script's $(...) would, and its input from `input` (or /dev/null).
-Run run(const std::vector<std::string>& args, const std::string& input = "/dev/null") {
+Run run_program(const std::string& exe, const std::vector<std::string>& args, const std::string& input = "/dev/null") {
     int out[2];
     if (::pipe(out) != 0) return {};
     const auto start = Clock::now();
@@ -52,7 +63,6 @@ Run run(const std::vector<std::string>& args, const std::string& input = "/dev/n
         ::dup2(null, 2);
         ::close(out[0]);
         std::vector<char*> argv;
-        const std::string exe = program();
         argv.push_back(const_cast<char*>(exe.c_str()));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -74,6 +84,10 @@ Run run(const std::vector<std::string>& args, const std::string& input = "/dev/n
     r.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+Run run(const std::vector<std::string>& args, const std::string& input = "/dev/null") {
+    return run_program(program(), args, input);
 }
 
 double median(std::vector<double> v) {
@@ -105,6 +119,118 @@ void BM_LookupWholeProcess(benchmark::State& state) {
     state.counters["median_cpu_ms"] = median(cpu) * 1e3;
 }
 BENCHMARK(BM_LookupWholeProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+std::optional<fs::path> installed(const char* name) {
+    for (const char* dir : {"/usr/sbin", "/usr/bin", "/sbin", "/bin"})
+        if (::access((fs::path(dir) / name).c_str(), X_OK) == 0) return fs::path(dir) / name;
+    return std::nullopt;
+}
+
+// Debian's dictd serving the installed fd-fin-eng on a port of its own, with
+// its files in a folder it can write to after dropping its privileges.
+struct LocalDictd {
+    fs::path dir;
+    int port = 0;
+    pid_t pid = -1;
+
+    ~LocalDictd() {
+        if (pid > 0) ::kill(pid, SIGTERM);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+std::optional<std::string> start_dictd(const fs::path& dictd, const fs::path& dict, LocalDictd& server) {
+    const fs::path data = "/usr/share/dictd";
+    if (!fs::exists(data / "freedict-fin-eng.index")) return "dict-freedict-fin-eng is not installed";
+    char name[] = "/tmp/orvello-bench-dictd-XXXXXX";
+    if (!::mkdtemp(name)) return "cannot make a folder for dictd";
+    server.dir = name;
+    fs::permissions(server.dir, fs::perms::all | fs::perms::sticky_bit);
+    {
+        std::ofstream conf(server.dir / "dictd.conf");
+        conf << "global {\n  listen_to 127.0.0.1\n}\naccess {\n  allow 127.0.0.1\n}\n"
+             << "database fd-fin-eng {\n  data \"" << (data / "freedict-fin-eng.dict.dz").string() << "\"\n  index \""
+             << (data / "freedict-fin-eng.index").string() << "\"\n}\n";
+    }
+    for (int attempt = 0; attempt < 5 && server.pid <= 0; ++attempt) {
+        server.port = 20000 + static_cast<int>((::getpid() * 7 + attempt * 131) % 20000);
+        const std::string port = std::to_string(server.port);
+        const std::string conf = (server.dir / "dictd.conf").string(), pid_file = (server.dir / "dictd.pid").string();
+        const std::string log = (server.dir / "dictd.log").string();
+        if (run_program(dictd, {"-c", conf, "-p", port, "--pid-file", pid_file, "-L", log, "--locale", "C.UTF-8"})
+                .status != 0)
+            continue;
+        // dictd detaches; it is up once a query is answered.
+        for (int wait = 0; wait < 50; ++wait) {
+            if (run_program(dict, {"-h", "127.0.0.1", "-p", port, "-d", "fd-fin-eng", "talo"}).status == 0) {
+                std::ifstream in(pid_file);
+                in >> server.pid;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    if (server.pid <= 0) return "dictd did not start";
+    return std::nullopt;
+}
+
+long status_kb(pid_t pid, const std::string& field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(field + ":", 0) == 0) return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
+    return -1;
+}
+
+// orvello WORD and dict WORD in turn, word by word and round by round, so
+// that a busy machine slows both alike. The program runs from a copy of its
+// own, as an installed one would.
+void BM_LookupAgainstDictd(benchmark::State& state) {
+    constexpr int rounds = 30;
+    const auto dictd = installed("dictd");
+    const auto dict = installed("dict");
+    LocalDictd server;
+    std::optional<std::string> missing;
+    if (!dictd || !dict) missing = "Debian's dictd and dict are not installed (apt-get install dictd dict)";
+    else missing = start_dictd(*dictd, *dict, server);
+    if (missing) std::fprintf(stderr, "BM_LookupAgainstDictd: %s; orvello alone\n", missing->c_str());
+
+    char name[] = "/tmp/orvello-bench-cli-XXXXXX";
+    if (!::mkdtemp(name)) return state.SkipWithError("cannot make a folder for the program");
+    const fs::path copy = fs::path(name) / "orvello";
+    fs::copy_file(program(), copy);
+    std::vector<double> ours, theirs, our_cpu;
+    std::vector<double> our_rss;
+    long their_rss = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; ++round)
+            for (const std::string& word : lookup_words) {
+                const Run a = run_program(copy, {word});
+                if (a.status != 0) state.SkipWithError(("orvello " + word + " failed").c_str());
+                ours.push_back(a.seconds);
+                our_cpu.push_back(a.cpu_seconds);
+                our_rss.push_back(static_cast<double>(a.peak_rss_kb));
+                if (missing) continue;
+                // Status 20 is "no match": a word fd-fin-eng lacks still costs a query.
+                const Run b = run_program(*dict, {"-h", "127.0.0.1", "-p", std::to_string(server.port), "-d",
+                                                  "fd-fin-eng", word});
+                if (b.status != 0 && b.status != 20) state.SkipWithError(("dict " + word + " failed").c_str());
+                theirs.push_back(b.seconds);
+                their_rss = std::max(their_rss, b.peak_rss_kb);
+            }
+    }
+    fs::remove_all(name);
+    state.counters["orvello_median_ms"] = median(ours) * 1e3;
+    state.counters["orvello_median_cpu_ms"] = median(our_cpu) * 1e3;
+    state.counters["orvello_median_peak_rss_kB"] = median(our_rss);
+    state.counters["orvello_peak_rss_kB"] = *std::max_element(our_rss.begin(), our_rss.end());
+    if (missing) return;
+    state.counters["dict_median_ms"] = median(theirs) * 1e3;
+    state.counters["ratio"] = median(ours) / median(theirs);
+    state.counters["dict_peak_rss_kB"] = static_cast<double>(their_rss);
+    state.counters["dictd_rss_kB"] = static_cast<double>(status_kb(server.pid, "VmHWM"));
+}
+BENCHMARK(BM_LookupAgainstDictd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_GlossHundredMegabytes(benchmark::State& state) {
     const orvello::RunningText text = orvello::finnish_running_text();
@@ -148,6 +274,48 @@ void BM_GlossHundredMegabytes(benchmark::State& state) {
     state.counters["peak_rss_MB"] = static_cast<double>(r.peak_rss_kb) / 1024;
 }
 BENCHMARK(BM_GlossHundredMegabytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+fs::path image_dir() {
+    if (const char* env = std::getenv("ORVELLO_IMAGE_DIR"); env && *env) return env;
+    return build_dir() / "data";
+}
+
+// Every word new to the glossary: the analysis and the lookups run for each.
+void BM_GlossDistinctForms(benchmark::State& state) {
+    std::ifstream in(image_dir() / "inflections.fst", std::ios::binary);
+    const std::vector<std::uint8_t> image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto forms = orvello::FstMap::open(image);
+    if (!forms) return state.SkipWithError("no inflections.fst in the image folder");
+    constexpr std::size_t target = 10'000'000;
+    const fs::path file = fs::temp_directory_path() / ("orvello-bench-distinct-" + std::to_string(::getpid()) + ".txt");
+    double words = 0;
+    {
+        std::ofstream out(file, std::ios::binary);
+        std::size_t bytes = 0, n = 0;
+        auto keys = forms->stream_all();
+        while (auto item = keys.next()) {
+            if (n++ % 2 != 0) continue;
+            if (bytes + item->key.size() + 1 > target) break;
+            out << item->key << '\n';
+            bytes += item->key.size() + 1;
+            ++words;
+        }
+    }
+    std::vector<double> empty;
+    for (int i = 0; i < 5; ++i) empty.push_back(run({"--gloss"}).seconds);
+    Run r;
+    for (auto _ : state) r = run({"--gloss", file.string()});
+    const double bytes = static_cast<double>(fs::file_size(file));
+    fs::remove(file);
+    if (r.status != 0) state.SkipWithError("orvello --gloss failed");
+    const double reading = r.seconds - median(empty);
+    state.counters["MB"] = bytes / 1e6;
+    state.counters["lines"] = words;
+    state.counters["lines_per_s"] = words / reading;
+    state.counters["cpu_s"] = r.cpu_seconds;
+    state.counters["peak_rss_MB"] = static_cast<double>(r.peak_rss_kb) / 1024;
+}
+BENCHMARK(BM_GlossDistinctForms)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

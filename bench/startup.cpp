@@ -4,7 +4,8 @@
 //
 //   bench_startup [--benchmark_repetitions=N]
 //
-// Needs the programs beside it in the build tree: app/orvello-firstframe and app/orvello.
+// Needs the programs beside it in the build tree: app/orvello-firstframe,
+// app/orvello and bench/ncurses_one_frame.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -85,27 +88,76 @@ std::string read_until(int fd, const std::string& until, std::chrono::millisecon
     return out;
 }
 
+struct Exited {
+    bool clean = false;
+    double seconds = 0;  // from fork to exit
+    long peak_rss_kb = 0;
+};
+
+// Runs a program that leaves by itself in a fresh pty, draining the terminal
+// so that it never blocks on output.
+Exited run_to_exit(const fs::path& exe, const fs::path& home) {
+    const auto start = std::chrono::steady_clock::now();
+    Child c = spawn(exe, home);
+    read_until(c.master, "", std::chrono::seconds(10));
+    int status = 0;
+    struct rusage ru {};
+    ::wait4(c.pid, &status, 0, &ru);
+    ::close(c.master);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, seconds, ru.ru_maxrss};
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 void BM_FirstFrameAndQuit(benchmark::State& state) {
     Sandbox box;
     const fs::path exe = box.copy(build_dir() / "app" / "orvello-firstframe");
     long peak_kb = 0;
     for (auto _ : state) {
-        Child c = spawn(exe, box.root / "home");
-        // Drain the terminal so that the program never blocks on output.
-        read_until(c.master, "", std::chrono::seconds(10));
-        int status = 0;
-        struct rusage ru {};
-        ::wait4(c.pid, &status, 0, &ru);
-        ::close(c.master);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        const Exited run = run_to_exit(exe, box.root / "home");
+        if (!run.clean) {
             state.SkipWithError("the program did not exit cleanly");
             break;
         }
-        peak_kb = std::max(peak_kb, ru.ru_maxrss);
+        peak_kb = std::max(peak_kb, run.peak_rss_kb);
     }
     state.counters["peak_rss_kB"] = static_cast<double>(peak_kb);
 }
 BENCHMARK(BM_FirstFrameAndQuit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+
+// orvello's first frame beside a minimal ncurses program's, run by run in
+// turn so that a busy machine slows both alike.
+void BM_FirstFrameAgainstNcurses(benchmark::State& state) {
+    Sandbox box;
+    const fs::path orvello = box.copy(build_dir() / "app" / "orvello-firstframe");
+    const fs::path peer = box.copy(build_dir() / "bench" / "ncurses_one_frame");
+    std::vector<double> ours, theirs;
+    long our_peak = 0, their_peak = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < 50; ++round) {
+            const Exited a = run_to_exit(orvello, box.root / "home");
+            const Exited b = run_to_exit(peer, box.root / "home");
+            if (!a.clean || !b.clean) {
+                state.SkipWithError("a program did not exit cleanly");
+                return;
+            }
+            ours.push_back(a.seconds);
+            theirs.push_back(b.seconds);
+            our_peak = std::max(our_peak, a.peak_rss_kb);
+            their_peak = std::max(their_peak, b.peak_rss_kb);
+        }
+    }
+    state.counters["orvello_median_ms"] = median(ours) * 1e3;
+    state.counters["ncurses_median_ms"] = median(theirs) * 1e3;
+    state.counters["ratio"] = median(ours) / median(theirs);
+    state.counters["orvello_peak_rss_kB"] = static_cast<double>(our_peak);
+    state.counters["ncurses_peak_rss_kB"] = static_cast<double>(their_peak);
+}
+BENCHMARK(BM_FirstFrameAgainstNcurses)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 long status_field_kb(pid_t pid, const std::string& field) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -122,9 +174,14 @@ void BM_SessionPeakMemory(benchmark::State& state) {
     for (auto _ : state) {
         Child c = spawn(exe, box.root / "home");
         read_until(c.master, "orvello", std::chrono::seconds(5));
+        int typed = 0;
         for (const char* keys : {"t", "a", "l", "o", "\x1b[B", "\x1b[B", "\t", "\x0c", "\t", "\x0c", "s", "\x7f"}) {
             ::write(c.master, keys, std::strlen(keys));
             read_until(c.master, "", std::chrono::milliseconds(60));
+            if (++typed == 4) {  // the word typed, its entry on screen
+                state.counters["word_VmHWM_kB"] = static_cast<double>(status_field_kb(c.pid, "VmHWM"));
+                state.counters["word_RssAnon_kB"] = static_cast<double>(status_field_kb(c.pid, "RssAnon"));
+            }
         }
         state.counters["VmHWM_kB"] = static_cast<double>(status_field_kb(c.pid, "VmHWM"));
         state.counters["VmRSS_kB"] = static_cast<double>(status_field_kb(c.pid, "VmRSS"));
@@ -135,7 +192,8 @@ void BM_SessionPeakMemory(benchmark::State& state) {
         ::close(c.master);
     }
     std::error_code ec;
-    for (const char* name : {"glosses.fst", "glosses.bin", "inflections.fst", "inflections-multi.bin"}) {
+    for (const char* name : {"glosses.fst", "glosses.bin", "inflections.fst", "inflections-multi.bin", "english.fst",
+                             "english-multi.bin"}) {
         const auto size = fs::file_size(build_dir() / "data" / name, ec);
         if (!ec) state.counters[std::string(name) + "_kB"] = static_cast<double>(size) / 1024;
     }
