@@ -212,7 +212,7 @@ Images make_synthetic() {
 
 fs::path cache_dir() {
     const char* tmp = std::getenv("TMPDIR");
-    return fs::path(tmp && *tmp ? tmp : "/tmp") / "orvello-bench-loading-v2";
+    return fs::path(tmp && *tmp ? tmp : "/tmp") / "orvello-bench-loading-v3";
 }
 
 Images synthetic_images() {
@@ -288,7 +288,7 @@ void bench_lookup(benchmark::State& state, const Images* images) {
     for (auto _ : state) {
         if (cold) {
             state.PauseTiming();
-            dictionary->blocks = GlossBlockCache{};
+            dictionary->blocks = std::make_shared<GlossPayload>(dictionary->glosses);
             state.ResumeTiming();
         }
         auto entry = lookup_entry(*dictionary, words[i++ % words.size()]);

@@ -20,6 +20,7 @@ Result<Dictionary> load_dictionary(Bytes glosses_fst, Bytes glosses_bin) {
 
     Dictionary dictionary;
     dictionary.pos_names.assign(header->pos_names.begin(), header->pos_names.end());
+    dictionary.blocks = std::make_shared<GlossPayload>(*header);
     dictionary.glosses = std::move(*header);
     dictionary.base_words = *words;
     dictionary.headword_index = *index;
@@ -30,9 +31,8 @@ namespace {
 
 Result<Entry> read_record(const Dictionary& dictionary, std::uint64_t offset) {
     auto block = find_gloss_block(dictionary.glosses, offset);
-    if (!block) return fail(fmt::format("offset {} beyond the payload", offset));
-    std::lock_guard held(dictionary.blocks.lock);
-    auto plain = read_gloss_block(dictionary.blocks, dictionary.glosses, *block);
+    if (!block || !dictionary.blocks) return fail(fmt::format("offset {} beyond the payload", offset));
+    auto plain = read_gloss_block(*dictionary.blocks, dictionary.glosses, *block);
     if (!plain) return fail(plain.error());
     auto decoded = decode_entry(plain->subspan(offset - block->plain_start), dictionary.pos_names);
     if (!decoded) return fail(decoded.error());

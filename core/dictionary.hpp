@@ -23,7 +23,7 @@ struct Dictionary {
     GlossesHeader glosses;  // views into the compiled-in glosses.bin
     BaseWords base_words;   // the headword texts by base id, for the morphology
     FstMap headword_index;
-    mutable GlossBlockCache blocks;  // behind its own lock
+    std::shared_ptr<GlossPayload> blocks;  // the blocks decoded so far, shared by copies
 };
 
 // Reads the headers only.

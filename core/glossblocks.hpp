@@ -1,8 +1,11 @@
 #pragma once
-// The blocks of glosses.bin, decompressed one at a time as lookups need them
-// and kept in a small cache, so an entry and its expansions decode each block
-// once.
+// The blocks of glosses.bin, decompressed one at a time as lookups need them,
+// each into its place in a payload buffer that stays untouched (and costs no
+// memory) where no block was read, so every block is decompressed at most
+// once: an entry, its expansions and the next keystroke's entries all read
+// the blocks already decoded.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -16,36 +19,29 @@ namespace orvello {
 
 struct ZstdDecoder;  // the zstd context and digested dictionary, made at the first read
 
-struct GlossBlockCache {
-    struct Slot {
-        std::uint32_t block = UINT32_MAX;
-        std::uint64_t last_use = 0;
-        std::vector<std::uint8_t> plain;
-    };
-    static constexpr std::size_t slot_count = 32;
+// Shared by the copies of a Dictionary (the glossary's threads): reads of
+// decoded blocks take no lock, decompression takes `lock`.
+struct GlossPayload {
+    explicit GlossPayload(const GlossesHeader& header);
+    ~GlossPayload();
+    GlossPayload(const GlossPayload&) = delete;
+    GlossPayload& operator=(const GlossPayload&) = delete;
 
-    GlossBlockCache();
-    ~GlossBlockCache();
-    // A copy starts empty: a cache belongs to the data set it serves.
-    GlossBlockCache(const GlossBlockCache&);
-    GlossBlockCache& operator=(const GlossBlockCache&);
-
-    std::mutex lock;  // held by a caller for as long as it reads a block's bytes
+    std::mutex lock;
     std::unique_ptr<ZstdDecoder> decoder;
-    std::vector<Slot> slots;
-    std::uint64_t uses = 0;
+    // Mapped at the first read, as address space only: a page is memory once
+    // a block is written to it.
+    std::uint8_t* plain = nullptr;
+    std::size_t mapped = 0;
+    std::unique_ptr<std::atomic<bool>[]> decoded;  // per block
 };
 
-// The block's plain bytes, valid while the caller holds the cache's lock; a
-// block that does not decompress to exactly its indexed size is an error.
-Result<Bytes> read_gloss_block(GlossBlockCache& cache, const GlossesHeader& header, const GlossBlock& block);
+// The block's plain bytes; a block that does not decompress to exactly its
+// indexed size is an error, and is tried again at its next read.
+Result<Bytes> read_gloss_block(GlossPayload& payload, const GlossesHeader& header, const GlossBlock& block);
 
-}  // namespace orvello
-
-namespace orvello {
-
-// The whole payload, every block decompressed in turn with a context of its
-// own: for tests and tools that walk all records, not for lookups.
+// The whole payload, every block decompressed in turn: for tests and tools
+// that walk all records, not for lookups.
 Result<std::vector<std::uint8_t>> read_all_gloss_blocks(const GlossesHeader& header);
 
 }  // namespace orvello

@@ -93,18 +93,26 @@ Result<GlossesHeader> decode_glosses_header(Bytes file) {
 
 std::optional<GlossBlock> find_gloss_block(const GlossesHeader& header, std::uint64_t offset) {
     if (offset >= header.plain_size) return std::nullopt;
-    // The last block whose start is at or before the offset.
-    std::size_t low = 0;
-    std::size_t high = header.block_count;  // the sentinel's start is the plain size, beyond the offset
-    while (high - low > 1) {
-        const std::size_t mid = low + (high - low) / 2;
-        if (index_field(header.block_index, mid, 0) <= offset) low = mid;
-        else high = mid;
+    auto start = [&](std::size_t block) { return index_field(header.block_index, block, 0); };
+    // Blocks are of about one size, so the block is found where the offset
+    // lies in proportion, or a few steps from there; else by halving.
+    std::size_t block = static_cast<std::size_t>(offset * header.block_count / header.plain_size);
+    for (int step = 0; step < 4 && start(block) > offset; ++step) --block;
+    for (int step = 0; step < 4 && start(block + 1) <= offset; ++step) ++block;
+    if (start(block) > offset || start(block + 1) <= offset) {
+        std::size_t low = 0;
+        std::size_t high = header.block_count;  // the sentinel's start is the plain size, beyond the offset
+        while (high - low > 1) {
+            const std::size_t mid = low + (high - low) / 2;
+            if (start(mid) <= offset) low = mid;
+            else high = mid;
+        }
+        block = low;
     }
-    const std::uint32_t start = index_field(header.block_index, low, 1);
-    const std::uint32_t end = index_field(header.block_index, low + 1, 1);
-    return GlossBlock{static_cast<std::uint32_t>(low), index_field(header.block_index, low, 0),
-                      index_field(header.block_index, low + 1, 0), header.blocks.subspan(start, end - start)};
+    const std::uint32_t frame_start = index_field(header.block_index, block, 1);
+    const std::uint32_t frame_end = index_field(header.block_index, block + 1, 1);
+    return GlossBlock{static_cast<std::uint32_t>(block), start(block), start(block + 1),
+                      header.blocks.subspan(frame_start, frame_end - frame_start)};
 }
 
 Result<DecodedEntry> decode_entry(Bytes record, const std::vector<std::string>& pos_names) {

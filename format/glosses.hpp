@@ -2,6 +2,16 @@
 // Decoders of glosses.bin: the header with its part-of-speech table, block
 // index, zstd dictionary and base-word table, and one record (a headword's
 // sections and meanings) from a decompressed block.
+//
+// Layout (integers u32 little-endian unless said): "ORVB"; version (u8, 2);
+// P (u8) and P names, each a u8 length and UTF-8; the plain size of the
+// payload; N, the number of blocks; D, the dictionary's size; T, the
+// base-word table's size; N + 1 pairs (plain start, compressed start), the
+// last pair being (plain size, compressed size); D bytes of zstd dictionary
+// (none when D = 0); T bytes of base-word table (format/basewords.hpp); the
+// N blocks, each one zstd frame of the records from its plain start to the
+// next. The payload is the records back to back in key order, and a
+// glosses.fst value is a record's offset in it, so blocks start at records.
 
 #include <cstddef>
 #include <cstdint>

@@ -158,7 +158,7 @@ Finding check_fst(Bytes input) {
 Finding check_glosses_sections(const GlossesHeader& header, Bytes input, const std::vector<std::string>& names) {
     for (Bytes section : {header.block_index, header.zstd_dictionary, header.base_words, header.blocks})
         if (!within(section, input)) return "a section of the header leaves the file";
-    GlossBlockCache cache;
+    GlossPayload cache(header);
     for (std::uint64_t offset = 0, n = 0; offset < header.plain_size && n < 16; ++n) {
         const std::optional<GlossBlock> block = find_gloss_block(header, offset);
         if (!block) return fmt::format("no block holds offset {} below the plain size", offset);

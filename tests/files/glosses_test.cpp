@@ -97,7 +97,11 @@ TEST(GlossesHeader, FailuresInReadOrder) {
         {"frames fall", with([](Layout& l) { l.index[3].second = 7; }), "bad block index at block 3"},
         {"index short of the plain size", with([](Layout& l) { l.plain = 41; }),
          "block index ends at 40, not at the plain size 41"},
-        {"no blocks but a plain size", file_of(Layout{.plain = 5}), "block index ends at 0, not at the plain size 5"},
+        {"no blocks but a plain size", [] {
+             Layout l;
+             l.plain = 5;
+             return file_of(l);
+         }(), "block index ends at 0, not at the plain size 5"},
     };
     // Cutting a valid file anywhere must fail as truncated, never read further.
     for (std::size_t n = 5; n < full.size(); ++n)
@@ -151,7 +155,9 @@ TEST(GlossesHeader, ReadsNamesSectionsAndBlocksIgnoringTrailingBytes) {
 }
 
 TEST(GlossesHeader, BadUtf8NameCarriesTheUtf8Error) {
-    auto r = decode_glosses_header(file_of(Layout{.names = "\x01\x03n\xffn"}));
+    Layout l;
+    l.names = "\x01\x03n\xffn";
+    auto r = decode_glosses_header(file_of(l));
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message, "bad utf8 in pos table");
     ASSERT_NE(r.error().cause, nullptr);

@@ -156,7 +156,9 @@ TEST(LookupEntry, DamagedBlocksAreReportedWhenRead) {
             for (const std::string& cause : r.error().causes()) chain.push_back(cause);
             EXPECT_EQ(chain, c.report) << c.name;
         }
-        if (c.name != "block start one early") EXPECT_TRUE(lookup_entry(*dict, first_word)) << c.name;
+        if (c.name != "block start one early") {
+            EXPECT_TRUE(lookup_entry(*dict, first_word)) << c.name;
+        }
     }
     // A block one byte short of its frame is a zstd failure.
     ByteVec early = images.bin;
