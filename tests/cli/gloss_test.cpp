@@ -110,6 +110,39 @@ TEST(Gloss, EachWordOnceWithItsBasesAndTheUnknownAtTheEnd) {
               "\n");
 }
 
+// A text long enough to be glossed on several threads prints what one would:
+// every word in the order of its first appearance.
+TEST(Gloss, ALongTextKeepsTheOrderOfItsWords) {
+    const fixture::DataSet data = clitest::small_set();
+    const std::vector<std::pair<std::string, std::string>> known = {
+        {"koiran", "koiran\tkoira\tdog\n"},
+        {"talo", "talo\ttalo\thouse, home\n"},
+        {"kuulin", "kuulin\tkuula\tball, bullet\nkuulin\tkuulla\tto hear\n"},
+        {"on", "on\tolla\tto be\n"},
+    };
+    std::string text, found, unknown;
+    int unknown_count = 0;
+    for (int i = 0; i < 40000; ++i) {
+        if (i % 10000 == 5000) {
+            const auto& [word, lines] = known[static_cast<std::size_t>(i / 10000)];
+            text += word;
+            found += lines;
+        } else {
+            std::string word = "xq";  // letters only: digits are no part of a word
+            for (int n = i % 30000; n > 0; n /= 26) word += static_cast<char>('a' + n % 26);  // the last 10,000 repeat
+            text += word;
+            if (i < 30000) {
+                unknown += word + "\n";
+                ++unknown_count;
+            }
+        }
+        text += i % 7 == 0 ? ".\n" : " ";
+    }
+    const auto o = run(clitest::images_of(*data.images), {"--gloss"}, text);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, found + "\n# not found: " + std::to_string(unknown_count) + "\n" + unknown);
+}
+
 TEST(Gloss, ManyStretchesOfInvalidUtf8AreCountedAfterTen) {
     const fixture::DataSet data = clitest::small_set();
     std::string text;
