@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "core/layout.hpp"
+#include "core/readerview.hpp"
 #include "core/searchline.hpp"
 #include "format/utf8.hpp"
 
@@ -126,6 +127,7 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame) {
     view.entry_rect = ui::Rect{};
     view.inflections_rect.reset();
     view.direction_rect.reset();
+    view.text_rect.reset();
 
     if (state.legal_doc) {
         draw_legal_overlay(state, frame);
@@ -143,6 +145,12 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame) {
 
     const bool with_inflections = inflections_enabled(state);
     const auto [left, right] = split_columns(state.left_pct, area);
+    if (state.reader) {  // a text in place of the lists
+        draw_reading_column(state, view, frame, left);
+        draw_entry_pane(state, view, frame, right, entry_titles(false));
+        mark_entry_link(state, view, frame);
+        return;
+    }
     const LeftColumn column = split_left_column(state.matches_pct, left, with_inflections);
     const bool query_empty = state.query.empty();
 
