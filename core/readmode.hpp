@@ -24,13 +24,15 @@ struct CollectWord {};
 struct UncollectWord {};
 struct FocusText {};
 struct FocusEntry {};
+// The entry's link `index` (on entry line `line`) picked, the entry scrolled to show it in `rows` rows.
+struct PickEntryLink { std::size_t index; std::size_t line; std::uint16_t rows; };
 struct FollowLink { std::string target; };
 // Esc: from a followed link back to the word, from the entry to the text.
 struct BackToText {};
 
 using ReadAction = std::variant<MoveInText, SelectTextAt, ScrollText, StartTextSearch, EditTextSearch,
                                 FinishTextSearch, RepeatTextSearch, CollectWord, UncollectWord, FocusText,
-                                FocusEntry, FollowLink, BackToText>;
+                                FocusEntry, PickEntryLink, FollowLink, BackToText>;
 
 // Opens the text: the first word selected and looked up from Finnish.
 void start_reading(AppState& state, ReadText text);
