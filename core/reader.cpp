@@ -279,11 +279,12 @@ bool search_text(Reader& reading, std::string_view pattern, int direction) {
     if (needle.empty()) return false;
     const std::size_t count = paragraph_count(reading);
     const std::size_t from_paragraph = reading.selected ? reading.selected->paragraph : 0;
-    const std::size_t from_byte = reading.selected ? reading.selected->word.start : 0;
+    // The first pass takes what lies beyond the selected word, the last (the
+    // selection's paragraph again, after going round) what lies before it.
+    const std::size_t selection_start = reading.selected ? reading.selected->word.start : 0;
+    const std::size_t selection_end = reading.selected ? reading.selected->word.end : 0;
     std::string folded;
     std::vector<std::size_t> origin;  // the text's byte of each folded byte
-    // Every paragraph once, from the selection's on, and the selection's again
-    // for the matches on the other side of the selection.
     for (std::size_t k = 0; k <= count; ++k) {
         const std::size_t p = direction > 0 ? (from_paragraph + k) % count : (from_paragraph + count - k % count) % count;
         const TextParagraph paragraph = reading.text.paragraphs[p];
@@ -291,23 +292,27 @@ bool search_text(Reader& reading, std::string_view pattern, int direction) {
         folded.clear();
         origin.clear();
         for (std::size_t i = 0; i < text.size();) {
+            const auto b = static_cast<unsigned char>(text[i]);
+            if (b < 0x80) {  // most of a Finnish text, without a string per character
+                folded += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 0x20 : b);
+                origin.push_back(paragraph.start + i++);
+                continue;
+            }
             const Utf8Char c = *decode_at(text, i);
             const std::string lower = fold_case(text.substr(i, c.length));
             folded += lower;
             origin.insert(origin.end(), lower.size(), paragraph.start + i);
             i += c.length;
         }
-        origin.push_back(paragraph.end);
         std::vector<std::size_t> hits;
         for (std::size_t at = folded.find(needle); at != std::string::npos; at = folded.find(needle, at + 1))
             hits.push_back(origin[at]);
+        if (direction < 0) std::reverse(hits.begin(), hits.end());
         const bool first_pass = k == 0, last_pass = k == count;
         std::optional<std::size_t> hit;
-        for (std::size_t i = 0; i < hits.size(); ++i) {
-            const std::size_t h = direction > 0 ? hits[i] : hits[hits.size() - 1 - i];
-            // The first pass takes what lies beyond the selection, the last what lies before it.
-            if (first_pass && count > 0 && (direction > 0 ? h <= from_byte : h >= from_byte)) continue;
-            if (last_pass && (direction > 0 ? h > from_byte : h < from_byte)) continue;
+        for (const std::size_t h : hits) {
+            if (first_pass && (direction > 0 ? h < selection_end : h >= selection_start)) continue;
+            if (last_pass && (direction > 0 ? h >= selection_end : h < selection_start)) continue;
             hit = h;
             break;
         }
@@ -381,16 +386,26 @@ void observe_dwell(Reader& reading, std::chrono::steady_clock::time_point now) {
     }
 }
 
+namespace {
+
+// The selected word's dwelling is settled by hand: not collected again while it stays selected.
+void settle_dwell(Reader& reading) {
+    if (reading.dwell.spot != reading.selected) reading.dwell.spot = reading.selected;
+    reading.dwell.settled = true;
+}
+
+}  // namespace
+
 void collect_selected(Reader& reading) {
     if (!reading.selected) return;
     collect(reading.collected, word_text(reading, *reading.selected));
-    if (reading.dwell.spot == reading.selected) reading.dwell.settled = true;
+    settle_dwell(reading);
 }
 
 void uncollect_selected(Reader& reading) {
     if (!reading.selected) return;
     uncollect(reading.collected, word_text(reading, *reading.selected));
-    if (reading.dwell.spot == reading.selected) reading.dwell.settled = true;
+    settle_dwell(reading);
 }
 
 unsigned percent_read(Reader& reading) {

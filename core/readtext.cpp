@@ -175,7 +175,8 @@ Result<ReadText> open_text(std::string name, std::string bytes) {
         }
         i += n;
     }
-    if (sniffed > 0 && odd_in_sniff * 4 > sniffed)
+    // Latin-1 Finnish has an odd byte in every ten or so; binary data in every other.
+    if (sniffed > 0 && odd_in_sniff * 10 > sniffed * 3)
         return fail(fmt::format("{} is not a text file (it holds binary data)", out.name));
     out.paragraphs = split_paragraphs(out.text);
     return out;

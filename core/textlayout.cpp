@@ -135,9 +135,9 @@ std::vector<WrappedLine> wrap_paragraph(std::string_view text, TextParagraph par
 }
 
 std::uint16_t column_of(std::string_view text, const WrappedLine& line, std::size_t at) {
-    std::uint32_t after = 0;
+    std::uint32_t after = line.pieces.empty() ? 0 : line.pieces.front().column;
     for (const LinePiece& piece : line.pieces) {
-        if (at < piece.start) return piece.column;
+        if (at < piece.start) break;  // a space between pieces: just after the one before
         const std::size_t upto = std::min(at, piece.end);
         after = piece.column + columns_of(text.substr(piece.start, upto - piece.start));
         if (at < piece.end) break;

@@ -48,7 +48,8 @@ std::vector<TextWord> paragraph_words(std::string_view text, TextParagraph parag
 // a break dropped; a word wider than the width is broken between characters.
 std::vector<WrappedLine> wrap_paragraph(std::string_view text, TextParagraph paragraph, std::uint16_t width);
 
-// The column where byte `at` of a line is drawn (its end when `at` is past it).
+// The column where byte `at` of a line is drawn; for a byte not drawn (a
+// space between pieces, the line's end) the column after the piece before it.
 std::uint16_t column_of(std::string_view text, const WrappedLine& line, std::size_t at);
 // The byte of the line drawn at `column`, if a character is drawn there.
 std::optional<std::size_t> byte_at_column(std::string_view text, const WrappedLine& line, std::uint16_t column);
