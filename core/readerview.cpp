@@ -105,10 +105,10 @@ std::vector<std::string> text_titles(const Reader& reader) {
     std::vector<TitlePiece> pieces;
     if (!reader.notice.empty()) pieces.push_back({{reader.notice}, 9});
     if (reader.text.replaced > 0)
-        pieces.push_back({{"invalid UTF-8 shown as \uFFFD", "invalid UTF-8", "UTF-8?"}, 7});
+        pieces.push_back({{"invalid UTF-8 shown as \uFFFD", "invalid UTF-8"}, 7});
     const std::size_t kept = reader.collected.words.size();
-    if (kept > 0) pieces.push_back({{fmt::format("{} collected", kept), fmt::format("{}", kept), ""}, 5});
-    pieces.push_back({{reader.text.name, "text"}, 3});
+    if (kept > 0) pieces.push_back({{fmt::format("{} collected", kept), fmt::format("{}", kept)}, 5});
+    pieces.push_back({{reader.text.name, ""}, 3});
     return compose_titles(pieces);
 }
 
