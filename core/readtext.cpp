@@ -1,6 +1,8 @@
 #include "core/readtext.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -29,13 +31,14 @@ bool is_space_byte(char c) { return c == ' ' || c == '\t'; }
 
 std::vector<TextLine> lines_of(std::string_view text) {
     std::vector<TextLine> lines;
+    lines.reserve(text.size() / 64);  // about a line per 64 bytes in prose
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = text.find('\n', at);
         if (end == std::string_view::npos) end = text.size();
         const std::string_view line = text.substr(at, end - at);
-        lines.push_back({at, end, scalar_count(line),
-                         std::all_of(line.begin(), line.end(), is_space_byte)});
+        const bool blank = line.empty() || (is_space_byte(line.front()) && std::all_of(line.begin(), line.end(), is_space_byte));
+        lines.push_back({at, end, blank ? 0 : scalar_count(line), blank});
         at = end + 1;
     }
     return lines;
@@ -91,6 +94,39 @@ void add_paragraph(std::string_view text, std::size_t start, std::size_t end, st
     if (start < end) out.push_back({start, end});
 }
 
+// Whether the text can be kept as it is: valid UTF-8 with no control
+// character but tab and newline. Most texts are; they are then not copied.
+bool is_clean(std::string_view in) {
+    const auto* p = reinterpret_cast<const unsigned char*>(in.data());
+    const std::size_t n = in.size();
+    std::size_t i = 0;
+    while (i < n) {
+        // Eight printable ASCII bytes at a time: no high bit, none below 0x20, no DEL.
+        if (i + 8 <= n) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            constexpr std::uint64_t high = 0x8080808080808080ull, ones = 0x0101010101010101ull;
+            const std::uint64_t below_space = (w - 0x20 * ones) & ~w & high;
+            const std::uint64_t del = ((w ^ (0x7F * ones)) - ones) & ~(w ^ (0x7F * ones)) & high;
+            if (((w & high) | below_space | del) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char b = p[i];
+        if ((b >= 0x20 && b < 0x7F) || b == '\n' || b == '\t') {
+            ++i;
+            continue;
+        }
+        if (b < 0x80) return false;
+        std::size_t invalid = 0;
+        const std::size_t len = sequence_length(in, i, invalid);
+        if (len == 0 || (b == 0xC2 && p[i + 1] < 0xA0)) return false;  // C1 controls too
+        i += len;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<TextParagraph> split_paragraphs(std::string_view text) {
@@ -117,11 +153,15 @@ Result<ReadText> open_text(std::string name, std::string bytes) {
     // Text has no NUL bytes, and little that is neither text nor a line end.
     if (bytes.find('\0') != std::string::npos)
         return fail(fmt::format("{} is not a text file (it holds binary data)", name));
-    std::string_view in = bytes;
-    if (in.starts_with("\xEF\xBB\xBF")) in.remove_prefix(3);
-
+    if (std::string_view(bytes).starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
     ReadText out;
     out.name = std::move(name);
+    if (is_clean(bytes)) {
+        out.text = std::move(bytes);
+        out.paragraphs = split_paragraphs(out.text);
+        return out;
+    }
+    const std::string_view in = bytes;
     out.text.reserve(in.size());
     std::size_t odd_in_sniff = 0, sniffed = 0;
     bool last_invalid = false;
