@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,13 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t text_bytes = 10u << 20;
 
 double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+// This thread's CPU time: a move's own cost, without the time the machine gave to others.
+double cpu_micros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
 
 std::string ten_megabytes() {
     const RunningText running = finnish_running_text();
@@ -102,19 +110,28 @@ void report_moves(std::size_t moves) {
     fmt::print("opening {:.1f} MB to the first frame: {:.1f} ms ({} paragraphs)\n",
                static_cast<double>(state.reader->text.text.size()) / (1 << 20), micros(Clock::now() - t0) / 1000,
                state.reader->text.paragraphs.size());
-    std::vector<double> times;
-    times.reserve(moves);
+    std::vector<double> wall, cpu;
+    std::vector<std::pair<double, std::string>> slowest;
     for (std::size_t i = 0; i < moves; ++i) {
         const auto start = Clock::now();
+        const double start_cpu = cpu_micros();
         apply_reading(state, MoveInText{TextMove::Next});
         frame.clear();
         draw_screen(state, view, frame);
-        times.push_back(micros(Clock::now() - start));
+        wall.push_back(micros(Clock::now() - start));
+        cpu.push_back(cpu_micros() - start_cpu);
+        slowest.emplace_back(cpu.back(), state.query);
     }
-    std::vector<double> sorted = times;
-    std::sort(sorted.begin(), sorted.end());
-    fmt::print("next word (move, lookup, frame at 120 x 40), {} moves: median {:.1f} µs, p99 {:.1f} µs, slowest {:.1f} µs\n",
-               moves, sorted[moves / 2], sorted[moves * 99 / 100], sorted.back());
+    const auto print = [moves](std::string_view what, std::vector<double> t) {
+        std::sort(t.begin(), t.end());
+        fmt::print("next word (move, lookup, frame at 120 x 40), {} moves, {}: median {:.1f} µs, p99 {:.1f} µs, "
+                   "slowest {:.1f} µs\n",
+                   moves, what, t[moves / 2], t[moves * 99 / 100], t.back());
+    };
+    print("wall", wall);
+    print("CPU", cpu);
+    std::partial_sort(slowest.begin(), slowest.begin() + 3, slowest.end(), std::greater<>());
+    for (std::size_t i = 0; i < 3; ++i) fmt::print("  slowest in CPU: {} {:.0f} µs\n", slowest[i].second, slowest[i].first);
     const auto t1 = Clock::now();
     apply_reading(state, MoveInText{TextMove::Last});
     draw_screen(state, view, frame);
