@@ -154,10 +154,27 @@ std::optional<EventOutcome> reading_mouse(const MouseEvent& mouse, AppState& sta
     return std::nullopt;
 }
 
+// Full-screen shows the entry alone: Esc comes back to the text, and typing
+// does not search the dictionary; the rest is the ordinary full-screen's.
+std::optional<EventOutcome> fullscreen_key(const KeyEvent& key, AppState& state) {
+    if (key.kind != KeyKind::Press) return EventOutcome::Idle;
+    if (key.code == KeyCode::Esc) {
+        apply(state, ToggleFullscreen{});
+        return EventOutcome::Redraw;
+    }
+    if ((key.code == KeyCode::Char && !key.modifiers.ctrl) || key.code == KeyCode::Backspace) return EventOutcome::Idle;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<EventOutcome> handle_reading_event(const Event& event, AppState& state, const ViewState& view) {
-    if (!state.reader || state.legal_doc || state.fullscreen) return std::nullopt;
+    if (!state.reader || state.legal_doc) return std::nullopt;
+    if (state.fullscreen) {
+        if (const auto* key = std::get_if<KeyEvent>(&event)) return fullscreen_key(*key, state);
+        if (std::holds_alternative<PasteEvent>(event)) return EventOutcome::Idle;
+        return std::nullopt;
+    }
     if (const auto* key = std::get_if<KeyEvent>(&event)) return reading_key(*key, state, view);
     if (const auto* mouse = std::get_if<MouseEvent>(&event)) return reading_mouse(*mouse, state, view);
     if (const auto* paste = std::get_if<PasteEvent>(&event)) {

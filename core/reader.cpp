@@ -167,6 +167,9 @@ Reader make_reader(ReadText text) {
     r.text = std::move(text);
     if (r.text.paragraphs.empty()) r.text.paragraphs.push_back({0, 0});
     r.selected = first_from(r, 0);
+    // The word selected at the start was not chosen: it is collected only when chosen.
+    r.dwell.spot = r.selected;
+    r.dwell.settled = true;
     return r;
 }
 

@@ -115,6 +115,16 @@ TEST_F(Reading, TabIntoTheEntryFollowALinkAndEscBackToTheWord) {
     EXPECT_EQ(press(KeyCode::Esc), EventOutcome::Quit);
 }
 
+TEST_F(Reading, FullScreenEntryIsLeftWithEscAndTypingStaysOut) {
+    handle_event(KeyEvent{KeyCode::Char, U'f', {.ctrl = true}, KeyKind::Press}, *state, view, [](auto&) {});
+    ASSERT_TRUE(state->fullscreen);
+    EXPECT_EQ(type(U'x'), EventOutcome::Idle);
+    EXPECT_EQ(state->query, "Tämä");
+    EXPECT_EQ(press(KeyCode::Esc), EventOutcome::Redraw);
+    EXPECT_FALSE(state->fullscreen);
+    EXPECT_EQ(press(KeyCode::Esc), EventOutcome::Quit);
+}
+
 TEST_F(Reading, ClicksSelectWordsAndFollowLinksTheWheelScrollsTheText) {
     const auto [c, r] = cell_of("talossa");
     EXPECT_EQ(mouse(MouseKind::Press, static_cast<std::uint16_t>(c + 2), r), EventOutcome::Redraw);
