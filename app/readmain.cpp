@@ -117,7 +117,7 @@ bool has_entry(const AppState& state, std::string_view word) {
 
 }  // namespace
 
-std::optional<int> run_reading(int argc, char** argv, const Images& images) {
+std::optional<int> run_reading(int argc, char** argv, const Images& images, RunOptions run_options) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const auto parsed = cli::parse_options(args);
     const auto* options = std::get_if<cli::Options>(&parsed);
@@ -141,7 +141,6 @@ std::optional<int> run_reading(int argc, char** argv, const Images& images) {
         if (auto tty = keys_from_terminal(); !tty) return say(tty.error().message);
     }
 
-    RunOptions run_options;
     run_options.prepare = [&](AppState& state) {
         start_reading(state, std::move(*text));
         if (o.english) apply(state, SwitchDirection{});

@@ -5,10 +5,12 @@
 #include <optional>
 
 #include "app/load.hpp"
+#include "app/run.hpp"
 
 namespace orvello {
 
-// The exit status, or nothing when the arguments ask for another mode.
-std::optional<int> run_reading(int argc, char** argv, const Images& images);
+// The exit status, or nothing when the arguments ask for another mode;
+// `run_options` as the program runs without a text.
+std::optional<int> run_reading(int argc, char** argv, const Images& images, RunOptions run_options);
 
 }  // namespace orvello
