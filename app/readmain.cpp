@@ -34,9 +34,11 @@ int say(const std::string& message) {
     return 1;
 }
 
-// The whole of a stream.
+// The whole of a stream; a file's size is reserved at once.
 Result<std::string> read_all(std::FILE* in, std::string_view name) {
     std::string bytes;
+    struct stat info {};
+    if (::fstat(::fileno(in), &info) == 0 && S_ISREG(info.st_mode)) bytes.reserve(static_cast<std::size_t>(info.st_size));
     std::string chunk(1 << 16, '\0');
     for (;;) {
         const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), in);

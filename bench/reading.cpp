@@ -87,6 +87,7 @@ std::string read_whole(const fs::path& path) {
     std::string bytes, chunk(1 << 16, '\0');
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) bench::fail("cannot read " + path.string());
+    bytes.reserve(fs::file_size(path));
     for (std::size_t n; (n = std::fread(chunk.data(), 1, chunk.size(), in)) > 0;) bytes.append(chunk.data(), n);
     std::fclose(in);
     return bytes;
@@ -107,7 +108,7 @@ void report_moves(std::size_t moves) {
     ui::Frame frame(120, 40);
     const auto t0 = Clock::now();
     open_and_draw(state, view, frame);
-    fmt::print("opening {:.1f} MB to the first frame: {:.1f} ms ({} paragraphs)\n",
+    fmt::print("opening {:.1f} MB to the first frame: {:.1f} ms ({} paragraphs cut so far)\n",
                static_cast<double>(state.reader->text.text.size()) / (1 << 20), micros(Clock::now() - t0) / 1000,
                state.reader->text.paragraphs.size());
     std::vector<double> wall, cpu;

@@ -9,7 +9,7 @@ namespace orvello {
 
 namespace {
 
-std::size_t paragraph_count(const Reader& r) { return r.text.paragraphs.size(); }
+bool has(Reader& r, std::size_t paragraph) { return has_paragraph(r.text, paragraph); }
 
 const std::vector<TextWord>& words_of(Reader& r, std::size_t paragraph) { return r.layout.words(r.text, paragraph); }
 const std::vector<WrappedLine>& lines_of(Reader& r, std::size_t paragraph) {
@@ -60,15 +60,14 @@ std::optional<std::size_t> lines_between(Reader& r, LinePlace from, LinePlace to
     return n;
 }
 
-// The top line that keeps the last line of the text on the last row at most.
-LinePlace lowest_top(Reader& r) {
-    LinePlace at{paragraph_count(r) - 1, lines_of(r, paragraph_count(r) - 1).size() - 1};
-    for (std::uint16_t k = 1; k < r.height; ++k) {
-        const auto up = previous_line(r, at);
-        if (!up) break;
-        at = *up;
+// The line `rows` lines below `from`, or the text's last line.
+LinePlace lines_below(Reader& r, LinePlace from, std::size_t rows) {
+    for (std::size_t k = 0; k < rows; ++k) {
+        const auto next = next_line(r, from);
+        if (!next) break;
+        from = *next;
     }
-    return at;
+    return from;
 }
 
 // The view moved so that the selected word's line is on screen.
@@ -101,7 +100,7 @@ bool select(Reader& r, std::optional<TextSpot> spot, bool keep_goal = false) {
 }
 
 std::optional<TextSpot> first_from(Reader& r, std::size_t paragraph) {
-    for (std::size_t p = paragraph; p < paragraph_count(r); ++p) {
+    for (std::size_t p = paragraph; has(r, p); ++p) {
         const auto& words = words_of(r, p);
         if (!words.empty()) return TextSpot{p, words.front()};
     }
@@ -165,7 +164,7 @@ void uncollect(CollectedWords& collected, std::string_view word) {
 Reader make_reader(ReadText text) {
     Reader r;
     r.text = std::move(text);
-    if (r.text.paragraphs.empty()) r.text.paragraphs.push_back({0, 0});
+    if (!has_paragraph(r.text, 0)) r.text.paragraphs.push_back({0, 0});  // an empty text: one blank line
     r.selected = first_from(r, 0);
     // The word selected at the start was not chosen: it is collected only when chosen.
     r.dwell.spot = r.selected;
@@ -187,13 +186,13 @@ bool word_known(Reader& reading, std::string_view word) {
 }
 
 LinePlace top_line(Reader& reading) {
-    const std::size_t p = std::min(reading.top_paragraph, paragraph_count(reading) - 1);
+    const std::size_t p = has(reading, reading.top_paragraph) ? reading.top_paragraph : 0;
     return {p, line_index(lines_of(reading, p), reading.top_byte)};
 }
 
 std::optional<LinePlace> next_line(Reader& reading, LinePlace place) {
     if (place.line + 1 < lines_of(reading, place.paragraph).size()) return LinePlace{place.paragraph, place.line + 1};
-    if (place.paragraph + 1 < paragraph_count(reading)) return LinePlace{place.paragraph + 1, 0};
+    if (has(reading, place.paragraph + 1)) return LinePlace{place.paragraph + 1, 0};
     return std::nullopt;
 }
 
@@ -211,7 +210,7 @@ LinePlace line_of(Reader& reading, const TextSpot& spot) {
 
 bool select_first(Reader& reading) { return select(reading, first_from(reading, 0)); }
 
-bool select_last(Reader& reading) { return select(reading, last_before(reading, paragraph_count(reading))); }
+bool select_last(Reader& reading) { return select(reading, last_before(reading, paragraph_count(reading.text))); }
 
 bool select_next(Reader& reading) {
     if (!reading.selected) return select_first(reading);
@@ -280,7 +279,7 @@ bool select_at(Reader& reading, std::uint16_t column, std::uint16_t row) {
 bool search_text(Reader& reading, std::string_view pattern, int direction) {
     const std::string needle = fold_case(pattern);
     if (needle.empty()) return false;
-    const std::size_t count = paragraph_count(reading);
+    const std::size_t count = paragraph_count(reading.text);
     const std::size_t from_paragraph = reading.selected ? reading.selected->paragraph : 0;
     // The first pass takes what lies beyond the selected word, the last (the
     // selection's paragraph again, after going round) what lies before it.
@@ -338,8 +337,14 @@ bool search_text(Reader& reading, std::string_view pattern, int direction) {
 void scroll_text(Reader& reading, std::int64_t lines) {
     LinePlace top = top_line(reading);
     if (lines > 0) {
-        const LinePlace lowest = lowest_top(reading);
-        for (std::int64_t k = 0; k < lines && before(top, lowest); ++k) top = *next_line(reading, top);
+        // Down while a line follows the last row: the text's end stays on the last row at most.
+        LinePlace bottom = lines_below(reading, top, std::max<std::uint16_t>(reading.height, 1) - 1u);
+        for (std::int64_t k = 0; k < lines; ++k) {
+            const auto below = next_line(reading, bottom);
+            if (!below) break;
+            bottom = *below;
+            top = *next_line(reading, top);
+        }
     } else {
         for (std::int64_t k = 0; k > lines; --k) {
             const auto up = previous_line(reading, top);

@@ -1,6 +1,7 @@
 #include "core/readtext.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <cstdint>
 #include <cstring>
 
@@ -29,19 +30,27 @@ struct TextLine {
 
 bool is_space_byte(char c) { return c == ' ' || c == '\t'; }
 
-std::vector<TextLine> lines_of(std::string_view text) {
-    std::vector<TextLine> lines;
-    lines.reserve(text.size() / 64);  // about a line per 64 bytes in prose
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(at, end - at);
-        const bool blank = line.empty() || (is_space_byte(line.front()) && std::all_of(line.begin(), line.end(), is_space_byte));
-        lines.push_back({at, end, blank ? 0 : scalar_count(line), blank});
-        at = end + 1;
-    }
-    return lines;
+// The line that starts at `start` (< text size).
+TextLine line_from(std::string_view text, std::size_t start) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    const bool blank = line.empty() || (is_space_byte(line.front()) && std::all_of(line.begin(), line.end(), is_space_byte));
+    return {start, end, blank ? 0 : scalar_count(line), blank};
+}
+
+std::optional<TextLine> line_after(std::string_view text, const TextLine& line) {
+    if (line.end + 1 >= text.size()) return std::nullopt;
+    return line_from(text, line.end + 1);
+}
+
+std::optional<TextLine> line_before(std::string_view text, const TextLine& line) {
+    if (line.start == 0) return std::nullopt;
+    const std::size_t newline = line.start - 1;  // the end of the line before
+    std::size_t start = 0;
+    if (newline > 0)
+        if (const std::size_t p = text.rfind('\n', newline - 1); p != std::string_view::npos) start = p + 1;
+    return line_from(text, start);
 }
 
 // "- item", "* item", "• item", "1. item", "2) item".
@@ -60,18 +69,16 @@ std::size_t first_word_chars(std::string_view line) {
     return scalar_count(line.substr(0, end));
 }
 
-// Whether the break after lines[i] (both it and the next line are not blank)
-// is the wrapping of whoever wrote the text.
-bool soft_break(std::string_view text, const std::vector<TextLine>& lines, std::size_t i) {
-    const TextLine& line = lines[i];
-    const TextLine& next = lines[i + 1];
+// Whether the break after `line` (the next line is not blank) is the
+// wrapping of whoever wrote the text: judged from the line, the one before
+// it and the two after it.
+bool soft_break(std::string_view text, const TextLine& line, const TextLine& next) {
     const std::string_view next_text = text.substr(next.start, next.end - next.start);
     if (next_text.empty() || is_space_byte(next_text.front()) || starts_list_item(next_text)) return false;
     if (line.chars > longest_wrapped_line) return false;
-    std::size_t width = 0;
-    const std::size_t from = i > 0 ? i - 1 : 0;
-    for (std::size_t k = from; k < std::min(lines.size(), i + 3); ++k)
-        if (!lines[k].blank) width = std::max(width, lines[k].chars);
+    std::size_t width = std::max(line.chars, next.chars);
+    if (const auto before = line_before(text, line)) width = std::max(width, before->chars);
+    if (const auto after = line_after(text, next)) width = std::max(width, after->chars);
     if (width < narrowest_wrapping) return false;
     return line.chars + 1 + first_word_chars(next_text) > width;
 }
@@ -127,26 +134,54 @@ bool is_clean(std::string_view in) {
     return true;
 }
 
-}  // namespace
-
-std::vector<TextParagraph> split_paragraphs(std::string_view text) {
-    const std::vector<TextLine> lines = lines_of(text);
-    std::vector<TextParagraph> out;
-    std::size_t i = 0;
-    while (i < lines.size()) {
-        if (lines[i].blank) {
-            // One blank line for a run of them, and none before the first paragraph.
-            if (!out.empty() && out.back().start != out.back().end) out.push_back({lines[i].start, lines[i].start});
-            ++i;
+// Finds the next paragraph (or several, when a long one is cut); false at the text's end.
+bool find_more(ReadText& r) {
+    ParagraphScan& scan = r.scan;
+    const std::string_view text = r.text;
+    while (!scan.done) {
+        if (scan.next >= text.size()) {
+            scan.done = true;
+            break;
+        }
+        const TextLine first = line_from(text, scan.next);
+        if (first.blank) {
+            // One blank line for a run of them, and none before the first paragraph or after the last.
+            scan.blank_before = !r.paragraphs.empty();
+            scan.next = first.end + 1;
             continue;
         }
-        std::size_t last = i;
-        while (last + 1 < lines.size() && !lines[last + 1].blank && soft_break(text, lines, last)) ++last;
-        add_paragraph(text, lines[i].start, lines[last].end, out);
-        i = last + 1;
+        TextLine last = first;
+        for (auto next = line_after(text, last); next && !next->blank && soft_break(text, last, *next);
+             next = line_after(text, last))
+            last = *next;
+        if (scan.blank_before) r.paragraphs.push_back({first.start, first.start});
+        scan.blank_before = false;
+        add_paragraph(text, first.start, last.end, r.paragraphs);
+        scan.next = last.end + 1;
+        return true;
     }
-    while (!out.empty() && out.back().start == out.back().end) out.pop_back();
-    return out;
+    return false;
+}
+
+}  // namespace
+
+bool has_paragraph(ReadText& text, std::size_t index) {
+    while (index >= text.paragraphs.size())
+        if (!find_more(text)) return false;
+    return true;
+}
+
+std::size_t paragraph_count(ReadText& text) {
+    while (find_more(text)) {
+    }
+    return text.paragraphs.size();
+}
+
+std::vector<TextParagraph> split_paragraphs(std::string_view text) {
+    ReadText r;
+    r.text = std::string(text);
+    paragraph_count(r);
+    return std::move(r.paragraphs);
 }
 
 Result<ReadText> open_text(std::string name, std::string bytes) {
@@ -158,7 +193,6 @@ Result<ReadText> open_text(std::string name, std::string bytes) {
     out.name = std::move(name);
     if (is_clean(bytes)) {
         out.text = std::move(bytes);
-        out.paragraphs = split_paragraphs(out.text);
         return out;
     }
     const std::string_view in = bytes;
@@ -218,7 +252,6 @@ Result<ReadText> open_text(std::string name, std::string bytes) {
     // Latin-1 Finnish has an odd byte in every ten or so; binary data in every other.
     if (sniffed > 0 && odd_in_sniff * 10 > sniffed * 3)
         return fail(fmt::format("{} is not a text file (it holds binary data)", out.name));
-    out.paragraphs = split_paragraphs(out.text);
     return out;
 }
 

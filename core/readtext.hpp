@@ -19,12 +19,26 @@ struct TextParagraph {
     bool operator==(const TextParagraph&) const = default;
 };
 
+// Where finding paragraphs goes on: they are found as far as they are asked
+// for, so opening a large text does not cut all of it at once.
+struct ParagraphScan {
+    std::size_t next = 0;        // the byte where the next line starts
+    bool blank_before = false;   // a blank line came after the last paragraph
+    bool done = false;
+};
+
 struct ReadText {
     std::string name;  // the file's name, or "standard input"
     std::string text;  // valid UTF-8, line ends as "\n"
     std::size_t replaced = 0;  // stretches of invalid UTF-8 shown as U+FFFD
-    std::vector<TextParagraph> paragraphs;
+    std::vector<TextParagraph> paragraphs;  // those found so far
+    ParagraphScan scan;
 };
+
+// Whether the text has paragraph `index`, finding paragraphs up to it.
+bool has_paragraph(ReadText& text, std::size_t index);
+// All of them found: the number of paragraphs.
+std::size_t paragraph_count(ReadText& text);
 
 // Paragraphs longer than this are cut at a space before it (or in a word
 // when there is none), so that no paragraph on screen costs more to split
@@ -36,7 +50,7 @@ inline constexpr std::size_t max_paragraph_bytes = 8192;
 // dropped. A file that holds NUL bytes, or mostly non-text, is refused.
 Result<ReadText> open_text(std::string name, std::string bytes);
 
-// The paragraphs of valid text. Lines are joined into one paragraph when the
+// All the paragraphs of valid text at once. Lines are joined into one paragraph when the
 // line break looks like the wrapping of whoever wrote the file: the next
 // line starts with a letter or digit (no indentation, no list mark) and its
 // first word would not have fitted on the line before at the width of the
