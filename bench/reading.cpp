@@ -6,12 +6,18 @@
 //
 //   bench_reading [--benchmark_repetitions=N]
 //
+// Needs app/orvello-firstframe beside it in the build tree.
+//
 // The text: the Finnish running text of the installed packages' messages
 // (tests/support/finnish_text), in sentences, lines of 72 columns and
 // paragraphs, repeated to 10 MB. Images: $ORVELLO_IMAGE_DIR, else <build>/data.
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -167,6 +173,47 @@ void BM_NextWord(benchmark::State& bm) {
     }
 }
 BENCHMARK(BM_NextWord)->Unit(benchmark::kMicrosecond);
+
+// The whole program: exec, reading the file, the first frame on a pseudo
+// terminal, and out (the build that leaves after its first frame).
+void BM_ProcessOpenToFirstFrame(benchmark::State& bm) {
+    const fs::path dir = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+    const fs::path exe = dir / "app" / "orvello-firstframe";
+    const std::string file = loaded().file.string();
+    const fs::path home = fs::temp_directory_path();
+    long peak_kb = 0;
+    for (auto _ : bm) {
+        winsize ws{};
+        ws.ws_col = 120;
+        ws.ws_row = 40;
+        int master = -1;
+        const pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
+        if (pid == 0) {
+            ::setenv("TERM", "xterm-256color", 1);
+            ::setenv("HOME", home.c_str(), 1);
+            ::execl(exe.c_str(), exe.c_str(), "--read", file.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // Drained, so that the program never waits on its output.
+        char buf[65536];
+        for (;;) {
+            pollfd p{master, POLLIN, 0};
+            if (::poll(&p, 1, 10000) <= 0) break;
+            if (::read(master, buf, sizeof buf) <= 0) break;
+        }
+        int status = 0;
+        rusage ru{};
+        ::wait4(pid, &status, 0, &ru);
+        ::close(master);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            bm.SkipWithError("the program did not exit cleanly");
+            break;
+        }
+        peak_kb = std::max(peak_kb, ru.ru_maxrss);
+    }
+    bm.counters["peak_rss_kB"] = static_cast<double>(peak_kb);
+}
+BENCHMARK(BM_ProcessOpenToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace
 }  // namespace orvello

@@ -96,6 +96,20 @@ TEST(SplitParagraphs, AHugeLineIsCutAtSpacesIntoBoundedParagraphs) {
     EXPECT_EQ(line.substr(ps[1].start, 5), "sana ");
 }
 
+TEST(SplitParagraphs, ParagraphsAreFoundAsFarAsAskedAndTheSameAsAllAtOnce) {
+    std::string text;
+    for (int i = 0; i < 500; ++i) text += "Kappale " + std::to_string(i) + " on tässä.\n\n";
+    auto opened = open_text("t", text);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->paragraphs.empty());
+    EXPECT_TRUE(has_paragraph(*opened, 4));
+    EXPECT_LE(opened->paragraphs.size(), 6u);
+    EXPECT_EQ(opened->paragraphs[4], split_paragraphs(text)[4]);
+    EXPECT_FALSE(has_paragraph(*opened, 999));
+    EXPECT_EQ(paragraph_count(*opened), 999u);  // 500 and the blank lines between them
+    EXPECT_EQ(opened->paragraphs, split_paragraphs(text));
+}
+
 TEST(ParagraphWords, WordsAreCutAsTheGlossaryCutsThem) {
     struct Case {
         std::string text;
