@@ -208,7 +208,11 @@ LinePlace line_of(Reader& reading, const TextSpot& spot) {
     return {spot.paragraph, line_index(lines_of(reading, spot.paragraph), spot.word.start)};
 }
 
-bool select_first(Reader& reading) { return select(reading, first_from(reading, 0)); }
+bool select_first(Reader& reading) {
+    // From the text's very start, so that what comes before the first word (a rule, a number) shows too.
+    set_top(reading, LinePlace{0, 0});
+    return select(reading, first_from(reading, 0));
+}
 
 bool select_last(Reader& reading) { return select(reading, last_before(reading, paragraph_count(reading.text))); }
 

@@ -136,6 +136,14 @@ std::vector<EntryLink> entry_links(const ViewState& view) {
 
 void mark_entry_link(const AppState& state, const ViewState& view, ui::Frame& frame) {
     if (!state.reader || state.reader->focus != ReadFocus::Entry) return;
+    // The focus shows as on a list: a cyan border (its lines, not the title).
+    const ui::Rect box = view.entry_rect.intersect(frame.area());
+    for (std::uint16_t r = box.y; r < box.bottom(); ++r)
+        for (std::uint16_t c = box.x; c < box.right(); ++c) {
+            ui::Cell& cell = frame.at(c, r);
+            const bool edge = r == box.y || r + 1 == box.bottom() || c == box.x || c + 1 == box.right();
+            if (edge && cell.ch >= U'\u2500' && cell.ch <= U'\u257F') cell.style = cell.style.with_fg(Color::Cyan);
+        }
     const std::vector<EntryLink> links = entry_links(view);
     if (links.empty()) return;
     const EntryLink& link = links[std::min(state.reader->entry_link, links.size() - 1)];

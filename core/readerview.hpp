@@ -27,7 +27,7 @@ struct EntryLink {
 };
 std::vector<EntryLink> entry_links(const ViewState& view);
 
-// Reverse video on the link picked in the entry, when the entry has the focus.
+// While the entry has the focus: its border cyan and the link picked in reverse video.
 void mark_entry_link(const AppState& state, const ViewState& view, ui::Frame& frame);
 
 }  // namespace orvello
