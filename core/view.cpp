@@ -218,7 +218,8 @@ EntryLines render_entry(const AppState& state, std::uint16_t width) {
         return render_entry_content(*state.previous_headword, state.previous_entry->sections,
                                     state.previous_expansions, {}, true, width);
     }
-    std::string hint = state.query.empty()     ? "(type to search, Tab to switch)"
+    std::string hint = state.reader && !state.reader->selected ? "(no words in this text)"
+                       : state.query.empty()                      ? "(type to search, Tab to switch)"
                        : state.matches.empty() ? "(no matches)"
                                                : "(no entry)";
     EntryLines out;

@@ -198,5 +198,25 @@ TEST_F(Reading, TheTextShowsSelectionUnknownAndCollectedWords) {
     EXPECT_TRUE(state->reader->collected.words.empty());
 }
 
+TEST(ReadingWithoutWords, MovesDoNothingAndTheEntryPaneSaysWhy) {
+    fixture::DataSet data = fixture::make_data_set({word("talo", "noun", {"house"})});
+    AppState state(data.dictionary, data.morphology, data.analyser, 40, 60);
+    auto text = open_text("luvut.txt", "12 34\n\n-- 56 --\n");
+    ASSERT_TRUE(text);
+    start_reading(state, std::move(*text));
+    ViewState view;
+    ui::Frame frame(80, 12);
+    draw_screen(state, view, frame);
+    for (KeyCode code : {KeyCode::Right, KeyCode::End, KeyCode::Down, KeyCode::PageDown, KeyCode::Enter})
+        handle_event(KeyEvent{code, 0, {}, KeyKind::Press}, state, view, [](auto&) {});
+    draw_screen(state, view, frame);
+    EXPECT_TRUE(state.query.empty());
+    EXPECT_TRUE(state.reader->collected.words.empty());
+    std::string row;
+    for (std::uint16_t c = view.entry_rect.x; c < view.entry_rect.right(); ++c)
+        append_utf8(row, frame.at(c, static_cast<std::uint16_t>(view.entry_rect.y + 1)).ch);
+    EXPECT_NE(row.find("(no words in this text)"), std::string::npos) << row;
+}
+
 }  // namespace
 }  // namespace orvello
