@@ -100,10 +100,13 @@ std::vector<WrappedLine> wrap_paragraph(std::string_view text, TextParagraph par
         // The spaces before the next run of non-space characters.
         std::uint32_t gap = 0;
         std::size_t len = 0;
+        bool joined = false;  // the spaces hold a line break the paragraph joined
         while (i < end && is_space_at(text, i, len)) {
+            joined |= text[i] == '\n';
             gap += text[i] == '\t' ? tab_gap(line.column() + gap) : 1;
             i += len;
         }
+        if (joined) gap = 1;  // trailing spaces of the line before are not the writer's spacing
         if (i >= end) break;
         std::size_t token_end = i;
         while (token_end < end && !is_space_at(text, token_end, len)) token_end += len;

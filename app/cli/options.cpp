@@ -18,7 +18,7 @@ constexpr const char* synopsis =
     "       orvello [--en] [--json] [--limit N] --prefix TEXT\n"
     "       orvello [--en] [--json] [--limit N] --forms TEXT\n"
     "       orvello [--en] [--json] --gloss [FILE]\n"
-    "       orvello [--en] --read FILE [--list OUT]   (FILE - : standard input)\n"
+    "       orvello [--en] --read FILE [--list OUT]   (FILE -: standard input)\n"
     "       orvello --help | --version\n";
 
 constexpr const char* keys =

@@ -159,6 +159,7 @@ TEST(WrapParagraph, LinesFillTheWidthKeepIndentationAndBreakLongWords) {
     const Case cases[] = {
         {"kissa istui talon katolla", 12, {"kissa istui", "talon", "katolla"}},
         {"kaksi  väliä\njatkuu", 40, {"kaksi  väliä jatkuu"}},
+        {"rivin loppu  \n  seuraava", 40, {"rivin loppu seuraava"}},
         {"  sisennetty kappale tässä", 14, {"  sisennetty", "  kappale", "  tässä"}},
         {"lentokonesuihkuturbiinimoottori on", 10, {"lentokones", "uihkuturbi", "inimoottor", "i on"}},
         {"東京大阪 ja", 5, {"東京", "大阪", "ja"}},  // a wide character takes two columns
