@@ -139,6 +139,17 @@ void report_moves(std::size_t moves) {
     print("CPU", cpu);
     std::partial_sort(slowest.begin(), slowest.begin() + 3, slowest.end(), std::greater<>());
     for (std::size_t i = 0; i < 3; ++i) fmt::print("  slowest in CPU: {} {:.0f} µs\n", slowest[i].second, slowest[i].first);
+    std::vector<double> pages;
+    for (int i = 0; i < 200; ++i) {
+        const auto start = Clock::now();
+        apply_reading(state, MoveInText{TextMove::PageDown});
+        frame.clear();
+        draw_screen(state, view, frame);
+        pages.push_back(micros(Clock::now() - start));
+    }
+    std::sort(pages.begin(), pages.end());
+    fmt::print("a page down (38 new lines, their words asked for entries), 200 pages: median {:.1f} µs, slowest {:.1f} µs\n",
+               pages[pages.size() / 2], pages.back());
     const auto t1 = Clock::now();
     apply_reading(state, MoveInText{TextMove::Last});
     draw_screen(state, view, frame);
