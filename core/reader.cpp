@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "format/englishkey.hpp"
+#include "core/textsearch.hpp"
 #include "format/utf8.hpp"
 
 namespace orvello {
@@ -281,61 +281,19 @@ bool select_at(Reader& reading, std::uint16_t column, std::uint16_t row) {
 }
 
 bool search_text(Reader& reading, std::string_view pattern, int direction) {
-    const std::string needle = fold_case(pattern);
-    if (needle.empty()) return false;
-    const std::size_t count = paragraph_count(reading.text);
-    const std::size_t from_paragraph = reading.selected ? reading.selected->paragraph : 0;
-    // The first pass takes what lies beyond the selected word, the last (the
-    // selection's paragraph again, after going round) what lies before it.
-    const std::size_t selection_start = reading.selected ? reading.selected->word.start : 0;
-    const std::size_t selection_end = reading.selected ? reading.selected->word.end : 0;
-    std::string folded;
-    std::vector<std::size_t> origin;  // the text's byte of each folded byte
-    for (std::size_t k = 0; k <= count; ++k) {
-        const std::size_t p = direction > 0 ? (from_paragraph + k) % count : (from_paragraph + count - k % count) % count;
-        const TextParagraph paragraph = reading.text.paragraphs[p];
-        const std::string_view text = std::string_view(reading.text.text).substr(paragraph.start, paragraph.end - paragraph.start);
-        folded.clear();
-        origin.clear();
-        for (std::size_t i = 0; i < text.size();) {
-            const auto b = static_cast<unsigned char>(text[i]);
-            if (b < 0x80) {  // most of a Finnish text, without a string per character
-                folded += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 0x20 : b);
-                origin.push_back(paragraph.start + i++);
-                continue;
-            }
-            const Utf8Char c = *decode_at(text, i);
-            const std::string lower = fold_case(text.substr(i, c.length));
-            folded += lower;
-            origin.insert(origin.end(), lower.size(), paragraph.start + i);
-            i += c.length;
-        }
-        std::vector<std::size_t> hits;
-        for (std::size_t at = folded.find(needle); at != std::string::npos; at = folded.find(needle, at + 1))
-            hits.push_back(origin[at]);
-        if (direction < 0) std::reverse(hits.begin(), hits.end());
-        const bool first_pass = k == 0, last_pass = k == count;
-        std::optional<std::size_t> hit;
-        for (const std::size_t h : hits) {
-            if (first_pass && (direction > 0 ? h < selection_end : h >= selection_start)) continue;
-            if (last_pass && (direction > 0 ? h >= selection_end : h < selection_start)) continue;
-            hit = h;
-            break;
-        }
-        if (!hit) continue;
-        // The word holding the hit, else the next word.
-        for (const TextWord& w : words_of(reading, p)) {
-            if (w.end > *hit) {
-                select(reading, TextSpot{p, w});
-                return true;
-            }
-        }
-        if (auto next = first_from(reading, p + 1)) {
-            select(reading, next);
+    const TextSpot from = reading.selected.value_or(TextSpot{});
+    const std::optional<TextHit> hit = find_in_text(reading.text, pattern, from.paragraph, from.word, direction);
+    if (!hit) return false;
+    // The word holding the match, else the next word.
+    for (const TextWord& w : words_of(reading, hit->paragraph)) {
+        if (w.end > hit->byte) {
+            select(reading, TextSpot{hit->paragraph, w});
             return true;
         }
     }
-    return false;
+    const auto next = first_from(reading, hit->paragraph + 1);
+    if (next) select(reading, next);
+    return next.has_value();
 }
 
 void scroll_text(Reader& reading, std::int64_t lines) {
