@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "app/cli/glossbatch.hpp"
-#include "app/cli/textwords.hpp"
+#include "core/textwords.hpp"
 #include "core/analyser.hpp"
 #include "core/analysis.hpp"
 #include "core/dictionary.hpp"
