@@ -293,7 +293,7 @@ TEST_F(Robust, TerminalGoingAwayEndsTheProgram) {
 struct Hostile {
     const char* name;
     void (*prepare)(const Sandbox&);
-    bool primary_saved;  // the drag's save lands beside the program
+    bool beside_saved;  // the drag's save lands beside the program
 };
 
 std::string garbage(bool utf8) {
@@ -313,9 +313,14 @@ std::string garbage(bool utf8) {
 
 const Hostile hostile_cases[] = {
     {"DirectoryReadOnly", [](const Sandbox& b) { ::chmod(b.bin.c_str(), 0555); }, false},
-    {"FileIsADirectory", [](const Sandbox& b) { fs::create_directories(b.layout_file() / "sub"); }, false},
-    {"TenMegabytesOfBytes", [](const Sandbox& b) { write_file(b.layout_file(), garbage(false)); }, true},
-    {"TenMegabytesOfText", [](const Sandbox& b) { write_file(b.layout_file(), garbage(true)); }, true},
+    {"FileIsADirectory", [](const Sandbox& b) { fs::create_directories(b.beside_file() / "sub"); }, false},
+    // A link beside the program, to a file of someone else's: never read, never written.
+    {"LinkBesideTheProgram", [](const Sandbox& b) {
+         write_file(b.root / "victim", layout_text(20, 20));
+         fs::create_symlink(b.root / "victim", b.beside_file());
+     }, false},
+    {"TenMegabytesOfBytes", [](const Sandbox& b) { write_file(b.beside_file(), garbage(false)); }, true},
+    {"TenMegabytesOfText", [](const Sandbox& b) { write_file(b.beside_file(), garbage(true)); }, true},
 };
 
 class HostileLayout : public Robust, public ::testing::WithParamInterface<Hostile> {};
@@ -331,12 +336,13 @@ TEST_P(HostileLayout, DefaultsAtStartAndTheDragIsSavedWhereItCan) {
     }
     GetParam().prepare(box);
     if (::geteuid() == 0) {
-        for (const fs::path& p : {box.home, box.bin, box.layout_file()}) {
-            if (fs::exists(p)) {
-                ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+        for (const fs::path& p : {box.home, box.bin, box.beside_file()}) {
+            if (fs::exists(fs::symlink_status(p))) {
+                ASSERT_EQ(::lchown(p.c_str(), 65534, 65534), 0);
             }
         }
     }
+    const std::string victim_before = read_file(box.root / "victim");
 
     start(100, 30, true, prefix);
     EXPECT_EQ(column_of(tmux.lines()[0], "┐┌"), 39) << tmux.screen();  // the default 40 %
@@ -345,8 +351,7 @@ TEST_P(HostileLayout, DefaultsAtStartAndTheDragIsSavedWhereItCan) {
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return column_of(tmux.lines()[0], "┐┌") == 59; }))
         << tmux.screen();
     tmux.mouse(0, 59, 10, true);
-    const fs::path fallback = box.home / ".config" / "orvello" / "orvello.toml";
-    const fs::path saved = GetParam().primary_saved ? box.layout_file() : fallback;
+    const fs::path saved = GetParam().beside_saved ? box.beside_file() : box.layout_file();
     // (Compared as a flag: the file may hold 10 MB that no report should print.)
     const bool saved_ok =
         tmux.wait_for([&](const std::string&) { return read_file(saved) == layout_text(60, 60); });
@@ -354,15 +359,14 @@ TEST_P(HostileLayout, DefaultsAtStartAndTheDragIsSavedWhereItCan) {
     expect_responsive();
     quit_and_expect_clean_terminal();
 
-    if (!GetParam().primary_saved) {
-        EXPECT_FALSE(fs::is_regular_file(box.layout_file()));
+    EXPECT_EQ(read_file(box.root / "victim"), victim_before);
+    if (!GetParam().beside_saved) {
         for (const auto& e : fs::directory_iterator(box.bin)) {
             const std::string name = e.path().filename();
             EXPECT_TRUE(name == "orvello" || name == "orvello.toml") << "left beside the program: " << name;
         }
     } else {
-        EXPECT_FALSE(fs::exists(fallback));
-        EXPECT_TRUE(read_file(box.layout_file()) == layout_text(60, 60));
+        EXPECT_FALSE(fs::exists(box.layout_file()));
     }
     ::chmod(box.bin.c_str(), 0755);
 }
