@@ -224,7 +224,7 @@ Terminal::~Terminal() {
     if (!state_->restored) (void)restore();
     if (state_->cursor_hidden) {
         if (!write_all(STDOUT_FILENO, state_->show_cursor))
-            std::fprintf(stderr, "Failed to show the cursor: %s\n", std::strerror(errno));
+            std::fprintf(stderr, "orvello: cannot show the cursor: %s\n", std::strerror(errno));
         state_->cursor_hidden = false;
     }
     state_->close_screen();

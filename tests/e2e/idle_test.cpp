@@ -137,7 +137,7 @@ TEST(TerminalLoss, EndsTheProgramWithAReport) {
         ASSERT_EQ(done, pid) << "still running after its terminal closed";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
         const std::string err = output_within(err_pipe[0], 200ms);
-        EXPECT_NE(err.find("Error: "), std::string::npos) << err;
+        EXPECT_NE(err.find("orvello: "), std::string::npos) << err;
         ::close(err_pipe[0]);
     }
 }

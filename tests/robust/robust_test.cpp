@@ -233,7 +233,7 @@ TEST_F(Robust, TerminatingSignalsRestoreTheTerminal) {
         ASSERT_TRUE(pid.has_value());
         ASSERT_EQ(::kill(*pid, number), 0);
         expect_clean_exit(1);
-        EXPECT_NE(read_file(box.root / "stderr").find("Error: "), std::string::npos);
+        EXPECT_NE(read_file(box.root / "stderr").find("orvello: "), std::string::npos);
         tmux.stop();
     }
 }
