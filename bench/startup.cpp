@@ -123,12 +123,12 @@ void BM_SessionPeakMemory(benchmark::State& state) {
         Child c = spawn(exe, box.root / "home");
         read_until(c.master, "orvello", std::chrono::seconds(5));
         for (const char* keys : {"t", "a", "l", "o", "\x1b[B", "\x1b[B", "\t", "\x0c", "\t", "\x0c", "s", "\x7f"}) {
-            ::write(c.master, keys, std::strlen(keys));
+            (void)!::write(c.master, keys, std::strlen(keys));
             read_until(c.master, "", std::chrono::milliseconds(60));
         }
         state.counters["VmHWM_kB"] = static_cast<double>(status_field_kb(c.pid, "VmHWM"));
         state.counters["VmRSS_kB"] = static_cast<double>(status_field_kb(c.pid, "VmRSS"));
-        ::write(c.master, "\x1b", 1);
+        (void)!::write(c.master, "\x1b", 1);
         read_until(c.master, "", std::chrono::seconds(5));
         int status = 0;
         ::waitpid(c.pid, &status, 0);

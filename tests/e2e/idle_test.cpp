@@ -62,7 +62,7 @@ pid_t start(const Sandbox& box, int& master) {
 }
 
 void quit(pid_t pid, int master) {
-    ::write(master, "\x1b", 1);
+    (void)!::write(master, "\x1b", 1);
     output_within(master, 300ms);
     int status = 0;
     ::waitpid(pid, &status, 0);
