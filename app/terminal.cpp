@@ -23,6 +23,7 @@
 
 #include <fmt/format.h>
 
+#include "app/cli/shown.hpp"
 #include "app/paint.hpp"
 #include "format/utf8.hpp"
 #include "app/signals.hpp"
@@ -253,7 +254,7 @@ Result<std::unique_ptr<Terminal>> Terminal::open() {
     if (state->screen == nullptr) {
         state->close_screen();
         return fail(term == nullptr || *term == '\0' ? std::string("TERM is not set")
-                                                     : fmt::format("unknown terminal type \"{}\"", term));
+                                                     : fmt::format("unknown terminal type \"{}\"", cli::shown(term)));
     }
     set_term(state->screen);
     auto undo = [&](Error error) -> Result<std::unique_ptr<Terminal>> {

@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -85,13 +86,12 @@ namespace orvello {
 
 namespace {
 
+// As the interactive screen has it: from the terminal, not from COLUMNS,
+// and no wider than any real terminal.
 std::uint16_t terminal_width(int fd) {
+    constexpr std::uint16_t widest = 1000;
     winsize size{};
-    if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-    if (const char* columns = std::getenv("COLUMNS")) {
-        const long n = std::strtol(columns, nullptr, 10);
-        if (n > 0 && n <= 0xFFFF) return static_cast<std::uint16_t>(n);
-    }
+    if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return std::min(size.ws_col, widest);
     return 80;
 }
 
