@@ -62,6 +62,7 @@ Child spawn(const fs::path& exe, const fs::path& home) {
     if (c.pid == 0) {
         ::setenv("TERM", "xterm-256color", 1);
         ::setenv("HOME", home.c_str(), 1);
+        ::unsetenv("XDG_CONFIG_HOME");
         ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }

@@ -55,6 +55,7 @@ pid_t start(const Sandbox& box, int& master) {
     if (pid == 0) {
         ::setenv("TERM", "xterm-256color", 1);
         ::setenv("HOME", box.home.c_str(), 1);
+        ::unsetenv("XDG_CONFIG_HOME");
         ::execl(box.exe.c_str(), box.exe.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -120,6 +121,7 @@ TEST(TerminalLoss, EndsTheProgramWithAReport) {
             ::dup2(err_pipe[1], STDERR_FILENO);
             ::setenv("TERM", "xterm-256color", 1);
             ::setenv("HOME", box.home.c_str(), 1);
+            ::unsetenv("XDG_CONFIG_HOME");
             if (ignore_hangup) ::signal(SIGHUP, SIG_IGN);
             ::execl(box.exe.c_str(), box.exe.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
