@@ -10,8 +10,8 @@
 #include <fmt/format.h>
 
 #include "app/cli/shown.hpp"
-#include "app/cli/textwords.hpp"
 #include "app/cli/wordset.hpp"
+#include "core/textwords.hpp"
 #include "core/analyser.hpp"
 #include "core/analysis.hpp"
 #include "core/dictionary.hpp"

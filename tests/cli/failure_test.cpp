@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/cli/shown.hpp"
-#include "app/cli/textwords.hpp"
+#include "core/textwords.hpp"
 #include "app/cli/wordset.hpp"
 #include "tests/cli/support.hpp"
 
@@ -265,13 +265,13 @@ TEST_F(Fixture, MistakesBesideHelpAndAnEmptyGlossFileAreUsageErrors) {
 }
 
 TEST_F(Fixture, GlossaryReportsWordsTooLongToBeWords) {
-    const std::string long_word(cli::max_word_bytes + 40, 'a');
+    const std::string long_word(max_word_bytes + 40, 'a');
     const std::string umlauts(200, 'a');  // then ä's: the cut falls inside no character
     const auto o = clitest::run(images, {"--gloss"},
                                 "talo " + long_word + " koira " + long_word + " " + umlauts + std::string(100, 'x') +
                                     "äääääääääääääääääääääääääääääääääääääääää");
     EXPECT_EQ(o.status, 0);
-    EXPECT_THAT(o.out, HasSubstr("\n# not found: 2\n" + std::string(cli::max_word_bytes, 'a') + "…\n" + umlauts +
+    EXPECT_THAT(o.out, HasSubstr("\n# not found: 2\n" + std::string(max_word_bytes, 'a') + "…\n" + umlauts +
                                  std::string(56, 'x') + "…\n"));
 }
 
