@@ -15,16 +15,10 @@ struct Console {
     bool out_is_terminal = false;  // wrap and style the entries
     std::uint16_t width = 80;      // of the terminal, when out_is_terminal
     bool colour = true;            // false when NO_COLOR is set to a non-empty value
-    // The process ends as soon as the output is out (finish_process), leaving
-    // the loaded data to the kernel rather than freeing it piece by piece.
-    bool exit_when_done = false;
+    // When set, called once the output is flushed and checked, with the exit
+    // status: the program's own ends the process there (finish_process).
+    void (*finish)(const Console& console, int status) = nullptr;
 };
-
-// The exit status once the output is flushed: a failed write turns success into 1.
-inline int flushed_status(std::FILE* out, int status) {
-    if (std::fflush(out) != 0 && status == 0) return 1;
-    return status;
-}
 
 inline void put(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
 

@@ -22,6 +22,7 @@ GlossBatches::GlossBatches(const AppState& state, Glosser gloss) : state_(state)
 }
 
 void GlossBatches::add(std::string word) {
+    pending_bytes_ += word.size();
     words_.push_back(std::move(word));
     if (words_.size() == batch_words) flush();
 }
@@ -45,6 +46,7 @@ void GlossBatches::flush() {
     for (std::size_t i = 0; i < words_.size(); ++i) done(words_[i], results_[i]);
     words_.clear();
     results_.clear();
+    pending_bytes_ = 0;
 }
 
 }  // namespace orvello::cli

@@ -23,6 +23,8 @@ public:
     void add(std::string word);
     // Glosses what is queued.
     void flush();
+    // The bytes of the words queued.
+    std::size_t pending_bytes() const { return pending_bytes_; }
 
     std::function<void(const std::string& word, const std::vector<GlossBase>& bases)> done;
 
@@ -31,6 +33,7 @@ private:
     Glosser gloss_;
     std::vector<AppState> copies_;  // made when the first full batch comes
     std::vector<std::string> words_;
+    std::size_t pending_bytes_ = 0;
     std::vector<std::vector<GlossBase>> results_;
 };
 

@@ -86,7 +86,7 @@ TEST(LoadMorphology, Failures) {
     Loaded d;
     auto bad_fst = load_morphology(ByteVec{1, 2, 3}, d.multi, d.dictionary.base_words);
     ASSERT_FALSE(bad_fst);
-    EXPECT_EQ(format_report(bad_fst.error()), "Error: invalid inflections.fst: FST error\n");
+    EXPECT_EQ(format_report(bad_fst.error()), "orvello: invalid inflections.fst: FST error\n");
 
     // The form index is checked first, whatever the multi file holds.
     auto both_bad = load_morphology(ByteVec{}, ByteVec{}, d.dictionary.base_words);
@@ -98,7 +98,7 @@ TEST(LoadMorphology, Failures) {
     auto multi = load_morphology(d.forms, bad_multi, d.dictionary.base_words);
     ASSERT_FALSE(multi);
     EXPECT_EQ(format_report(multi.error()),
-              "Error: parsing inflections-multi.bin\n\nCaused by:\n    bad multi magic\n");
+              "orvello: parsing inflections-multi.bin\n\nCaused by:\n    bad multi magic\n");
 
     // Only the header is read at load: a file cut in its offsets fails there,
     // one cut in its body when the entry is fetched.
@@ -127,7 +127,7 @@ TEST(ResolveValue, NonUtf8BaseWordFailsWithItsContext) {
     auto r = resolve_value(*m, 0);
     ASSERT_FALSE(r);
     EXPECT_EQ(format_report(r.error()),
-              "Error: non-utf8 base word 0\n"
+              "orvello: non-utf8 base word 0\n"
               "\n"
               "Caused by:\n"
               "    invalid utf-8 sequence of 1 bytes from index 1\n");
