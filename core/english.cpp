@@ -1,6 +1,7 @@
 #include "core/english.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <tuple>
 
@@ -70,13 +71,66 @@ bool begins_with_word(std::string_view text, std::string_view key) {
     return start.starts_with(key) && (start.size() == key.size() || !is_word_byte(start[key.size()]));
 }
 
+bool carries_any(std::string_view item, std::span<const std::string> words, bool verb) {
+    return std::any_of(words.begin(), words.end(), [&](const std::string& w) { return carries(item, w, verb); });
+}
+
+// The weights of the score (translations_of): a central sense is worth a word
+// about twenty times commoner (e^3), a first meaning and an own sense about
+// three times.
+constexpr double central_score = 3.0;
+constexpr double first_meaning_score = 1.0;
+constexpr double leading_score = 1.5;
+constexpr double own_score = 1.0;
+
 struct Ranked {
-    bool leads;
-    bool own;  // the sense that carries the key is the Finnish–English dictionary's, with a Finnish definition
-    std::uint32_t meaning;
-    std::uint32_t item;
+    double score = 0;
+    std::uint32_t meaning = nowhere;
+    std::uint32_t item = nowhere;
     Translation translation;
 };
+
+// Where the headword's entry carries the word, and how centrally.
+Ranked rank(const Entry& entry, std::string_view headword, std::span<const std::string> words) {
+    Ranked r{0, nowhere, nowhere, Translation{std::string(headword), words.front()}};
+    bool leads = false, central = false, own = false;
+    std::uint32_t m = 0;
+    for (const PosSection& section : entry.sections) {
+        const bool verb = section.pos == verb_section;
+        for (const Meaning& meaning : section.meanings) {
+            const MeaningParts parts = split_meaning(meaning);
+            if (m == 0)
+                leads = !parts.translations.empty() &&
+                        std::any_of(words.begin(), words.end(), [&](const std::string& w) {
+                            return begins_with_word(meaning, w);
+                        });
+            // The first place that carries the word names the row, unless a
+            // later meaning has it as its first item; after that only first
+            // items can change anything.
+            const std::uint32_t items =
+                r.meaning == nowhere ? static_cast<std::uint32_t>(parts.translations.size())
+                                     : std::min<std::uint32_t>(1, static_cast<std::uint32_t>(parts.translations.size()));
+            for (std::uint32_t j = 0; j < items; ++j) {
+                if (!carries_any(parts.translations[j].text, words, verb)) continue;
+                r.meaning = m;
+                r.item = j;
+                own = !parts.definitions.empty();
+                r.translation.english = std::string(parts.translations[j].text);
+                central = j == 0;
+                break;
+            }
+            if (central) {
+                r.score += central_score + (m == 0 ? first_meaning_score : 0);
+                if (own) r.score += own_score;
+                return r;
+            }
+            ++m;
+        }
+    }
+    if (!central && leads) r.score += leading_score;
+    if (own) r.score += own_score;
+    return r;
+}
 
 }  // namespace
 
@@ -91,7 +145,8 @@ Result<EnglishIndex> load_english_index(Bytes english_fst, Bytes english_multi) 
 std::vector<std::string> english_matches(const EnglishIndex& index, std::string_view query, std::size_t limit) {
     std::vector<std::string> result;
     const std::string key = english_query(query);
-    if (key.empty() || limit == 0 || index.keys.image.empty()) return result;
+    // The links are not words to list (format/englishkey).
+    if (key.empty() || key.front() == english_link_mark || limit == 0 || index.keys.image.empty()) return result;
     FstStream stream = index.keys.stream_prefix(key);
     while (auto item = stream.next()) {
         if (!is_valid_utf8(item->key)) continue;
@@ -101,41 +156,91 @@ std::vector<std::string> english_matches(const EnglishIndex& index, std::string_
     return result;
 }
 
+std::vector<EnglishLink> english_links(const EnglishIndex& index, std::string_view word) {
+    std::vector<EnglishLink> out;
+    if (word.empty() || index.keys.image.empty()) return out;
+    const std::string prefix = english_link_prefix(word);
+    FstStream stream = index.keys.stream_prefix(prefix);
+    while (auto item = stream.next()) {
+        const std::string_view key = std::string_view(item->key).substr(prefix.size());
+        if (!key.empty() && is_valid_utf8(key)) out.push_back({std::string(key), item->value});
+    }
+    return out;
+}
+
+std::vector<std::string> english_spellings(const EnglishIndex& index, std::string_view key) {
+    std::vector<std::string> out{std::string(key)};
+    for (EnglishLink& link : english_links(index, key))
+        if (link.flags & english_link_spelling) out.push_back(std::move(link.key));
+    return out;
+}
+
+EnglishMatches english_rows(const EnglishIndex& index, std::string_view query, std::size_t limit) {
+    EnglishMatches out;
+    std::vector<std::string> prefixed = english_matches(index, query, limit);
+    if (limit == 0) return out;
+    const std::string word = english_query(query);
+    const std::vector<EnglishLink> links =
+        word.empty() || word.front() == english_link_mark ? std::vector<EnglishLink>{} : english_links(index, word);
+    const bool is_key = !prefixed.empty() && prefixed.front() == word;
+
+    // The keys the query stands for; of two spellings of one word only the
+    // first, since each row ranks both.
+    std::vector<const EnglishLink*> leading;
+    std::vector<std::string> covered = is_key ? english_spellings(index, word) : std::vector<std::string>{};
+    bool own_word = links.empty();
+    const auto take = [&](const EnglishLink& link) {
+        if (std::find(covered.begin(), covered.end(), link.key) != covered.end()) return;
+        for (std::string& spelling : english_spellings(index, link.key)) covered.push_back(std::move(spelling));
+        leading.push_back(&link);
+    };
+    if (!is_key)
+        for (const EnglishLink& link : links)
+            if (link.flags & english_link_spelling) take(link);
+    for (const EnglishLink& link : links) {
+        if (link.flags & english_link_own_word) own_word = true;
+        if (link.flags & english_link_form) take(link);
+    }
+
+    // "books" is only a form of "book"; "glasses" is a word of its own.
+    const bool query_leads = is_key && (own_word || leading.empty());
+    if (query_leads) out.keys.push_back(word);
+    for (const EnglishLink* link : leading) out.keys.push_back(link->key);
+    if (is_key && !query_leads) out.keys.push_back(word);
+    if (!query_leads && !leading.empty()) {
+        out.found_as = leading.front()->key;
+        out.found_by = leading.front()->flags;
+    }
+    for (std::string& key : prefixed)
+        if (std::find(out.keys.begin(), out.keys.end(), key) == out.keys.end()) out.keys.push_back(std::move(key));
+    if (out.keys.size() > limit) out.keys.resize(limit);
+    return out;
+}
+
 std::vector<Translation> translations_of(const EnglishIndex& index, const Dictionary& dictionary,
-                                         const Morphology& morphology, std::string_view key) {
+                                         const Morphology& morphology, std::string_view key,
+                                         const WordWeight& weight) {
     std::vector<Translation> out;
-    if (key.empty() || index.keys.image.empty()) return out;
-    const auto value = index.keys.get(key);
-    if (!value) return out;
+    if (key.empty() || index.keys.image.empty() || key.front() == english_link_mark) return out;
+    const std::vector<std::string> words = english_spellings(index, key);
+    std::vector<std::uint32_t> ids;
+    for (const std::string& w : words)
+        if (const auto value = index.keys.get(w))
+            for (std::uint32_t id : ids_of(index, *value, morphology.base_words.size())) ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+
     std::vector<Ranked> ranked;
-    for (std::uint32_t id : ids_of(index, *value, morphology.base_words.size())) {
+    for (std::uint32_t id : ids) {
         const std::string& headword = morphology.base_words[id];
         const std::optional<Entry> entry = lookup_entry(dictionary, headword);
         if (!entry) continue;
-        Ranked r{false, false, nowhere, nowhere, Translation{headword, std::string(key)}};
-        std::uint32_t m = 0;
-        for (const PosSection& section : entry->sections) {
-            const bool verb = section.pos == verb_section;
-            for (const Meaning& meaning : section.meanings) {
-                const MeaningParts parts = split_meaning(meaning);
-                if (m == 0) r.leads = !parts.translations.empty() && begins_with_word(meaning, key);
-                for (std::uint32_t j = 0; j < parts.translations.size() && r.meaning == nowhere; ++j) {
-                    if (!carries(parts.translations[j].text, key, verb)) continue;
-                    r.meaning = m;
-                    r.item = j;
-                    r.own = !parts.definitions.empty();
-                    r.translation.english = std::string(parts.translations[j].text);
-                }
-                ++m;
-                if (r.meaning != nowhere) break;
-            }
-            if (r.meaning != nowhere) break;
-        }
+        Ranked r = rank(*entry, headword, words);
+        if (weight) r.score += std::log(std::max(weight(headword), 1e-9));
         ranked.push_back(std::move(r));
     }
     std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-        if (a.leads != b.leads) return a.leads;
-        if (a.own != b.own) return a.own;
+        if (a.score != b.score) return a.score > b.score;
         return std::tie(a.meaning, a.item, a.translation.headword) <
                std::tie(b.meaning, b.item, b.translation.headword);
     });
@@ -145,13 +250,18 @@ std::vector<Translation> translations_of(const EnglishIndex& index, const Dictio
 }
 
 std::vector<std::size_t> meanings_with(const Entry& entry, std::string_view key) {
+    const std::string word(key);
+    return meanings_with(entry, std::span<const std::string>(&word, 1));
+}
+
+std::vector<std::size_t> meanings_with(const Entry& entry, std::span<const std::string> words) {
     std::vector<std::size_t> out;
     std::size_t m = 0;
     for (const PosSection& section : entry.sections) {
         const bool verb = section.pos == verb_section;
         for (const Meaning& meaning : section.meanings) {
             for (const MeaningPart& item : split_meaning(meaning).translations) {
-                if (carries(item.text, key, verb)) {
+                if (carries_any(item.text, words, verb)) {
                     out.push_back(m);
                     break;
                 }

@@ -239,9 +239,12 @@ void apply(AppState& state, const Action& action) {
 
 void refresh(AppState& state) {
     state.translations.clear();
+    state.english_found_as.clear();
     if (from_english(state)) {
         take_results(state, QueryResults{});
-        if (!state.query.empty()) state.matches = english_matches(state.english, state.query, list_limit);
+        EnglishMatches rows = english_rows(state.english, state.query, list_limit);
+        state.matches = std::move(rows.keys);
+        state.english_found_as = std::move(rows.found_as);
     } else {
         take_results(state, find_query(state.dictionary, state.morphology, analyse_with(state), state.query));
     }
@@ -289,7 +292,8 @@ void update_entry(AppState& state) {
     if (changed) state.entry_scroll = 0;
     state.current_marked.clear();
     if (from_english(state) && state.current_entry && state.selected_match < state.matches.size())
-        state.current_marked = meanings_with(*state.current_entry, state.matches[state.selected_match]);
+        state.current_marked = meanings_with(
+            *state.current_entry, english_spellings(state.english, state.matches[state.selected_match]));
 }
 
 void set_focus(AppState& state, Focus focus) {

@@ -91,6 +91,9 @@ struct AppState {
     EnglishIndex english;  // has no keys until the program loads it
     std::vector<Translation> translations;
     std::vector<std::size_t> current_marked;
+    // The key that leads `matches` because the query is a form or spelling
+    // of it ("file" for "files"); empty when the query leads as itself.
+    std::string english_found_as;
 };
 
 void apply(AppState& state, const Action& action);

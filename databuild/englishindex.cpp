@@ -6,7 +6,7 @@
 
 namespace orvello {
 
-Result<EnglishImages> build_english_index(const GlossBuild& build) {
+Result<EnglishImages> build_english_index(const GlossBuild& build, std::vector<EnglishFormLink> links) {
     std::vector<EnglishSource> headwords;
     headwords.reserve(build.headwords.size());
     for (const BuiltHeadword& hw : build.headwords) {
@@ -16,7 +16,7 @@ Result<EnglishImages> build_english_index(const GlossBuild& build) {
             for (const std::string& text : section.meanings) meanings.push_back({text, verb});
         }
     }
-    return encode_english_index(headwords);
+    return encode_english_index(headwords, std::move(links));
 }
 
 std::vector<std::string> english_report(const EnglishImages& index, double seconds) {
@@ -26,6 +26,7 @@ std::vector<std::string> english_report(const EnglishImages& index, double secon
         fmt::format("keys of several words {}", index.multi_entries),
         fmt::format("most words of one key {}", index.largest),
         fmt::format("keys cut to 255 words {}", index.capped),
+        fmt::format("word forms and spellings linked to keys {} ({} links)", index.linked_forms, index.links),
         fmt::format("built in {:.2f} s", seconds),
     };
 }

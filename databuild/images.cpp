@@ -21,6 +21,7 @@
 
 #include "databuild/commands.hpp"
 #include "databuild/dictzip.hpp"
+#include "databuild/englishforms.hpp"
 #include "databuild/englishindex.hpp"
 #include "databuild/freedict.hpp"
 #include "databuild/glossbuild.hpp"
@@ -50,15 +51,30 @@ struct Options {
     Source eng_fin_index{"--eng-fin-index", "/usr/share/dictd/freedict-eng-fin.index", "dict-freedict-eng-fin"};
     Source eng_fin_dict{"--eng-fin-dict", "/usr/share/dictd/freedict-eng-fin.dict.dz", "dict-freedict-eng-fin"};
     Source mor_vfst{"--mor-vfst", InflectionSources{}.mor_vfst, "voikko-fi"};
+    // English word forms and spellings (databuild/englishforms).
+    Source noun_exc{"--wordnet-noun-exc", "/usr/share/wordnet/noun.exc", "wordnet-base"};
+    Source verb_exc{"--wordnet-verb-exc", "/usr/share/wordnet/verb.exc", "wordnet-base"};
+    Source adj_exc{"--wordnet-adj-exc", "/usr/share/wordnet/adj.exc", "wordnet-base"};
+    Source adv_exc{"--wordnet-adv-exc", "/usr/share/wordnet/adv.exc", "wordnet-base"};
+    Source noun_index{"--wordnet-noun-index", "/usr/share/wordnet/index.noun", "wordnet-base"};
+    Source verb_index{"--wordnet-verb-index", "/usr/share/wordnet/index.verb", "wordnet-base"};
+    Source adj_index{"--wordnet-adj-index", "/usr/share/wordnet/index.adj", "wordnet-base"};
+    Source adv_index{"--wordnet-adv-index", "/usr/share/wordnet/index.adv", "wordnet-base"};
+    Source american{"--american-words", "/usr/share/dict/american-english", "wamerican"};
+    Source british{"--british-words", "/usr/share/dict/british-english", "wbritish"};
     unsigned threads = 0;
     int zstd_level = 19;
 
-    std::vector<Source*> sources() { return {&fin_eng_index, &fin_eng_dict, &eng_fin_index, &eng_fin_dict, &mor_vfst}; }
+    std::vector<Source*> sources() {
+        return {&fin_eng_index, &fin_eng_dict, &eng_fin_index, &eng_fin_dict, &mor_vfst, &noun_exc, &verb_exc,
+                &adj_exc, &adv_exc, &noun_index, &verb_index, &adj_index, &adv_index, &american, &british};
+    }
 };
 
 constexpr const char* kUsage =
     "usage: orvello-databuild images --out DIR [--fin-eng-index P] [--fin-eng-dict P]\n"
-    "         [--eng-fin-index P] [--eng-fin-dict P] [--mor-vfst P] [--threads N] [--zstd-level N]\n";
+    "         [--eng-fin-index P] [--eng-fin-dict P] [--mor-vfst P] [--threads N] [--zstd-level N]\n"
+    "         [--wordnet-{noun,verb,adj,adv}-{exc,index} P] [--american-words P] [--british-words P]\n";
 
 std::optional<Options> parse_options(std::span<char*> args) {
     Options o;
@@ -113,6 +129,22 @@ Result<DictParse> read_source(const Source& index, const Source& dict) {
     return parse;
 }
 
+Result<EnglishFormSources> read_english_sources(const Options& o) {
+    EnglishFormSources s;
+    const std::pair<const Source*, std::string*> files[] = {
+        {&o.noun_exc, &s.noun_exc},     {&o.verb_exc, &s.verb_exc},     {&o.adj_exc, &s.adj_exc},
+        {&o.adv_exc, &s.adv_exc},       {&o.noun_index, &s.noun_index}, {&o.verb_index, &s.verb_index},
+        {&o.adj_index, &s.adj_index},   {&o.adv_index, &s.adv_index},   {&o.american, &s.american},
+        {&o.british, &s.british},
+    };
+    for (const auto& [source, text] : files) {
+        auto bytes = read_whole_file(source->path);
+        if (!bytes) return fail(bytes.error());
+        text->assign(bytes->begin(), bytes->end());
+    }
+    return s;
+}
+
 Result<std::uint64_t> fst_key_count(const fs::path& path) {
     auto bytes = read_whole_file(path);
     if (!bytes) return fail(bytes.error());
@@ -158,9 +190,11 @@ Result<std::string> build_into(Options& o, const fs::path& dir) {
     // The inflection half needs only the headword list, so the slow zstd pass
     // over the glosses runs beside it.
     auto encoding = std::async(std::launch::async, [&] { return encode_gloss_images(glosses, o.zstd_level); });
-    auto english = std::async(std::launch::async, [&] {
+    auto english = std::async(std::launch::async, [&]() -> std::pair<Result<EnglishImages>, double> {
         const auto t0 = std::chrono::steady_clock::now();
-        auto built = build_english_index(glosses);
+        auto sources = read_english_sources(o);
+        if (!sources) return {fail(sources.error()), 0.0};
+        auto built = build_english_index(glosses, english_form_links(*sources));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         return std::pair{std::move(built), seconds};
     });

@@ -29,7 +29,8 @@ constexpr std::size_t max_ids = 255;  // a multi entry counts its ids in one byt
 
 }  // namespace
 
-Result<EnglishImages> encode_english_index(const std::vector<EnglishSource>& headwords) {
+Result<EnglishImages> encode_english_index(const std::vector<EnglishSource>& headwords,
+                                           std::vector<EnglishFormLink> links) {
     EnglishImages out;
     if (headwords.size() >= multi_value_flag) return fail("too many headwords for 31-bit base ids");
     std::vector<Posting> postings;
@@ -48,6 +49,28 @@ Result<EnglishImages> encode_english_index(const std::vector<EnglishSource>& hea
     });
 
     FstWriter writer;
+    // The links sort before every key (their mark is a control character).
+    std::sort(links.begin(), links.end(), [](const EnglishFormLink& a, const EnglishFormLink& b) {
+        return std::tie(a.form, a.key) < std::tie(b.form, b.key);
+    });
+    const auto is_key = [&](const std::string& key) {
+        auto it = std::lower_bound(postings.begin(), postings.end(), key,
+                                   [](const Posting& p, const std::string& k) { return p.key < k; });
+        return it != postings.end() && it->key == key;
+    };
+    std::string_view last_form;
+    for (std::size_t i = 0; i < links.size();) {
+        const EnglishFormLink& link = links[i];
+        std::uint64_t flags = 0;
+        for (; i < links.size() && links[i].form == link.form && links[i].key == link.key; ++i) flags |= links[i].flags;
+        if (link.form.empty() || link.form == link.key || !is_key(link.key)) continue;
+        const std::string key = english_link_key(link.form, link.key);
+        if (auto added = writer.add(key, flags); !added)
+            return fail(with_context(fmt::format("adding the link \"{}\" to english.fst", link.form), added.error()));
+        if (out.links == 0 || last_form != link.form) ++out.linked_forms;
+        last_form = link.form;
+        ++out.links;
+    }
     std::vector<MultiEntry> multi;
     std::vector<const Posting*> group;
     for (std::size_t i = 0; i < postings.size();) {

@@ -5,6 +5,7 @@
 // english-multi.bin, which has the format of inflections-multi.bin).
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,14 @@ struct EnglishMeaning {
 // One headword's meanings in entry order; its position in the list is its base id.
 using EnglishSource = std::vector<EnglishMeaning>;
 
+// An English word form or spelling and a word it stands for (format/englishkey).
+struct EnglishFormLink {
+    std::string form;
+    std::string key;
+    std::uint64_t flags = 0;
+    bool operator==(const EnglishFormLink&) const = default;
+};
+
 struct EnglishImages {
     std::vector<std::uint8_t> fst;
     std::vector<std::uint8_t> multi;
@@ -28,8 +37,13 @@ struct EnglishImages {
     std::uint64_t multi_entries = 0;  // keys with more than one headword
     std::uint64_t capped = 0;         // keys whose headword list was cut to 255
     std::uint64_t largest = 0;        // the most headwords one key has before the cut
+    std::uint64_t links = 0;          // form and spelling links kept: their key is in the index
+    std::uint64_t linked_forms = 0;   // distinct forms and spellings among them
 };
 
-Result<EnglishImages> encode_english_index(const std::vector<EnglishSource>& headwords);
+// Links whose key the headwords do not carry, or that link a word to
+// itself, are left out; those of one form and key are joined.
+Result<EnglishImages> encode_english_index(const std::vector<EnglishSource>& headwords,
+                                           std::vector<EnglishFormLink> links = {});
 
 }  // namespace orvello

@@ -93,8 +93,8 @@ TEST_F(English, HeadwordsRankedByWhereTheirEntriesCarryTheWord) {
         // first meanings that begin with the word, the dictionary's own sense (with
         // a Finnish definition) before an inverted one; then by the meaning and
         // the item that carries it
-        {"house", {"talo", "asumus", "kamari", "huone"}},
-        {"household", {"talous", "talo"}},
+        {"house", {"talo", "asumus", "huone", "kamari"}},
+        {"household", {"talo", "talous"}},
         {"to live", {"asua", "elää"}},
         {"live", {"asua", "elää"}},
         {"run", {"juosta", "juoksu"}},
@@ -128,7 +128,7 @@ TEST_F(English, TheSwitchSearchesTheQueryTheOtherWay) {
     EXPECT_EQ(state.query, "house");
     EXPECT_EQ(state.matches, (Words{"house", "house cat", "household"}));
     EXPECT_TRUE(state.inflections.empty());
-    EXPECT_EQ(translation_words(), (Words{"talo", "asumus", "kamari", "huone"}));
+    EXPECT_EQ(translation_words(), (Words{"talo", "asumus", "huone", "kamari"}));
     EXPECT_EQ(state.current_headword, "talo");
     EXPECT_EQ(state.current_marked, (std::vector<std::size_t>{0}));
     EXPECT_FALSE(state.no_results);
@@ -146,23 +146,23 @@ TEST_F(English, SelectionFocusAndEnter) {
     // Another key: its own translations, the first selected.
     apply(state, MoveSelection{+2});
     EXPECT_EQ(state.selected_match, 2u);
-    EXPECT_EQ(translation_words(), (Words{"talous", "talo"}));
-    EXPECT_EQ(state.current_headword, "talous");
-    EXPECT_EQ(state.current_marked, (std::vector<std::size_t>{0}));
+    EXPECT_EQ(translation_words(), (Words{"talo", "talous"}));
+    EXPECT_EQ(state.current_headword, "talo");
+    EXPECT_EQ(state.current_marked, (std::vector<std::size_t>{1}));
 
     // The lower list takes the focus, selection and clicks like the inflections list.
     apply(state, SwitchFocus{});
     EXPECT_EQ(state.focus, Focus::Inflections);
     apply(state, MoveSelection{+5});
     EXPECT_EQ(state.selected_inflection, 1u);
-    EXPECT_EQ(state.current_headword, "talo");
-    EXPECT_EQ(state.current_marked, (std::vector<std::size_t>{1}));
+    EXPECT_EQ(state.current_headword, "talous");
+    EXPECT_EQ(state.current_marked, (std::vector<std::size_t>{0}));
     apply(state, SelectInflection{7});  // no such row
     EXPECT_EQ(state.selected_inflection, 1u);
     apply(state, SelectMatch{0});
     EXPECT_EQ(state.focus, Focus::Matches);
-    EXPECT_EQ(translation_words(), (Words{"talo", "asumus", "kamari", "huone"}));
-    apply(state, SelectInflection{3});
+    EXPECT_EQ(translation_words(), (Words{"talo", "asumus", "huone", "kamari"}));
+    apply(state, SelectInflection{2});
     EXPECT_EQ(state.current_headword, "huone");
     EXPECT_EQ(state.current_marked, (std::vector<std::size_t>{1}));
 
