@@ -245,6 +245,7 @@ void refresh(AppState& state) {
         EnglishMatches rows = english_rows(state.english, state.query, list_limit);
         state.matches = std::move(rows.keys);
         state.english_found_as = std::move(rows.found_as);
+        state.english_found_by = rows.found_by;
     } else {
         take_results(state, find_query(state.dictionary, state.morphology, analyse_with(state), state.query));
     }

@@ -94,6 +94,7 @@ struct AppState {
     // The key that leads `matches` because the query is a form or spelling
     // of it ("file" for "files"); empty when the query leads as itself.
     std::string english_found_as;
+    std::uint64_t english_found_by = 0;  // its link's flags (format/englishkey)
 };
 
 void apply(AppState& state, const Action& action);

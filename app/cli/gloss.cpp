@@ -185,8 +185,11 @@ std::vector<GlossBase> gloss_bases(const AppState& state, std::string_view word)
 
 std::vector<GlossBase> gloss_translations(const AppState& state, std::string_view word) {
     std::vector<GlossBase> out;
-    for (const Translation& t :
-         translations_of(state.english, state.dictionary, state.morphology, english_query(word))) {
+    // "files" is glossed as "file"; a word that is no key and no form of
+    // one has no translations, whatever begins with it.
+    const std::string found_as = english_rows(state.english, word, 1).found_as;
+    const std::string key = found_as.empty() ? english_query(word) : found_as;
+    for (const Translation& t : translations_of(state.english, state.dictionary, state.morphology, key)) {
         if (out.size() == english_gloss_limit) break;
         add_base(state, t.headword, out);
     }
