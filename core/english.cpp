@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <tuple>
 
@@ -75,13 +77,32 @@ bool carries_any(std::string_view item, std::span<const std::string> words, bool
     return std::any_of(words.begin(), words.end(), [&](const std::string& w) { return carries(item, w, verb); });
 }
 
-// The weights of the score (translations_of): a central sense is worth a word
-// about twenty times commoner (e^3), a first meaning and an own sense about
-// three times.
-constexpr double central_score = 3.0;
-constexpr double first_meaning_score = 1.0;
-constexpr double leading_score = 1.5;
-constexpr double own_score = 1.0;
+// The weights of the score (translations_of), on the scale of the natural
+// logarithm of commonness: the first item of one of the dictionary's own
+// senses is worth a word about twenty times commoner (e^3), and more in the
+// first meaning; a later item less, the more so the later it comes.
+const double own_score = std::getenv("T_own_score") ? std::atof(std::getenv("T_own_score")) : 1.0;
+const double first_item_score = std::getenv("T_first_item_score") ? std::atof(std::getenv("T_first_item_score")) : 3.0;
+const double first_meaning_score = std::getenv("T_first_meaning_score") ? std::atof(std::getenv("T_first_meaning_score")) : 1.0;
+const double second_item_score = std::getenv("T_second_item_score") ? std::atof(std::getenv("T_second_item_score")) : 1.5;
+const double later_item_score = std::getenv("T_later_item_score") ? std::atof(std::getenv("T_later_item_score")) : 0.75;
+// An inverted sense is one English headword that named the Finnish word
+// somewhere among its translations: central only when it is all the
+// Finnish word means (its first meaning).
+const double inverted_first_score = std::getenv("T_inverted_first_score") ? std::atof(std::getenv("T_inverted_first_score")) : 3.0;
+const double inverted_score = std::getenv("T_inverted_score") ? std::atof(std::getenv("T_inverted_score")) : 0.5;
+const double leading_score = std::getenv("T_leading_score") ? std::atof(std::getenv("T_leading_score")) : 1.5;
+// A form names its part of speech ("opened" is a verb's): senses of it are
+// preferred, as much as a first item is.
+const double part_of_speech_score = std::getenv("T_pos") ? std::atof(std::getenv("T_pos")) : 3.0;
+
+std::uint64_t link_flag_of_section(std::string_view pos) {
+    if (pos == "noun") return english_link_noun;
+    if (pos == verb_section) return english_link_verb;
+    if (pos == "adj") return english_link_adjective;
+    if (pos == "adv") return english_link_adverb;
+    return 0;
+}
 
 struct Ranked {
     double score = 0;
@@ -90,13 +111,26 @@ struct Ranked {
     Translation translation;
 };
 
-// Where the headword's entry carries the word, and how centrally.
-Ranked rank(const Entry& entry, std::string_view headword, std::span<const std::string> words) {
-    Ranked r{0, nowhere, nowhere, Translation{std::string(headword), words.front()}};
-    bool leads = false, central = false, own = false;
+// The worth of the word at item `item` of meaning `meaning`.
+double place_score(const MeaningParts& parts, std::uint32_t meaning, std::uint32_t item) {
+    // The data build writes an inverted sense as its English headword and
+    // the headword's English glosses as notes, never a Finnish definition.
+    const bool own = !parts.definitions.empty() || (parts.notes.empty() && parts.translations.size() > 1);
+    if (!own) return meaning == 0 ? inverted_first_score : inverted_score;
+    if (item == 0) return own_score + first_item_score + (meaning == 0 ? first_meaning_score : 0);
+    return own_score + (item == 1 ? second_item_score : later_item_score);
+}
+
+// The best place in the headword's entry that carries the word.
+Ranked rank(const Entry& entry, std::string_view headword, std::span<const std::string> words,
+            std::uint64_t parts_of_speech) {
+    Ranked r{-1, nowhere, nowhere, Translation{std::string(headword), words.front()}};
+    bool leads = false;
     std::uint32_t m = 0;
     for (const PosSection& section : entry.sections) {
         const bool verb = section.pos == verb_section;
+        const double section_score =
+            (link_flag_of_section(section.pos) & parts_of_speech) != 0 ? part_of_speech_score : 0;
         for (const Meaning& meaning : section.meanings) {
             const MeaningParts parts = split_meaning(meaning);
             if (m == 0)
@@ -104,31 +138,22 @@ Ranked rank(const Entry& entry, std::string_view headword, std::span<const std::
                         std::any_of(words.begin(), words.end(), [&](const std::string& w) {
                             return begins_with_word(meaning, w);
                         });
-            // The first place that carries the word names the row, unless a
-            // later meaning has it as its first item; after that only first
-            // items can change anything.
-            const std::uint32_t items =
-                r.meaning == nowhere ? static_cast<std::uint32_t>(parts.translations.size())
-                                     : std::min<std::uint32_t>(1, static_cast<std::uint32_t>(parts.translations.size()));
-            for (std::uint32_t j = 0; j < items; ++j) {
+            for (std::uint32_t j = 0; j < parts.translations.size(); ++j) {
                 if (!carries_any(parts.translations[j].text, words, verb)) continue;
-                r.meaning = m;
-                r.item = j;
-                own = !parts.definitions.empty();
-                r.translation.english = std::string(parts.translations[j].text);
-                central = j == 0;
+                const double score = place_score(parts, m, j) + section_score;
+                if (score > r.score) {
+                    r.score = score;
+                    r.meaning = m;
+                    r.item = j;
+                    r.translation.english = std::string(parts.translations[j].text);
+                }
                 break;
-            }
-            if (central) {
-                r.score += central_score + (m == 0 ? first_meaning_score : 0);
-                if (own) r.score += own_score;
-                return r;
             }
             ++m;
         }
     }
-    if (!central && leads) r.score += leading_score;
-    if (own) r.score += own_score;
+    r.score = std::max(r.score, 0.0);
+    if (leads) r.score = std::max(r.score, leading_score);
     return r;
 }
 
@@ -219,7 +244,7 @@ EnglishMatches english_rows(const EnglishIndex& index, std::string_view query, s
 
 std::vector<Translation> translations_of(const EnglishIndex& index, const Dictionary& dictionary,
                                          const Morphology& morphology, std::string_view key,
-                                         const WordWeight& weight) {
+                                         const WordWeight& weight, std::uint64_t parts_of_speech) {
     std::vector<Translation> out;
     if (key.empty() || index.keys.image.empty() || key.front() == english_link_mark) return out;
     const std::vector<std::string> words = english_spellings(index, key);
@@ -235,8 +260,10 @@ std::vector<Translation> translations_of(const EnglishIndex& index, const Dictio
         const std::string& headword = morphology.base_words[id];
         const std::optional<Entry> entry = lookup_entry(dictionary, headword);
         if (!entry) continue;
-        Ranked r = rank(*entry, headword, words);
-        if (weight) r.score += std::log(std::max(weight(headword), 1e-9));
+        Ranked r = rank(*entry, headword, words, parts_of_speech & english_link_parts_of_speech);
+        static const double cw = std::getenv("T_cw") ? std::atof(std::getenv("T_cw")) : 1.0;
+        if (weight) r.score += cw * std::log(std::max(weight(headword), 1e-9));
+        if (std::getenv("RANKDEBUG")) std::fprintf(stderr, "%s\t%.2f\tw=%.1f\tm=%u i=%u\t%s\n", headword.c_str(), r.score, weight ? weight(headword) : 0.0, r.meaning, r.item, r.translation.english.c_str());
         ranked.push_back(std::move(r));
     }
     std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {

@@ -80,13 +80,16 @@ using WordWeight = std::function<double(std::string_view headword)>;
 // - whether that sense is the Finnish–English dictionary's own (with a
 //   Finnish definition) or only an inverted one;
 // - how common the Finnish word is (the logarithm of its weight), so that a
-//   much commoner word can overtake a rarer but more central one.
+//   much commoner word can overtake a rarer but more central one;
+// - when the query was a form of the key, whether the sense is of the form's
+//   part of speech (`parts_of_speech`, format/englishkey's link flags:
+//   "opened" prefers avata to avoin).
 // Equal scores go by the meaning and item that carry the key, then by byte
 // order. Nothing for a key that is not in the index; ids the data sets
 // cannot resolve are left out.
 std::vector<Translation> translations_of(const EnglishIndex& index, const Dictionary& dictionary,
                                          const Morphology& morphology, std::string_view key,
-                                         const WordWeight& weight = {});
+                                         const WordWeight& weight = {}, std::uint64_t parts_of_speech = 0);
 
 // The meanings of `entry` (numbered across its sections) that carry `key`,
 // or one of `words` (the key's spellings).

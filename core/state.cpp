@@ -313,8 +313,10 @@ void update_translations(AppState& state) {
     state.selected_inflection = 0;
     state.translations.clear();
     if (state.selected_match >= state.matches.size()) return;
+    const std::string& key = state.matches[state.selected_match];
+    const std::uint64_t parts_of_speech = key == state.english_found_as ? state.english_found_by : 0;
     state.translations =
-        translations_of(state.english, state.dictionary, state.morphology, state.matches[state.selected_match]);
+        translations_of(state.english, state.dictionary, state.morphology, key, weight_with(state), parts_of_speech);
 }
 
 void clear_current(AppState& state) {
@@ -324,6 +326,10 @@ void clear_current(AppState& state) {
     state.current_entry.reset();
     state.current_expansions.clear();
     state.current_links.clear();
+}
+
+WordWeight weight_with(const AppState& state) {
+    return [&model = state.commonness](std::string_view headword) { return base_weight(model, headword); };
 }
 
 AnalyseWord analyse_with(const AppState& state) {

@@ -106,6 +106,8 @@ void set_focus(AppState& state, Focus focus);
 void clear_current(AppState& state);
 // The state's analyser as a function.
 AnalyseWord analyse_with(const AppState& state);
+// How common a Finnish headword is, by the state's commonness model.
+WordWeight weight_with(const AppState& state);
 // From English: the ranked translations of the selected key, the first selected.
 void update_translations(AppState& state);
 // Rows of the lower list: inflections, or from English the translations.

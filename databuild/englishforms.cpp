@@ -112,8 +112,10 @@ std::vector<std::string> respelt(std::string_view word) {
     return out;
 }
 
-void add_unique(std::vector<std::string>& list, std::string word) {
-    if (std::find(list.begin(), list.end(), word) == list.end()) list.push_back(std::move(word));
+void add_base(std::vector<EnglishBase>& bases, std::string word, std::uint64_t part_of_speech) {
+    auto it = std::find_if(bases.begin(), bases.end(), [&](const EnglishBase& b) { return b.word == word; });
+    if (it == bases.end()) bases.push_back({std::move(word), part_of_speech});
+    else it->parts_of_speech |= part_of_speech;
 }
 
 }  // namespace
@@ -126,22 +128,22 @@ EnglishMorphology read_english_morphology(const EnglishFormSources& s) {
 EnglishBases english_bases(const EnglishMorphology& morphology, std::string_view word) {
     EnglishBases out;
     const std::string w(word);
-    const auto consult = [&](const EnglishPartOfSpeech& part, std::span<const Detachment> rules) {
+    const auto consult = [&](const EnglishPartOfSpeech& part, std::span<const Detachment> rules, std::uint64_t pos) {
         if (auto it = part.exceptions.find(w); it != part.exceptions.end())
             for (const std::string& base : it->second)
-                if (base != w) add_unique(out.bases, base);
+                if (base != w) add_base(out.bases, base, pos);
         if (part.lemmas.contains(w)) out.own_word = true;
         for (const Detachment& rule : rules) {
             if (w.size() <= rule.suffix.size() || !w.ends_with(rule.suffix)) continue;
             std::string base = w.substr(0, w.size() - rule.suffix.size());
             base += rule.ending;
-            if (part.lemmas.contains(base)) add_unique(out.bases, std::move(base));
+            if (part.lemmas.contains(base)) add_base(out.bases, std::move(base), pos);
         }
     };
-    consult(morphology.noun, noun_rules);
-    consult(morphology.verb, verb_rules);
-    consult(morphology.adj, adj_rules);
-    consult(morphology.adv, {});
+    consult(morphology.noun, noun_rules, english_link_noun);
+    consult(morphology.verb, verb_rules, english_link_verb);
+    consult(morphology.adj, adj_rules, english_link_adjective);
+    consult(morphology.adv, {}, english_link_adverb);
     return out;
 }
 
@@ -191,11 +193,13 @@ std::vector<EnglishFormLink> english_form_links(const EnglishFormSources& source
         EnglishBases found = english_bases(morphology, word);
         // A British form may have its base only in American spelling.
         for (const std::string& v : variants_of(word))
-            for (std::string& base : english_bases(morphology, v).bases) add_unique(found.bases, std::move(base));
-        const std::uint64_t flags = english_link_form | (found.own_word ? english_link_own_word : 0);
-        for (const std::string& base : found.bases) {
-            links.push_back({word, base, flags});
-            for (const std::string& v : variants_of(base)) links.push_back({word, v, flags});
+            for (EnglishBase& base : english_bases(morphology, v).bases)
+                add_base(found.bases, std::move(base.word), base.parts_of_speech);
+        for (const EnglishBase& base : found.bases) {
+            const std::uint64_t flags =
+                english_link_form | base.parts_of_speech | (found.own_word ? english_link_own_word : 0);
+            links.push_back({word, base.word, flags});
+            for (const std::string& v : variants_of(base.word)) links.push_back({word, v, flags});
         }
     }
     std::sort(links.begin(), links.end(), [](const EnglishFormLink& a, const EnglishFormLink& b) {

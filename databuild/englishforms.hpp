@@ -6,6 +6,7 @@
 // ("color" for "colour"), a word of the British list and its variant in the
 // American one by the usual spelling rules.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,8 +36,14 @@ struct EnglishMorphology {
 
 EnglishMorphology read_english_morphology(const EnglishFormSources& sources);
 
+struct EnglishBase {
+    std::string word;
+    std::uint64_t parts_of_speech = 0;  // format/englishkey's link flags: of which the word is its form
+    bool operator==(const EnglishBase&) const = default;
+};
+
 struct EnglishBases {
-    std::vector<std::string> bases;  // without the word itself, in the order found
+    std::vector<EnglishBase> bases;  // without the word itself, in the order found
     bool own_word = false;           // the word is a lemma itself ("glasses", "saw")
 };
 

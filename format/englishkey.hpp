@@ -37,6 +37,13 @@ inline constexpr char english_link_separator = '\x02';
 inline constexpr std::uint64_t english_link_form = 1;        // an inflected form of the key (WordNet)
 inline constexpr std::uint64_t english_link_spelling = 2;    // the other spelling, British or American
 inline constexpr std::uint64_t english_link_own_word = 4;    // the form is also a word of its own ("glasses")
+// The parts of speech the form is one of the key's forms in ("opened": verb).
+inline constexpr std::uint64_t english_link_noun = 8;
+inline constexpr std::uint64_t english_link_verb = 16;
+inline constexpr std::uint64_t english_link_adjective = 32;
+inline constexpr std::uint64_t english_link_adverb = 64;
+inline constexpr std::uint64_t english_link_parts_of_speech =
+    english_link_noun | english_link_verb | english_link_adjective | english_link_adverb;
 
 // The record of a form's links: every link key of `form` begins with it.
 std::string english_link_prefix(std::string_view form);

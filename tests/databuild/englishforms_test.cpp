@@ -62,9 +62,17 @@ TEST(EnglishForms, BaseWordsByExceptionListsAndDetachmentRules) {
     };
     for (const Case& c : cases) {
         const EnglishBases got = english_bases(m, c.word);
-        EXPECT_EQ(got.bases, c.bases) << c.word;
+        Words bases;
+        for (const EnglishBase& b : got.bases) bases.push_back(b.word);
+        EXPECT_EQ(bases, c.bases) << c.word;
         EXPECT_EQ(got.own_word, c.own_word) << c.word;
     }
+    // Each base with the parts of speech the word is its form in.
+    EXPECT_EQ(english_bases(m, "files").bases,
+              (std::vector<EnglishBase>{{"file", english_link_noun | english_link_verb}}));
+    EXPECT_EQ(english_bases(m, "better").bases,
+              (std::vector<EnglishBase>{{"good", english_link_adjective},
+                                        {"well", english_link_adjective | english_link_adverb}}));
 }
 
 TEST(EnglishForms, SpellingsPairAWordOfOneListWithItsVariantInTheOther) {
@@ -90,14 +98,12 @@ TEST(EnglishForms, LinksJoinFormsSpellingsAndTheSpellingsOfBaseWords) {
     EXPECT_EQ(linked("colour"), (Links{{"color", english_link_spelling}}));
     EXPECT_EQ(linked("color"), (Links{{"colour", english_link_spelling}}));
     // A British plural: its base in both spellings.
-    EXPECT_EQ(linked("colours"), (Links{{"color", english_link_form},
-                                        {"colors", english_link_spelling},
-                                        {"colour", english_link_form}}));
-    EXPECT_EQ(linked("organised"), (Links{{"organise", english_link_form},
-                                          {"organize", english_link_form},
-                                          {"organized", english_link_spelling}}));
-    EXPECT_EQ(linked("saw"), (Links{{"see", english_link_form | english_link_own_word}}));
-    EXPECT_EQ(linked("children"), (Links{{"child", english_link_form}}));  // from the exception list alone
+    const std::uint64_t noun = english_link_form | english_link_noun, verb = english_link_form | english_link_verb;
+    EXPECT_EQ(linked("colours"), (Links{{"color", noun}, {"colors", english_link_spelling}, {"colour", noun}}));
+    EXPECT_EQ(linked("organised"),
+              (Links{{"organise", verb}, {"organize", verb}, {"organized", english_link_spelling}}));
+    EXPECT_EQ(linked("saw"), (Links{{"see", verb | english_link_own_word}}));
+    EXPECT_EQ(linked("children"), (Links{{"child", noun}}));  // from the exception list alone
     EXPECT_TRUE(linked("book's").empty());
 }
 
