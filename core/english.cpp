@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 #include <tuple>
 
@@ -81,20 +79,24 @@ bool carries_any(std::string_view item, std::span<const std::string> words, bool
 // logarithm of commonness: the first item of one of the dictionary's own
 // senses is worth a word about twenty times commoner (e^3), and more in the
 // first meaning; a later item less, the more so the later it comes.
-const double own_score = std::getenv("T_own_score") ? std::atof(std::getenv("T_own_score")) : 1.0;
-const double first_item_score = std::getenv("T_first_item_score") ? std::atof(std::getenv("T_first_item_score")) : 3.0;
-const double first_meaning_score = std::getenv("T_first_meaning_score") ? std::atof(std::getenv("T_first_meaning_score")) : 1.0;
-const double second_item_score = std::getenv("T_second_item_score") ? std::atof(std::getenv("T_second_item_score")) : 1.5;
-const double later_item_score = std::getenv("T_later_item_score") ? std::atof(std::getenv("T_later_item_score")) : 0.75;
+constexpr double own_score = 1.0;
+constexpr double first_item_score = 3.0;
+constexpr double first_meaning_score = 1.0;
+constexpr double second_item_score = 1.5;
+constexpr double later_item_score = 0.75;
 // An inverted sense is one English headword that named the Finnish word
 // somewhere among its translations: central only when it is all the
 // Finnish word means (its first meaning).
-const double inverted_first_score = std::getenv("T_inverted_first_score") ? std::atof(std::getenv("T_inverted_first_score")) : 3.0;
-const double inverted_score = std::getenv("T_inverted_score") ? std::atof(std::getenv("T_inverted_score")) : 0.5;
-const double leading_score = std::getenv("T_leading_score") ? std::atof(std::getenv("T_leading_score")) : 1.5;
+constexpr double inverted_first_score = 3.0;
+constexpr double inverted_score = 0.5;
+// A first meaning that begins with the word as a phrase ("run quickly").
+constexpr double leading_score = 1.5;
 // A form names its part of speech ("opened" is a verb's): senses of it are
-// preferred, as much as a first item is.
-const double part_of_speech_score = std::getenv("T_pos") ? std::atof(std::getenv("T_pos")) : 3.0;
+// preferred, as much as a first item is. Otherwise the senses of the part
+// of speech the word usually has in English text (WordNet's sense counts:
+// "run" is mostly a verb, "picture" a noun) get up to this much.
+constexpr double part_of_speech_score = 3.0;
+constexpr double usual_part_of_speech_score = 2.0;
 
 std::uint64_t link_flag_of_section(std::string_view pos) {
     if (pos == "noun") return english_link_noun;
@@ -122,15 +124,31 @@ double place_score(const MeaningParts& parts, std::uint32_t meaning, std::uint32
 }
 
 // The best place in the headword's entry that carries the word.
+// How much a section's part of speech is worth for the word: all of
+// part_of_speech_score for the form's own part of speech, else the share
+// of that part of speech in the word's uses.
+struct SectionWorth {
+    std::uint64_t parts_of_speech = 0;  // of the form typed, or 0
+    std::uint64_t shares = 0;           // the key's value's upper half (format/englishkey)
+
+    double operator()(std::string_view pos) const {
+        const std::uint64_t flag = link_flag_of_section(pos);
+        if (parts_of_speech != 0) return (flag & parts_of_speech) != 0 ? part_of_speech_score : 0;
+        for (unsigned i = 0; i < 4; ++i)
+            if (flag == (english_link_noun << i))
+                return usual_part_of_speech_score * static_cast<double>((shares >> (english_share_shift + 8 * i)) & 0xFF) / 255.0;
+        return 0;
+    }
+};
+
 Ranked rank(const Entry& entry, std::string_view headword, std::span<const std::string> words,
-            std::uint64_t parts_of_speech) {
+            const SectionWorth& section_worth) {
     Ranked r{-1, nowhere, nowhere, Translation{std::string(headword), words.front()}};
     bool leads = false;
     std::uint32_t m = 0;
     for (const PosSection& section : entry.sections) {
         const bool verb = section.pos == verb_section;
-        const double section_score =
-            (link_flag_of_section(section.pos) & parts_of_speech) != 0 ? part_of_speech_score : 0;
+        const double section_score = section_worth(section.pos);
         for (const Meaning& meaning : section.meanings) {
             const MeaningParts parts = split_meaning(meaning);
             if (m == 0)
@@ -219,13 +237,15 @@ EnglishMatches english_rows(const EnglishIndex& index, std::string_view query, s
         for (std::string& spelling : english_spellings(index, link.key)) covered.push_back(std::move(spelling));
         leading.push_back(&link);
     };
-    if (!is_key)
-        for (const EnglishLink& link : links)
-            if (link.flags & english_link_spelling) take(link);
+    // A form's base before another spelling that is a key itself: "colors"
+    // is the plural of color before it is the British "colours" (flags).
     for (const EnglishLink& link : links) {
         if (link.flags & english_link_own_word) own_word = true;
         if (link.flags & english_link_form) take(link);
     }
+    if (!is_key)
+        for (const EnglishLink& link : links)
+            if (link.flags & english_link_spelling) take(link);
 
     // "books" is only a form of "book"; "glasses" is a word of its own.
     const bool query_leads = is_key && (own_word || leading.empty());
@@ -249,9 +269,13 @@ std::vector<Translation> translations_of(const EnglishIndex& index, const Dictio
     if (key.empty() || index.keys.image.empty() || key.front() == english_link_mark) return out;
     const std::vector<std::string> words = english_spellings(index, key);
     std::vector<std::uint32_t> ids;
-    for (const std::string& w : words)
-        if (const auto value = index.keys.get(w))
-            for (std::uint32_t id : ids_of(index, *value, morphology.base_words.size())) ids.push_back(id);
+    SectionWorth section_worth{parts_of_speech & english_link_parts_of_speech, 0};
+    for (const std::string& w : words) {
+        const auto value = index.keys.get(w);
+        if (!value) continue;
+        for (std::uint32_t id : ids_of(index, *value, morphology.base_words.size())) ids.push_back(id);
+        if (section_worth.shares == 0) section_worth.shares = *value & ~std::uint64_t{0xFFFFFFFF};
+    }
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
 
@@ -260,10 +284,11 @@ std::vector<Translation> translations_of(const EnglishIndex& index, const Dictio
         const std::string& headword = morphology.base_words[id];
         const std::optional<Entry> entry = lookup_entry(dictionary, headword);
         if (!entry) continue;
-        Ranked r = rank(*entry, headword, words, parts_of_speech & english_link_parts_of_speech);
-        static const double cw = std::getenv("T_cw") ? std::atof(std::getenv("T_cw")) : 1.0;
-        if (weight) r.score += cw * std::log(std::max(weight(headword), 1e-9));
-        if (std::getenv("RANKDEBUG")) std::fprintf(stderr, "%s\t%.2f\tw=%.1f\tm=%u i=%u\t%s\n", headword.c_str(), r.score, weight ? weight(headword) : 0.0, r.meaning, r.item, r.translation.english.c_str());
+        Ranked r = rank(*entry, headword, words, section_worth);
+        // A word's commonness is mostly that of its first meaning: the n-th
+        // meaning (from 0) that carries the key gets 1 / (n + 1) of it.
+        if (weight)
+            r.score += std::log(std::max(weight(headword), 1e-9)) - std::log(1.0 + (r.meaning == nowhere ? 0 : r.meaning));
         ranked.push_back(std::move(r));
     }
     std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {

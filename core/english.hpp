@@ -73,20 +73,26 @@ struct Translation {
 using WordWeight = std::function<double(std::string_view headword)>;
 
 // The Finnish headwords of an English key (with its other spellings), best
-// first by a score that adds up
-// - how central the word is to the Finnish word: the first item of one of
-//   its meanings (more when of its first meaning), else the start of its
-//   first meaning ("run quickly" for run), else anywhere;
-// - whether that sense is the Finnish–English dictionary's own (with a
-//   Finnish definition) or only an inverted one;
-// - how common the Finnish word is (the logarithm of its weight), so that a
-//   much commoner word can overtake a rarer but more central one;
-// - when the query was a form of the key, whether the sense is of the form's
-//   part of speech (`parts_of_speech`, format/englishkey's link flags:
-//   "opened" prefers avata to avoin).
-// Equal scores go by the meaning and item that carry the key, then by byte
-// order. Nothing for a key that is not in the index; ids the data sets
-// cannot resolve are left out.
+// first by a score that adds up, on the scale of the natural logarithm of
+// commonness (core/english.cpp holds the weights):
+// - how central the word is to the Finnish word at the best place that
+//   carries it: the first item of one of the dictionary's own senses (with
+//   a Finnish definition, or several translations), more in the first
+//   meaning; a second item less, a later one less again; an inverted sense
+//   counts as central only as the word's first meaning, since it is one
+//   English headword that named the Finnish word somewhere among its
+//   translations;
+// - the part of speech of that sense: that of the form typed when the
+//   query was a form of the key (`parts_of_speech`, format/englishkey's
+//   link flags: "opened" prefers avata to avoin), else by how often the
+//   English word has it (the shares in the key's value);
+// - how common the Finnish word is (the logarithm of its weight, less that
+//   of 1 + the number of the meaning, since a word's commonness is mostly
+//   its first meaning's), so that a much commoner word can overtake a
+//   rarer but more central one.
+// Only equal scores go by the meaning and item that carry the key, then by
+// byte order. Nothing for a key that is not in the index; ids the data
+// sets cannot resolve are left out.
 std::vector<Translation> translations_of(const EnglishIndex& index, const Dictionary& dictionary,
                                          const Morphology& morphology, std::string_view key,
                                          const WordWeight& weight = {}, std::uint64_t parts_of_speech = 0);

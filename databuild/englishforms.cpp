@@ -209,4 +209,29 @@ std::vector<EnglishFormLink> english_form_links(const EnglishFormSources& source
     return links;
 }
 
+std::unordered_map<std::string, EnglishPartOfSpeechCounts> english_part_of_speech_counts(std::string_view sense_counts) {
+    std::unordered_map<std::string, EnglishPartOfSpeechCounts> out;
+    for_each_line(sense_counts, [&](std::string_view line) {
+        // "run%2:38:00:: 1 268": the sense key's type digit names the part of speech.
+        const std::vector<std::string_view> f = fields(line);
+        if (f.size() < 3) return;
+        const std::size_t percent = f[0].find('%');
+        if (percent == std::string_view::npos || percent + 1 >= f[0].size()) return;
+        static constexpr int slot_of_type[] = {-1, 0, 1, 2, 3, 2};
+        const int type = f[0][percent + 1] - '0';
+        if (type < 1 || type > 5) return;
+        std::uint32_t count = 0;
+        for (char c : f[2]) {
+            if (c < '0' || c > '9') return;
+            count = count * 10 + static_cast<std::uint32_t>(c - '0');
+        }
+        out[wordnet_word(f[0].substr(0, percent))][static_cast<std::size_t>(slot_of_type[type])] += count;
+    });
+    return out;
+}
+
+EnglishWordData english_word_data(const EnglishFormSources& sources) {
+    return {english_form_links(sources), english_part_of_speech_counts(sources.sense_counts)};
+}
+
 }  // namespace orvello

@@ -22,6 +22,7 @@ struct EnglishFormSources {
     std::string noun_exc, verb_exc, adj_exc, adv_exc;          // "form base..." a line
     std::string noun_index, verb_index, adj_index, adv_index;  // WordNet's lemmas, one a line first
     std::string american, british;                             // one word a line
+    std::string sense_counts;  // WordNet's cntlist.rev: "word%sense_key sense_number count" a line
 };
 
 // WordNet's morphology of one part of speech.
@@ -60,5 +61,12 @@ std::vector<std::pair<std::string, std::string>> spelling_pairs(std::string_view
 // words and spellings, and each base's other spelling ("colours" to both
 // colour and color); the index keeps those whose key it holds.
 std::vector<EnglishFormLink> english_form_links(const EnglishFormSources& sources);
+
+// How often each word occurs as each part of speech in the text whose
+// senses WordNet counted (noun, verb, adjective with its satellites, adverb).
+std::unordered_map<std::string, EnglishPartOfSpeechCounts> english_part_of_speech_counts(std::string_view sense_counts);
+
+// The links and the counts together, as the index takes them.
+EnglishWordData english_word_data(const EnglishFormSources& sources);
 
 }  // namespace orvello

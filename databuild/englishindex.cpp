@@ -6,7 +6,7 @@
 
 namespace orvello {
 
-Result<EnglishImages> build_english_index(const GlossBuild& build, std::vector<EnglishFormLink> links) {
+Result<EnglishImages> build_english_index(const GlossBuild& build, EnglishWordData words) {
     std::vector<EnglishSource> headwords;
     headwords.reserve(build.headwords.size());
     for (const BuiltHeadword& hw : build.headwords) {
@@ -16,7 +16,7 @@ Result<EnglishImages> build_english_index(const GlossBuild& build, std::vector<E
             for (const std::string& text : section.meanings) meanings.push_back({text, verb});
         }
     }
-    return encode_english_index(headwords, std::move(links));
+    return encode_english_index(headwords, std::move(words));
 }
 
 std::vector<std::string> english_report(const EnglishImages& index, double seconds) {

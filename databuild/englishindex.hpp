@@ -15,8 +15,8 @@
 namespace orvello {
 
 // `build.headwords` are in key order, so a headword's position is its base id.
-// `links`: the English word forms and spellings (databuild/englishforms).
-Result<EnglishImages> build_english_index(const GlossBuild& build, std::vector<EnglishFormLink> links = {});
+// `words`: the English word forms, spellings and parts of speech (databuild/englishforms).
+Result<EnglishImages> build_english_index(const GlossBuild& build, EnglishWordData words = {});
 
 // The index's lines of report.txt; `seconds` is how long the build took.
 std::vector<std::string> english_report(const EnglishImages& index, double seconds);

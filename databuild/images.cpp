@@ -62,6 +62,7 @@ struct Options {
     Source verb_index{"--wordnet-verb-index", "/usr/share/wordnet/index.verb", "wordnet-base"};
     Source adj_index{"--wordnet-adj-index", "/usr/share/wordnet/index.adj", "wordnet-base"};
     Source adv_index{"--wordnet-adv-index", "/usr/share/wordnet/index.adv", "wordnet-base"};
+    Source sense_counts{"--wordnet-counts", "/usr/share/wordnet/cntlist.rev", "wordnet-base"};
     Source american{"--american-words", "/usr/share/dict/american-english", "wamerican"};
     Source british{"--british-words", "/usr/share/dict/british-english", "wbritish"};
     unsigned threads = 0;
@@ -69,14 +70,15 @@ struct Options {
 
     std::vector<Source*> sources() {
         return {&fin_eng_index, &fin_eng_dict, &eng_fin_index, &eng_fin_dict, &mor_vfst, &noun_exc, &verb_exc,
-                &adj_exc, &adv_exc, &noun_index, &verb_index, &adj_index, &adv_index, &american, &british};
+                &adj_exc, &adv_exc, &noun_index, &verb_index, &adj_index, &adv_index, &sense_counts, &american, &british};
     }
 };
 
 constexpr const char* kUsage =
     "usage: orvello-databuild images --out DIR [--fin-eng-index P] [--fin-eng-dict P]\n"
     "         [--eng-fin-index P] [--eng-fin-dict P] [--mor-vfst P] [--threads N] [--zstd-level N]\n"
-    "         [--wordnet-{noun,verb,adj,adv}-{exc,index} P] [--american-words P] [--british-words P]\n";
+    "         [--wordnet-{noun,verb,adj,adv}-{exc,index} P] [--wordnet-counts P]\n"
+    "         [--american-words P] [--british-words P]\n";
 
 std::optional<Options> parse_options(std::span<char*> args) {
     Options o;
@@ -137,7 +139,7 @@ Result<EnglishFormSources> read_english_sources(const Options& o) {
         {&o.noun_exc, &s.noun_exc},     {&o.verb_exc, &s.verb_exc},     {&o.adj_exc, &s.adj_exc},
         {&o.adv_exc, &s.adv_exc},       {&o.noun_index, &s.noun_index}, {&o.verb_index, &s.verb_index},
         {&o.adj_index, &s.adj_index},   {&o.adv_index, &s.adv_index},   {&o.american, &s.american},
-        {&o.british, &s.british},
+        {&o.british, &s.british},       {&o.sense_counts, &s.sense_counts},
     };
     for (const auto& [source, text] : files) {
         auto bytes = read_whole_file(source->path);
@@ -218,7 +220,7 @@ Result<std::string> build_into(Options& o, const fs::path& dir) {
         const auto t0 = std::chrono::steady_clock::now();
         auto sources = read_english_sources(o);
         if (!sources) return {fail(sources.error()), 0.0};
-        auto built = build_english_index(glosses, english_form_links(*sources));
+        auto built = build_english_index(glosses, english_word_data(*sources));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         return std::pair{std::move(built), seconds};
     });

@@ -45,6 +45,11 @@ inline constexpr std::uint64_t english_link_adverb = 64;
 inline constexpr std::uint64_t english_link_parts_of_speech =
     english_link_noun | english_link_verb | english_link_adjective | english_link_adverb;
 
+// A key's value holds, in bits 32 to 63, how often the word is a noun, a
+// verb, an adjective and an adverb: a share of 255 in each byte, from the
+// lowest; all 0 when unknown.
+inline constexpr unsigned english_share_shift = 32;
+
 // The record of a form's links: every link key of `form` begins with it.
 std::string english_link_prefix(std::string_view form);
 std::string english_link_key(std::string_view form, std::string_view key);

@@ -27,10 +27,23 @@ struct Posting {
 
 constexpr std::size_t max_ids = 255;  // a multi entry counts its ids in one byte
 
+// The shares in the value's upper half, most significant bits unused when
+// the word has no counts.
+std::uint64_t part_of_speech_bits(const EnglishWordData& words, const std::string& key) {
+    auto it = words.parts_of_speech.find(key);
+    if (it == words.parts_of_speech.end()) return 0;
+    const EnglishPartOfSpeechCounts& c = it->second;
+    const std::uint64_t total = std::uint64_t{c[0]} + c[1] + c[2] + c[3];
+    if (total == 0) return 0;
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < c.size(); ++i) bits |= (std::uint64_t{c[i]} * 255 / total) << (32 + 8 * i);
+    return bits;
+}
+
 }  // namespace
 
-Result<EnglishImages> encode_english_index(const std::vector<EnglishSource>& headwords,
-                                           std::vector<EnglishFormLink> links) {
+Result<EnglishImages> encode_english_index(const std::vector<EnglishSource>& headwords, EnglishWordData words) {
+    std::vector<EnglishFormLink>& links = words.links;
     EnglishImages out;
     if (headwords.size() >= multi_value_flag) return fail("too many headwords for 31-bit base ids");
     std::vector<Posting> postings;
@@ -97,6 +110,7 @@ Result<EnglishImages> encode_english_index(const std::vector<EnglishSource>& hea
             value = multi_value_flag | static_cast<std::uint32_t>(multi.size());
             multi.push_back(std::move(ids));
         }
+        value |= part_of_speech_bits(words, key);
         if (auto added = writer.add(key, value); !added)
             return fail(with_context(fmt::format("adding \"{}\" to english.fst", key), added.error()));
         ++out.keys;

@@ -4,9 +4,11 @@
 // as inflections.fst is (one base id, or bit 31 and the index of an entry of
 // english-multi.bin, which has the format of inflections-multi.bin).
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "format/error.hpp"
@@ -41,9 +43,18 @@ struct EnglishImages {
     std::uint64_t linked_forms = 0;   // distinct forms and spellings among them
 };
 
+// How often an English word is a noun, a verb, an adjective and an adverb
+// in running English text (English index value bits 32 to 63, a share of
+// 255 each; format/englishkey).
+using EnglishPartOfSpeechCounts = std::array<std::uint32_t, 4>;
+
+struct EnglishWordData {
+    std::vector<EnglishFormLink> links;
+    std::unordered_map<std::string, EnglishPartOfSpeechCounts> parts_of_speech;
+};
+
 // Links whose key the headwords do not carry, or that link a word to
 // itself, are left out; those of one form and key are joined.
-Result<EnglishImages> encode_english_index(const std::vector<EnglishSource>& headwords,
-                                           std::vector<EnglishFormLink> links = {});
+Result<EnglishImages> encode_english_index(const std::vector<EnglishSource>& headwords, EnglishWordData words = {});
 
 }  // namespace orvello
