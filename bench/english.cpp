@@ -30,23 +30,29 @@ using Clock = std::chrono::steady_clock;
 
 struct Loaded {
     bench::Images images;  // the indexes borrow these; never moved after loading
-    std::vector<std::uint8_t> english_fst, english_multi;
+    std::vector<std::uint8_t> english_fst, english_multi, commonness;
     std::unique_ptr<AppState> state;
 };
 
 Loaded& loaded() {
     static Loaded l = [] {
-        Loaded out{bench::read_images(), {}, {}, nullptr};
+        Loaded out{bench::read_images(), {}, {}, {}, nullptr};
         auto fst = bench::try_read_file(bench::image_dir() / "english.fst");
         auto multi = bench::try_read_file(bench::image_dir() / "english-multi.bin");
-        if (!fst || !multi)
-            bench::fail("cannot read english.fst and english-multi.bin; build the orvello_images target");
+        auto commonness = bench::try_read_file(bench::image_dir() / "commonness.bin");
+        if (!fst || !multi || !commonness)
+            bench::fail("cannot read english.fst, english-multi.bin and commonness.bin; build the orvello_images target");
         out.english_fst = std::move(*fst);
         out.english_multi = std::move(*multi);
+        out.commonness = std::move(*commonness);
         out.state = bench::load_state(out.images);
         auto english = load_english_index(out.english_fst, out.english_multi);
         if (!english) bench::fail("load_english_index: " + english.error().message);
         out.state->english = std::move(*english);
+        // The ranking consults the commonness model, as the program's does.
+        auto model = load_commonness(out.commonness);
+        if (!model) bench::fail("load_commonness: " + model.error().message);
+        out.state->commonness = *model;
         out.state->direction = Direction::EnglishToFinnish;
         return out;
     }();
