@@ -19,7 +19,7 @@ Result<EnglishImages> build_english_index(const GlossBuild& build, EnglishWordDa
     return encode_english_index(headwords, std::move(words));
 }
 
-std::vector<std::string> english_report(const EnglishImages& index, double seconds) {
+std::vector<std::string> english_report(const EnglishImages& index, double seconds, double forms_seconds) {
     return {
         fmt::format("translation items     {}", index.items),
         fmt::format("keys                  {}", index.keys),
@@ -27,7 +27,7 @@ std::vector<std::string> english_report(const EnglishImages& index, double secon
         fmt::format("most words of one key {}", index.largest),
         fmt::format("keys cut to 255 words {}", index.capped),
         fmt::format("word forms and spellings linked to keys {} ({} links)", index.linked_forms, index.links),
-        fmt::format("built in {:.2f} s", seconds),
+        fmt::format("built in {:.2f} s ({:.2f} s of it the word forms and spellings)", seconds, forms_seconds),
     };
 }
 

@@ -216,13 +216,20 @@ Result<std::string> build_into(Options& o, const fs::path& dir) {
     // The inflection half needs only the headword list, so the slow zstd pass
     // over the glosses runs beside it.
     auto encoding = std::async(std::launch::async, [&] { return encode_gloss_images(glosses, o.zstd_level); });
-    auto english = std::async(std::launch::async, [&]() -> std::pair<Result<EnglishImages>, double> {
+    struct EnglishBuilt {
+        Result<EnglishImages> images;
+        double seconds = 0, forms_seconds = 0;  // the whole index; its word forms and spellings
+    };
+    auto english = std::async(std::launch::async, [&]() -> EnglishBuilt {
         const auto t0 = std::chrono::steady_clock::now();
         auto sources = read_english_sources(o);
-        if (!sources) return {fail(sources.error()), 0.0};
-        auto built = build_english_index(glosses, english_word_data(*sources));
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        return std::pair{std::move(built), seconds};
+        if (!sources) return {fail(sources.error())};
+        EnglishWordData words = english_word_data(*sources);
+        const auto t1 = std::chrono::steady_clock::now();
+        auto built = build_english_index(glosses, std::move(words));
+        const auto t2 = std::chrono::steady_clock::now();
+        return {std::move(built), std::chrono::duration<double>(t2 - t0).count(),
+                std::chrono::duration<double>(t1 - t0).count()};
     });
     auto commonness = std::async(std::launch::async, [&] {
         return build_commonness_model(o.mor_vfst.path, glosses, *eng_fin, std::max(1u, threads / 2));
@@ -243,7 +250,7 @@ Result<std::string> build_into(Options& o, const fs::path& dir) {
     if (!inflections) return fail(with_context("building the inflection images", inflections.error()));
     if (auto r = write_file(dir / "glosses.fst", images->fst); !r) return fail(r.error());
     if (auto r = write_file(dir / "glosses.bin", images->bin); !r) return fail(r.error());
-    auto [english_index, english_seconds] = english.get();
+    auto [english_index, english_seconds, forms_seconds] = english.get();
     if (!english_index) return fail(with_context("building the English index", english_index.error()));
     if (auto r = write_file(dir / "english.fst", english_index->fst); !r) return fail(r.error());
     if (auto r = write_file(dir / "english-multi.bin", english_index->multi); !r) return fail(r.error());
@@ -275,7 +282,7 @@ Result<std::string> build_into(Options& o, const fs::path& dir) {
     for (const Source* s : o.sources()) files.push_back(s->path);
     const std::vector<SourcePackage> packages = source_packages(files);
     std::string report = format_report(sources, packages, glosses, *inflections, summaries,
-                                       english_report(*english_index, english_seconds), model.report);
+                                       english_report(*english_index, english_seconds, forms_seconds), model.report);
     if (auto r = write_file(dir / "report.txt", as_bytes(report)); !r) return fail(r.error());
     const std::string record = format_source_packages(packages);
     if (auto r = write_file(dir / "sources.txt", as_bytes(record)); !r) return fail(r.error());
