@@ -19,6 +19,7 @@
 #include "core/query.hpp"
 #include "core/legal.hpp"
 #include "core/morphology.hpp"
+#include "core/reader.hpp"
 
 namespace orvello {
 
@@ -97,6 +98,8 @@ struct AppState {
     // of it ("file" for "files"); empty when the query leads as itself.
     std::string english_found_as;
     std::uint64_t english_found_by = 0;  // its link's flags (format/englishkey)
+    // A text read beside the dictionary (`--read`): it takes the lists' place.
+    std::optional<Reader> reader;
 };
 
 void apply(AppState& state, const Action& action);
