@@ -341,85 +341,123 @@ bool is_function_window(std::string_view phrase, std::span<const Found> candidat
 void expand_meaning(Lookups& lookups, std::string_view meaning, int depth, SeenSet& seen,
                     std::vector<Expansion>& result);
 
-enum class Source : std::uint8_t { RunningText, PlacedWord };
+// Where a phrase to expand comes from: an item of a definition, the base
+// word of a form's reading, or a part of a compound (never read as a form of
+// another word: ala is not alkaa).
+enum class Source : std::uint8_t { RunningText, PlacedWord, CompoundPart };
 
-// The expansions of one phrase whose candidates `walk` yields, appended to
-// `result`; false when the phrase is not found (no candidate has glosses, or
-// in running text it is a function word).
+// The one candidate a phrase is expanded as: the phrase's own entry when it
+// is a headword (valita is not expanded again as a form of valittaa), else
+// the first base word with glosses. Nothing when no candidate has glosses.
+std::optional<Found> chosen_candidate(CandidateWalk& walk, Source source) {
+    while (auto candidate = walk.next()) {
+        if (source == Source::CompoundPart && candidate->base) return std::nullopt;
+        if (has_sections(*candidate)) return candidate;
+    }
+    return std::nullopt;
+}
+
+// The expansion of one phrase whose candidates `walk` yields, appended to
+// `result`; false when the phrase is not expanded.
 bool expand_phrase(Lookups& lookups, std::string_view phrase, CandidateWalk& walk, int depth, SeenSet& seen,
                    std::vector<Expansion>& result, Source source) {
-    // Only the first two candidates are shown, but the phrase counts as
-    // found when any later candidate has glosses.
-    Found firsts[2];
-    std::size_t taken = 0;
-    bool found = false;
-    while (taken < 2) {
-        auto candidate = walk.next();
-        if (!candidate) break;
-        found = found || has_sections(*candidate);
-        firsts[taken++] = *candidate;
-    }
-    if (!found && !first_with_sections(walk)) return false;
+    if (result.size() >= max_expansions) return false;
+    const std::optional<Found> candidate = chosen_candidate(walk, source);
+    if (!candidate) return false;
     // A word placed on purpose (the base word of a form) is what the reader
     // asked about, function word or not.
-    if (source == Source::RunningText && is_function_window(phrase, std::span<const Found>(firsts, taken)))
+    if (source == Source::RunningText && is_function_window(phrase, std::span<const Found>(&*candidate, 1)))
         return false;
-
-    for (std::size_t i = 0; i < taken; ++i) {
-        const Found& candidate = firsts[i];
-        if (!has_sections(candidate) || result.size() >= max_expansions) continue;
-        const std::string_view key = candidate.base.value_or(phrase);
-        if (seen.contains(key)) continue;
-        seen.emplace(phrase);
-        seen.emplace(key);
-        std::vector<std::vector<Expansion>> nested;
-        if (depth == 1) {
-            nested.reserve(candidate.entry->sections.size());
-            for (const PosSection& section : candidate.entry->sections) {
-                std::vector<Expansion> list;
-                for (const Meaning& meaning : section.meanings) {
-                    std::vector<Expansion> more;
-                    expand_meaning(lookups, meaning, 2, seen, more);
-                    std::move(more.begin(), more.end(), std::back_inserter(list));
-                }
-                nested.push_back(std::move(list));
+    const std::string_view key = candidate->base.value_or(phrase);
+    if (seen.contains(key)) return false;
+    seen.emplace(phrase);
+    seen.emplace(key);
+    std::vector<std::vector<Expansion>> nested;
+    if (depth == 1) {
+        nested.reserve(candidate->entry->sections.size());
+        for (const PosSection& section : candidate->entry->sections) {
+            std::vector<Expansion> list;
+            for (const Meaning& meaning : section.meanings) {
+                std::vector<Expansion> more;
+                expand_meaning(lookups, meaning, 2, seen, more);
+                std::move(more.begin(), more.end(), std::back_inserter(list));
             }
+            nested.push_back(std::move(list));
         }
-        std::optional<std::string> base;
-        if (candidate.base) base.emplace(*candidate.base);
-        result.push_back({std::string(phrase), std::move(base), *candidate.entry, std::move(nested)});
     }
+    std::optional<std::string> base;
+    if (candidate->base) base.emplace(*candidate->base);
+    result.push_back({std::string(phrase), std::move(base), *candidate->entry, std::move(nested)});
     return true;
 }
 
-// One Finnish part of a meaning; `result` holds what earlier parts of the
-// same meaning gave, and the limit counts them too.
-void expand_part(Lookups& lookups, std::string_view text, int depth, SeenSet& seen, std::vector<Expansion>& result) {
-    const Cut cut = cut_text(text);
+bool has_any(std::string_view text, std::string_view chars) { return text.find_first_of(chars) != std::string_view::npos; }
+
+// Words that open a reference rather than a description: "vrt. auto", "eli läppä".
+constexpr std::string_view reference_openers[] = {"vrt.", "ks.", "katso", "myös", "eli", "esim.", "esimerkiksi"};
+
+// The items of a definition: runs of words between commas and semicolons.
+// An item's leading label in parentheses ("(puhekieltä) kämppä") and a word
+// that opens a reference are not part of what it names.
+std::vector<std::pair<std::size_t, std::size_t>> items_of(const Cut& cut) {
+    std::vector<std::pair<std::size_t, std::size_t>> items;  // first word, word count
     const std::size_t n = cut.words.size();
-    std::size_t c = 0;
-    Windows windows;
-    while (c < n && result.size() < max_expansions) {
-        windows_at(cut, c, windows);
-        const auto in_seen = seen_windows(seen, windows);
-        std::optional<PositionKeys> keys;
-        bool used = false;
-        for (std::size_t w = windows.count; w >= 1 && !used; --w) {
-            const std::string_view phrase = windows.phrase(w);
-            if (shorter_than_two_chars(phrase)) continue;
-            if (in_seen[w]) {
-                c += w;
-                used = true;
+    std::size_t begin = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::string_view word = cut.words[k].text;
+        const std::string_view lead = word.substr(0, cut.lead[k]);
+        if (k > begin && has_any(lead, ",;")) {
+            items.emplace_back(begin, k - begin);
+            begin = k;
+        }
+        const std::string_view trail = word.substr(word.size() - cut.trail[k]);
+        if (has_any(trail, ",;") && cut.trail[k] < word.size()) {
+            items.emplace_back(begin, k + 1 - begin);
+            begin = k + 1;
+        }
+    }
+    if (begin < n) items.emplace_back(begin, n - begin);
+    for (auto& [first, count] : items) {
+        while (count > 0 && cut.lead[first] == cut.words[first].text.size()) {  // a lone "–" or ";"
+            ++first;
+            --count;
+        }
+        if (count > 1 && cut.words[first].text.starts_with('(')) {
+            for (std::size_t k = first; k + 1 < first + count; ++k) {
+                const std::string_view word = cut.words[k].text;
+                if (!has_any(word.substr(word.size() - cut.trail[k]), ")")) continue;
+                count -= k + 1 - first;
+                first = k + 1;
                 break;
             }
-            if (!keys) keys = keys_at(lookups, windows);
-            if (!keys->any(w)) continue;
-            CandidateWalk walk = keys->walk(lookups, windows, w);
-            if (!expand_phrase(lookups, phrase, walk, depth, seen, result, Source::RunningText)) continue;
-            c += w;
-            used = true;
         }
-        if (!used) c += 1;
+        const std::string_view opener = cut.words[first].text;
+        if (count > 1 && std::find(std::begin(reference_openers), std::end(reference_openers), opener) !=
+                             std::end(reference_openers)) {
+            ++first;
+            --count;
+        }
+    }
+    return items;
+}
+
+// One Finnish part of a meaning; `result` holds what earlier parts of the
+// same meaning gave, and the limit counts them too. Only an item that as a
+// whole is a headword or a form of one is a reference worth expanding; a
+// word inside a longer definition is a link only.
+void expand_part(Lookups& lookups, std::string_view text, int depth, SeenSet& seen, std::vector<Expansion>& result) {
+    const Cut cut = cut_text(text);
+    Windows windows;
+    for (const auto& [first, count] : items_of(cut)) {
+        if (result.size() >= max_expansions) break;
+        if (count == 0 || count > max_window) continue;
+        windows_at(cut, first, windows);
+        const std::string_view phrase = windows.phrase(count);
+        if (shorter_than_two_chars(phrase) || seen.contains(phrase)) continue;
+        const PositionKeys keys = keys_at(lookups, windows);
+        if (!keys.any(count)) continue;
+        CandidateWalk walk = keys.walk(lookups, windows, count);
+        expand_phrase(lookups, phrase, walk, depth, seen, result, Source::RunningText);
     }
 }
 
@@ -482,15 +520,21 @@ CandidateWalk walk_of(Lookups& lookups, std::string_view phrase) {
                          lookups.morphology.form_index.get(phrase));
 }
 
-// Words whose places are known (a form entry names its base words) are taken
-// as they stand, each like a one-window phrase of running text.
+// Words whose places are known (a form entry names its base word, then a
+// compound's parts) are taken as they stand. The head of a compound, its
+// last part, comes right after the base word: a compound means what its
+// head means.
 std::vector<Expansion> expand_placed(Lookups& lookups, std::span<const Word> words, SeenSet& seen) {
     std::vector<Expansion> result;
-    for (const Word& word : words) {
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < words.size(); ++i) order.push_back(i);
+    if (words.size() > 2) std::rotate(order.begin() + 1, order.end() - 1, order.end());
+    for (const std::size_t i : order) {
+        const Word& word = words[i];
         if (result.size() >= max_expansions) break;
         if (shorter_than_two_chars(word.text) || seen.contains(word.text)) continue;
         CandidateWalk walk = walk_of(lookups, word.text);
-        expand_phrase(lookups, word.text, walk, 1, seen, result, Source::PlacedWord);
+        expand_phrase(lookups, word.text, walk, 1, seen, result, i == 0 ? Source::PlacedWord : Source::CompoundPart);
     }
     return result;
 }

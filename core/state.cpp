@@ -96,6 +96,7 @@ void accept_match(AppState& state) {
         state.previous_headword = std::move(state.current_headword);
         state.previous_entry = std::move(state.current_entry);
         state.previous_expansions = std::move(state.current_expansions);
+        state.previous_readings_only = state.current_readings_only;
     }
     state.query.clear();
     clear_current(state);
@@ -274,12 +275,14 @@ void update_entry(AppState& state) {
             state.current_headword = std::move(*word);
             state.current_entry = std::move(shown.entry);
             state.current_is_form = true;
+            state.current_readings_only = !entry;
         }
     } else if (!entry) {
         clear_current(state);
         state.current_headword = std::move(*word);
     } else if (changed || !state.current_entry || state.current_is_form) {
         state.current_is_form = false;
+        state.current_readings_only = false;
         EntryContent content = build_entry_content(state.dictionary, state.morphology, *word, *entry);
         state.current_expansions = std::move(content.expansions);
         state.current_links = std::move(content.links);
@@ -314,6 +317,7 @@ void update_translations(AppState& state) {
 
 void clear_current(AppState& state) {
     state.current_is_form = false;
+    state.current_readings_only = false;
     state.current_marked.clear();
     state.current_headword.reset();
     state.current_entry.reset();

@@ -81,9 +81,11 @@ struct AppState {
     std::optional<Entry> current_entry;
     std::vector<std::vector<Expansion>> current_expansions;
     std::vector<std::vector<Link>> current_links;
+    bool current_readings_only = false;  // the entry is only a form's readings: expansions under each
     std::optional<std::string> previous_headword;
     std::optional<Entry> previous_entry;
     std::vector<std::vector<Expansion>> previous_expansions;
+    bool previous_readings_only = false;
     // From English: `matches` holds English keys, the lower list the ranked
     // Finnish headwords of the selected key (`translations`, selected by
     // `selected_inflection`), and the entry marks the meanings carrying it.

@@ -204,11 +204,11 @@ EntryLines render_entry(const AppState& state, std::uint16_t width) {
     if (state.current_entry) {
         return render_entry_content(state.current_headword.value_or(std::string{}), state.current_entry->sections,
                                     state.current_expansions, state.current_links, false, width,
-                                    state.current_marked);
+                                    state.current_marked, state.current_readings_only);
     }
     if (state.previous_headword && state.previous_entry) {
         return render_entry_content(*state.previous_headword, state.previous_entry->sections,
-                                    state.previous_expansions, {}, true, width);
+                                    state.previous_expansions, {}, true, width, {}, state.previous_readings_only);
     }
     std::string hint = state.query.empty()     ? "(type to search, Tab to switch)"
                        : state.matches.empty() ? "(no matches)"
@@ -443,7 +443,7 @@ std::vector<ui::Line> render_expansion(const Expansion& expansion, int depth, bo
 EntryLines render_entry_content(std::string_view headword, std::span<const PosSection> sections,
                                 std::span<const std::vector<Expansion>> expansions,
                                 std::span<const std::vector<Link>> links, bool kept, std::uint16_t width,
-                                std::span<const std::size_t> marked) {
+                                std::span<const std::size_t> marked, bool expansions_under_meanings) {
     EntryLines out;
     const Style headword_style = kept ? dark_grey : ui::fg(Color::Cyan).with_bold();
     const Style pos_style = kept ? dark_grey : ui::fg(Color::Yellow);
@@ -462,10 +462,20 @@ EntryLines render_entry_content(std::string_view headword, std::span<const PosSe
             const bool is_marked = std::binary_search(marked.begin(), marked.end(), k);
             append_wrapped(out, is_marked ? "\u00bb " : "- ", meaning, meaning_links,
                            is_marked ? meaning_style.with_bold() : meaning_style, width);
-            if (k < expansions.size()) {
+            if (expansions_under_meanings && k < expansions.size())
                 for (const Expansion& e : expansions[k]) append_expansion(out, e, 1, kept, width);
-            }
             ++k;
+        }
+    }
+    if (expansions_under_meanings) return out;
+    // Every own meaning is read before any expansion: an expansion is a
+    // reference followed up, which the reader may skip.
+    bool any = false;
+    for (const std::vector<Expansion>& list : expansions) {
+        for (const Expansion& e : list) {
+            if (!any) append_line(out, Line{});
+            any = true;
+            append_expansion(out, e, 1, kept, width);
         }
     }
     return out;
