@@ -68,7 +68,10 @@ FormEntry build_form_entry(std::string_view form, std::span<const WordAnalysis> 
         const WordAnalysis& analysis = analyses[i];
         if (analysis.base.empty()) continue;
         if (is_headword && analysis.base == form && verb_of(i).empty()) continue;
-        builder.add(pos_name_of(analysis.word_class), describe(analysis, form, verb_of(i)));
+        // An adverb in -sti is an adverb, whatever class its adjective has.
+        const std::string_view pos =
+            analysis.grammatical_case == Case::StiAdverb ? "adv" : pos_name_of(analysis.word_class);
+        builder.add(pos, describe(analysis, form, verb_of(i)));
     }
     for (const std::string& base : index_bases) {
         if (base == form) continue;

@@ -4,6 +4,7 @@
 
 #include "core/search.hpp"
 #include "core/spelling.hpp"
+#include "core/wordparts.hpp"
 
 namespace orvello {
 
@@ -45,8 +46,9 @@ Listed list_spelling(const Dictionary& dictionary, const Morphology& morphology,
     return l;
 }
 
-QueryResults results_of(const Morphology& morphology, Listed listed, std::vector<WordAnalysis> analyses,
-                        bool other_case) {
+QueryResults results_of(const Dictionary& dictionary, const Morphology& morphology, Listed listed,
+                        std::vector<WordAnalysis> analyses, bool other_case) {
+    fit_to_dictionary(dictionary, analyses);
     QueryResults r;
     r.searched = std::move(listed.spelling);
     r.other_case = other_case;
@@ -74,15 +76,15 @@ QueryResults find_query(const Dictionary& dictionary, const Morphology& morpholo
         return out;
     };
     Listed as_typed = list_spelling(dictionary, morphology, query);
-    if (as_typed.any()) return results_of(morphology, std::move(as_typed), analysed(query), false);
+    if (as_typed.any()) return results_of(dictionary, morphology, std::move(as_typed), analysed(query), false);
     // The analyser reads a word whatever its case, as Voikko does, so only the
     // dictionary's own lists decide whether the other spelling is the one meant:
     // "Tämä" is the headword tämä, not a form of it.
     if (const auto other = other_case_spelling(query)) {
         Listed recased = list_spelling(dictionary, morphology, *other);
-        if (recased.any()) return results_of(morphology, std::move(recased), analysed(*other), true);
+        if (recased.any()) return results_of(dictionary, morphology, std::move(recased), analysed(*other), true);
     }
-    return results_of(morphology, std::move(as_typed), analysed(query), false);
+    return results_of(dictionary, morphology, std::move(as_typed), analysed(query), false);
 }
 
 }  // namespace orvello
