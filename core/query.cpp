@@ -4,6 +4,7 @@
 
 #include "core/search.hpp"
 #include "core/spelling.hpp"
+#include "core/unknownword.hpp"
 #include "core/wordparts.hpp"
 
 namespace orvello {
@@ -46,13 +47,22 @@ Listed list_spelling(const Dictionary& dictionary, const Morphology& morphology,
     return l;
 }
 
-QueryResults results_of(const Dictionary& dictionary, const Morphology& morphology, Listed listed,
-                        std::vector<WordAnalysis> analyses, bool other_case) {
+QueryResults results_of(const Dictionary& dictionary, const Morphology& morphology, const AnalyseWord& analyse,
+                        Listed listed, std::vector<WordAnalysis> analyses, bool other_case) {
     fit_to_dictionary(dictionary, analyses);
     QueryResults r;
     r.searched = std::move(listed.spelling);
     r.other_case = other_case;
-    r.form_row = !listed.is_headword && (!analyses.empty() || !listed.bases.empty());
+    // A word nothing knows may still be read by its parts or its ending;
+    // a name's ending only once nothing begins with it, lest "Helsin" be
+    // read as the genitive of Hels while Helsinki is being typed.
+    const bool unknown = !listed.is_headword && analyses.empty() && listed.bases.empty();
+    if (unknown) {
+        r.form = read_unknown_word(dictionary, morphology, analyse, r.searched);
+        const bool by_ending = r.searched.find('-') == std::string::npos;
+        if (by_ending && (!listed.prefixed.empty() || !listed.inflections.empty())) r.form = FormEntry{};
+    }
+    r.form_row = !listed.is_headword && (!analyses.empty() || !listed.bases.empty() || !r.form.entry.sections.empty());
     if (r.form_row) {
         r.matches.push_back(r.searched);
         if (listed.prefixed.size() >= list_limit) listed.prefixed.pop_back();
@@ -60,8 +70,9 @@ QueryResults results_of(const Dictionary& dictionary, const Morphology& morpholo
     r.matches.insert(r.matches.end(), std::make_move_iterator(listed.prefixed.begin()),
                      std::make_move_iterator(listed.prefixed.end()));
     r.inflections = std::move(listed.inflections);
-    r.form = build_form_entry(r.searched, analyses, participle_verbs(morphology, analyses), listed.bases,
-                              listed.is_headword);
+    if (!unknown)
+        r.form = build_form_entry(r.searched, analyses, participle_verbs(morphology, analyses), listed.bases,
+                                  listed.is_headword);
     return r;
 }
 
@@ -76,15 +87,15 @@ QueryResults find_query(const Dictionary& dictionary, const Morphology& morpholo
         return out;
     };
     Listed as_typed = list_spelling(dictionary, morphology, query);
-    if (as_typed.any()) return results_of(dictionary, morphology, std::move(as_typed), analysed(query), false);
+    if (as_typed.any()) return results_of(dictionary, morphology, analyse, std::move(as_typed), analysed(query), false);
     // The analyser reads a word whatever its case, as Voikko does, so only the
     // dictionary's own lists decide whether the other spelling is the one meant:
     // "Tämä" is the headword tämä, not a form of it.
     if (const auto other = other_case_spelling(query)) {
         Listed recased = list_spelling(dictionary, morphology, *other);
-        if (recased.any()) return results_of(dictionary, morphology, std::move(recased), analysed(*other), true);
+        if (recased.any()) return results_of(dictionary, morphology, analyse, std::move(recased), analysed(*other), true);
     }
-    return results_of(dictionary, morphology, std::move(as_typed), analysed(query), false);
+    return results_of(dictionary, morphology, analyse, std::move(as_typed), analysed(query), false);
 }
 
 }  // namespace orvello

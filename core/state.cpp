@@ -325,6 +325,15 @@ void clear_current(AppState& state) {
     state.current_links.clear();
 }
 
+std::optional<std::string> nearest_headword(const AppState& state) {
+    if (from_english(state) || !state.current_entry || !state.current_headword || state.current_is_form)
+        return std::nullopt;
+    // A row the reader chose is the entry they asked for.
+    if (state.focus != Focus::Matches || state.selected_match != 0) return std::nullopt;
+    if (*state.current_headword == state.searched) return std::nullopt;
+    return state.current_headword;
+}
+
 AnalyseWord analyse_with(const AppState& state) {
     return [&analyser = state.analyser](std::string_view word, std::vector<WordAnalysis>& out) {
         analyse_word(analyser, word, out);

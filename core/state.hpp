@@ -100,6 +100,10 @@ void refresh(AppState& state);
 void update_entry(AppState& state);
 void set_focus(AppState& state, Focus focus);
 void clear_current(AppState& state);
+// When nothing matches the whole word and the entry shown is only the first
+// headword that begins with it (or the base word of the first form that
+// does), that headword: the entry is no entry of the word.
+std::optional<std::string> nearest_headword(const AppState& state);
 // The state's analyser as a function.
 AnalyseWord analyse_with(const AppState& state);
 // From English: the ranked translations of the selected key, the first selected.

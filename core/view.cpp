@@ -43,6 +43,13 @@ std::vector<std::string> entry_titles(bool fullscreen) {
     return {" entry (ctrl+f or click here to fullscreen) ", " entry (click here to fullscreen) ", " entry "};
 }
 
+std::vector<std::string> entry_titles(bool fullscreen, std::string_view begins_with) {
+    if (begins_with.empty()) return entry_titles(fullscreen);
+    // Said in place of the hints: the entry shown is not one of the word typed.
+    return {fmt::format(" entry · begins with {} ", begins_with), fmt::format(" begins with {} ", begins_with),
+            " entry "};
+}
+
 // ---------------------------------------------------------------- panes
 
 std::string direction_title(Direction direction) { return fmt::format(" {} \u00b7", direction_label(direction)); }
@@ -137,7 +144,7 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame) {
         view.direction_rect = draw_search_box(state, frame, ui::Rect{area.x, area.y, area.width, s});
         const ui::Rect entry{area.x, static_cast<std::uint16_t>(area.y + s), area.width,
                              static_cast<std::uint16_t>(area.height - s)};
-        draw_entry_pane(state, view, frame, entry, entry_titles(true));
+        draw_entry_pane(state, view, frame, entry, entry_titles(true, nearest_headword(state) ? state.query : ""));
         return;
     }
 
@@ -154,7 +161,7 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame) {
                    matches, state.selected_match, state.focus == Focus::Matches, view.colour);
     view.matches_rect = column.matches;
 
-    draw_entry_pane(state, view, frame, right, entry_titles(false));
+    draw_entry_pane(state, view, frame, right, entry_titles(false, nearest_headword(state) ? state.query : ""));
 
     view.inflections_rect = column.inflections;
     if (column.inflections) {

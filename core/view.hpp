@@ -67,6 +67,9 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame);
 std::vector<std::string> matches_titles(bool query_empty);
 std::vector<std::string> inflections_titles(bool query_empty);
 std::vector<std::string> entry_titles(bool fullscreen);
+// The same marked, when the entry is only the nearest headword, with what the
+// query is the beginning of: " entry · begins with end ".
+std::vector<std::string> entry_titles(bool fullscreen, std::string_view begins_with);
 
 // The search box: "> ", the query (its end when it is too long) and a block
 // cursor; all red while nothing was found. Its title starts with the

@@ -97,6 +97,11 @@ std::vector<std::string> group_parts(const Dictionary& dictionary, std::string_v
 
 void fit_to_dictionary(const Dictionary& dictionary, std::span<WordAnalysis> analyses) {
     for (WordAnalysis& a : analyses) {
+        // "PDF-tiedosto" is read as one word; the dictionary knows its parts.
+        const std::size_t dash = a.base.rfind('-');
+        if (a.parts.empty() && dash != std::string::npos && dash > 0 && dash + 1 < a.base.size() &&
+            !is_headword(dictionary, a.base))
+            a.parts = {a.base.substr(0, dash), a.base.substr(dash + 1)};
         if (a.parts.size() >= 2) {
             a.parts = group_parts(dictionary, a.base, a.parts);
             if (a.parts.size() < 2) a.parts.clear();
