@@ -396,9 +396,24 @@ bool has_any(std::string_view text, std::string_view chars) { return text.find_f
 // Words that open a reference rather than a description: "vrt. auto", "eli läppä".
 constexpr std::string_view reference_openers[] = {"vrt.", "ks.", "katso", "myös", "eli", "esim.", "esimerkiksi"};
 
+// Words that open a clause: the item before one is what the clause
+// describes ("sellainen, joka ...", "sana, jolla ilmaistaan ..."), no synonym.
+constexpr std::string_view clause_openers[] = {
+    "joka",  "jonka",  "jota",   "jossa",  "josta",  "johon",  "jolla",  "jolta", "jolle",  "jona",   "joksi",
+    "jotka", "joiden", "joita",  "joissa", "joista", "joihin", "joilla", "joilta", "joille", "joina", "joiksi",
+    "mikä",  "minkä",  "mitä",   "missä",  "mistä",  "mihin",  "millä",  "miltä",  "mille",  "miksi", "mitkä",
+    "että",  "jotta",  "koska",  "kun",    "jos",    "kunnes", "vaikka", "jolloin", "jonne", "kuten",
+};
+
+template <std::size_t N>
+bool is_one_of(std::string_view word, const std::string_view (&list)[N]) {
+    return std::find(std::begin(list), std::end(list), word) != std::end(list);
+}
+
 // The items of a definition: runs of words between commas and semicolons.
 // An item's leading label in parentheses ("(puhekieltä) kämppä") and a word
-// that opens a reference are not part of what it names.
+// that opens a reference are not part of what it names; an item that a
+// clause after it describes names nothing.
 std::vector<std::pair<std::size_t, std::size_t>> items_of(const Cut& cut) {
     std::vector<std::pair<std::size_t, std::size_t>> items;  // first word, word count
     const std::size_t n = cut.words.size();
@@ -431,12 +446,16 @@ std::vector<std::pair<std::size_t, std::size_t>> items_of(const Cut& cut) {
                 break;
             }
         }
-        const std::string_view opener = cut.words[first].text;
-        if (count > 1 && std::find(std::begin(reference_openers), std::end(reference_openers), opener) !=
-                             std::end(reference_openers)) {
+        if (count > 1 && is_one_of(cut.words[first].text, reference_openers)) {
             ++first;
             --count;
         }
+    }
+    for (std::size_t i = 0; i + 1 < items.size(); ++i) {
+        const auto [next, next_count] = items[i + 1];
+        if (next_count == 0) continue;
+        const std::string_view word = cut.words[next].text;
+        if (is_one_of(word.substr(0, word.size() - cut.trail[next]), clause_openers)) items[i].second = 0;
     }
     return items;
 }

@@ -109,6 +109,13 @@ void fit_to_dictionary(const Dictionary& dictionary, std::span<WordAnalysis> ana
         // A root is worth naming only for a derived word the dictionary lacks.
         if (!a.root.empty() && (is_headword(dictionary, a.base) || !is_headword(dictionary, a.root))) a.root.clear();
     }
+    // The transducer reads some derived words both as derived and as words of
+    // their own (suodatus); the root is named for all their readings alike.
+    for (WordAnalysis& a : analyses) {
+        if (!a.root.empty() || is_headword(dictionary, a.base)) continue;
+        for (const WordAnalysis& b : analyses)
+            if (!b.root.empty() && b.base == a.base && b.participle == Participle::None) a.root = b.root;
+    }
 }
 
 }  // namespace orvello

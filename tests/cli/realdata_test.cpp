@@ -49,8 +49,14 @@ void expansion_lines(std::string& out, const json& e, int depth) {
     }
 }
 
+// The pane shows every own meaning before any expansion; only an entry that
+// is nothing but a form's readings keeps each base word under its reading.
 std::string pane_text_from_json(const json& entry) {
     std::string out = entry["headword"].get<std::string>() + "\n\n";
+    std::size_t meanings = 0;
+    for (const json& s : entry["sections"]) meanings += s["meanings"].size();
+    const bool under_meanings = entry.contains("readings") && entry["readings"].size() == meanings;
+    std::string after;
     bool first = true;
     for (const json& s : entry["sections"]) {
         if (!first) out += "\n";
@@ -64,9 +70,10 @@ std::string pane_text_from_json(const json& entry) {
                 EXPECT_LE(start, end);
                 EXPECT_LE(end, text.size());
             }
-            for (const json& e : m["expansions"]) expansion_lines(out, e, 1);
+            for (const json& e : m["expansions"]) expansion_lines(under_meanings ? out : after, e, 1);
         }
     }
+    if (!after.empty()) out += "\n" + after;
     return out;
 }
 
