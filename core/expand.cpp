@@ -528,6 +528,12 @@ std::vector<Expansion> expand_text(const Dictionary& dictionary, const Morpholog
     return expand_in(lookups, text, depth, seen);
 }
 
+std::vector<Link> links_at(const Dictionary& dictionary, const Morphology& morphology, std::string_view headword,
+                           std::span<const Word> words) {
+    Lookups lookups(dictionary, morphology);
+    return links_placed(lookups, words, SeenSet{std::string(headword)});
+}
+
 std::vector<Link> find_links(const Dictionary& dictionary, const Morphology& morphology, std::string_view text,
                              const SeenSet& seen) {
     Lookups lookups(dictionary, morphology);

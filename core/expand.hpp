@@ -61,6 +61,10 @@ EntryContent build_entry_content(const Dictionary& dictionary, const Morphology&
 EntryContent build_entry_content(const Dictionary& dictionary, const Morphology& morphology,
                                  std::string_view headword, const Entry& entry,
                                  std::span<const std::vector<Word>> placed);
+// The links of words at known places, none of them expanded (the one-line
+// mentions of a form entry).
+std::vector<Link> links_at(const Dictionary& dictionary, const Morphology& morphology, std::string_view headword,
+                           std::span<const Word> words);
 std::vector<Candidate> lookup_candidates(const Dictionary& dictionary, const Morphology& morphology,
                                          std::string_view phrase);
 // `text` is a meaning text; ranges of links are offsets into all of it.

@@ -45,8 +45,8 @@ Listed list_spelling(const Dictionary& dictionary, const Morphology& morphology,
     return l;
 }
 
-QueryResults results_of(const Morphology& morphology, Listed listed, std::vector<WordAnalysis> analyses,
-                        bool other_case) {
+QueryResults results_of(const Dictionary& dictionary, const Morphology& morphology, const Commonness& model,
+                        Listed listed, std::vector<WordAnalysis> analyses, bool other_case) {
     QueryResults r;
     r.searched = std::move(listed.spelling);
     r.other_case = other_case;
@@ -58,8 +58,9 @@ QueryResults results_of(const Morphology& morphology, Listed listed, std::vector
     r.matches.insert(r.matches.end(), std::make_move_iterator(listed.prefixed.begin()),
                      std::make_move_iterator(listed.prefixed.end()));
     r.inflections = std::move(listed.inflections);
-    r.form = build_form_entry(r.searched, analyses, participle_verbs(morphology, analyses), listed.bases,
-                              listed.is_headword);
+    const IsHeadword is_headword = [&](std::string_view w) { return dictionary.headword_index.get(w).has_value(); };
+    r.form = build_form_entry(model, r.searched, analyses, participle_verbs(morphology, analyses), listed.bases,
+                              listed.is_headword, is_headword);
     return r;
 }
 
@@ -67,6 +68,12 @@ QueryResults results_of(const Morphology& morphology, Listed listed, std::vector
 
 QueryResults find_query(const Dictionary& dictionary, const Morphology& morphology, const AnalyseWord& analyse,
                         std::string_view query) {
+    static const Commonness empty_model;
+    return find_query(dictionary, morphology, empty_model, analyse, query);
+}
+
+QueryResults find_query(const Dictionary& dictionary, const Morphology& morphology, const Commonness& model,
+                        const AnalyseWord& analyse, std::string_view query) {
     if (query.empty()) return QueryResults{};
     const auto analysed = [&](std::string_view spelling) {
         std::vector<WordAnalysis> out;
@@ -74,15 +81,15 @@ QueryResults find_query(const Dictionary& dictionary, const Morphology& morpholo
         return out;
     };
     Listed as_typed = list_spelling(dictionary, morphology, query);
-    if (as_typed.any()) return results_of(morphology, std::move(as_typed), analysed(query), false);
+    if (as_typed.any()) return results_of(dictionary, morphology, model, std::move(as_typed), analysed(query), false);
     // The analyser reads a word whatever its case, as Voikko does, so only the
     // dictionary's own lists decide whether the other spelling is the one meant:
     // "Tämä" is the headword tämä, not a form of it.
     if (const auto other = other_case_spelling(query)) {
         Listed recased = list_spelling(dictionary, morphology, *other);
-        if (recased.any()) return results_of(morphology, std::move(recased), analysed(*other), true);
+        if (recased.any()) return results_of(dictionary, morphology, model, std::move(recased), analysed(*other), true);
     }
-    return results_of(morphology, std::move(as_typed), analysed(query), false);
+    return results_of(dictionary, morphology, model, std::move(as_typed), analysed(query), false);
 }
 
 }  // namespace orvello

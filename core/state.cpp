@@ -243,7 +243,7 @@ void refresh(AppState& state) {
         take_results(state, QueryResults{});
         if (!state.query.empty()) state.matches = english_matches(state.english, state.query, list_limit);
     } else {
-        take_results(state, find_query(state.dictionary, state.morphology, analyse_with(state), state.query));
+        take_results(state, find_query(state.dictionary, state.morphology, state.commonness, analyse_with(state), state.query));
     }
     state.selected_match = 0;
     state.selected_inflection = 0;
