@@ -224,6 +224,7 @@ public:
 
     const Dictionary& dictionary;
     const Morphology& morphology;
+    const ChooseReading* choose = nullptr;
     std::unordered_map<std::string, std::pair<WordWalk, WordWalk>, StringHash, std::equal_to<>> words;
 
 private:
@@ -346,15 +347,30 @@ void expand_meaning(Lookups& lookups, std::string_view meaning, int depth, SeenS
 // another word: ala is not alkaa).
 enum class Source : std::uint8_t { RunningText, PlacedWord, CompoundPart };
 
-// The one candidate a phrase is expanded as: the phrase's own entry when it
-// is a headword (valita is not expanded again as a form of valittaa), else
-// the first base word with glosses. Nothing when no candidate has glosses.
-std::optional<Found> chosen_candidate(CandidateWalk& walk, Source source) {
-    while (auto candidate = walk.next()) {
-        if (source == Source::CompoundPart && candidate->base) return std::nullopt;
-        if (has_sections(*candidate)) return candidate;
+// The one candidate a phrase is expanded as, never a second: in running
+// text the likeliest reading (voi in "jota voi vaihtaa" is voida, not
+// butter), else the phrase's own entry when it is a headword (valita is not
+// also valittaa), else the first base word with glosses. Nothing when no
+// candidate has glosses.
+std::optional<Found> chosen_candidate(const Lookups& lookups, std::string_view phrase, CandidateWalk& walk,
+                                      Source source) {
+    constexpr std::size_t max_readings = 4;
+    Found found[max_readings];
+    std::size_t count = 0;
+    while (count < max_readings) {
+        auto candidate = walk.next();
+        if (!candidate) break;
+        if (source == Source::CompoundPart && candidate->base) break;
+        if (!has_sections(*candidate)) continue;
+        found[count++] = *candidate;
+        if (source != Source::RunningText || !lookups.choose) break;
     }
-    return std::nullopt;
+    if (count == 0) return std::nullopt;
+    if (count == 1) return found[0];
+    std::string_view bases[max_readings];
+    for (std::size_t i = 0; i < count; ++i) bases[i] = found[i].base.value_or(phrase);
+    const std::size_t chosen = (*lookups.choose)(phrase, std::span<const std::string_view>(bases, count));
+    return found[chosen < count ? chosen : 0];
 }
 
 // The expansion of one phrase whose candidates `walk` yields, appended to
@@ -362,7 +378,7 @@ std::optional<Found> chosen_candidate(CandidateWalk& walk, Source source) {
 bool expand_phrase(Lookups& lookups, std::string_view phrase, CandidateWalk& walk, int depth, SeenSet& seen,
                    std::vector<Expansion>& result, Source source) {
     if (result.size() >= max_expansions) return false;
-    const std::optional<Found> candidate = chosen_candidate(walk, source);
+    const std::optional<Found> candidate = chosen_candidate(lookups, phrase, walk, source);
     if (!candidate) return false;
     // A word placed on purpose (the base word of a form) is what the reader
     // asked about, function word or not.
@@ -591,6 +607,12 @@ std::vector<Expansion> expand_text(const Dictionary& dictionary, const Morpholog
     return expand_in(lookups, text, depth, seen);
 }
 
+std::vector<Link> links_at(const Dictionary& dictionary, const Morphology& morphology, std::string_view headword,
+                           std::span<const Word> words) {
+    Lookups lookups(dictionary, morphology);
+    return links_placed(lookups, words, SeenSet{std::string(headword)});
+}
+
 std::vector<Link> find_links(const Dictionary& dictionary, const Morphology& morphology, std::string_view text,
                              const SeenSet& seen) {
     Lookups lookups(dictionary, morphology);
@@ -598,15 +620,16 @@ std::vector<Link> find_links(const Dictionary& dictionary, const Morphology& mor
 }
 
 EntryContent build_entry_content(const Dictionary& dictionary, const Morphology& morphology,
-                                 std::string_view headword, const Entry& entry) {
-    return build_entry_content(dictionary, morphology, headword, entry, {});
+                                 std::string_view headword, const Entry& entry, const ChooseReading& choose) {
+    return build_entry_content(dictionary, morphology, headword, entry, std::span<const std::vector<Word>>{}, choose);
 }
 
 EntryContent build_entry_content(const Dictionary& dictionary, const Morphology& morphology,
                                  std::string_view headword, const Entry& entry,
-                                 std::span<const std::vector<Word>> placed) {
+                                 std::span<const std::vector<Word>> placed, const ChooseReading& choose) {
     EntryContent content;
     Lookups lookups(dictionary, morphology);
+    lookups.choose = choose ? &choose : nullptr;
     // One set across all meanings and depths: a word expanded once in this
     // entry (or the headword itself) is not expanded again anywhere in it.
     SeenSet expanded{std::string(headword)};

@@ -47,8 +47,9 @@ Listed list_spelling(const Dictionary& dictionary, const Morphology& morphology,
     return l;
 }
 
-QueryResults results_of(const Dictionary& dictionary, const Morphology& morphology, const AnalyseWord& analyse,
-                        Listed listed, std::vector<WordAnalysis> analyses, bool other_case) {
+QueryResults results_of(const Dictionary& dictionary, const Morphology& morphology, const Commonness& model,
+                        const AnalyseWord& analyse, Listed listed, std::vector<WordAnalysis> analyses,
+                        bool other_case) {
     fit_to_dictionary(dictionary, analyses);
     QueryResults r;
     r.searched = std::move(listed.spelling);
@@ -58,7 +59,7 @@ QueryResults results_of(const Dictionary& dictionary, const Morphology& morpholo
     // read as the genitive of Hels while Helsinki is being typed.
     const bool unknown = !listed.is_headword && analyses.empty() && listed.bases.empty();
     if (unknown) {
-        r.form = read_unknown_word(dictionary, morphology, analyse, r.searched);
+        r.form = read_unknown_word(dictionary, morphology, model, analyse, r.searched);
         const bool by_ending = r.searched.find('-') == std::string::npos;
         if (by_ending && (!listed.prefixed.empty() || !listed.inflections.empty())) r.form = FormEntry{};
     }
@@ -70,9 +71,10 @@ QueryResults results_of(const Dictionary& dictionary, const Morphology& morpholo
     r.matches.insert(r.matches.end(), std::make_move_iterator(listed.prefixed.begin()),
                      std::make_move_iterator(listed.prefixed.end()));
     r.inflections = std::move(listed.inflections);
+    const IsHeadword is_headword = [&](std::string_view w) { return dictionary.headword_index.get(w).has_value(); };
     if (!unknown)
-        r.form = build_form_entry(r.searched, analyses, participle_verbs(morphology, analyses), listed.bases,
-                                  listed.is_headword);
+        r.form = build_form_entry(model, r.searched, analyses, participle_verbs(morphology, analyses), listed.bases,
+                                  listed.is_headword, is_headword);
     return r;
 }
 
@@ -80,6 +82,12 @@ QueryResults results_of(const Dictionary& dictionary, const Morphology& morpholo
 
 QueryResults find_query(const Dictionary& dictionary, const Morphology& morphology, const AnalyseWord& analyse,
                         std::string_view query) {
+    static const Commonness empty_model;
+    return find_query(dictionary, morphology, empty_model, analyse, query);
+}
+
+QueryResults find_query(const Dictionary& dictionary, const Morphology& morphology, const Commonness& model,
+                        const AnalyseWord& analyse, std::string_view query) {
     if (query.empty()) return QueryResults{};
     const auto analysed = [&](std::string_view spelling) {
         std::vector<WordAnalysis> out;
@@ -87,15 +95,17 @@ QueryResults find_query(const Dictionary& dictionary, const Morphology& morpholo
         return out;
     };
     Listed as_typed = list_spelling(dictionary, morphology, query);
-    if (as_typed.any()) return results_of(dictionary, morphology, analyse, std::move(as_typed), analysed(query), false);
+    if (as_typed.any())
+        return results_of(dictionary, morphology, model, analyse, std::move(as_typed), analysed(query), false);
     // The analyser reads a word whatever its case, as Voikko does, so only the
     // dictionary's own lists decide whether the other spelling is the one meant:
     // "Tämä" is the headword tämä, not a form of it.
     if (const auto other = other_case_spelling(query)) {
         Listed recased = list_spelling(dictionary, morphology, *other);
-        if (recased.any()) return results_of(dictionary, morphology, analyse, std::move(recased), analysed(*other), true);
+        if (recased.any())
+            return results_of(dictionary, morphology, model, analyse, std::move(recased), analysed(*other), true);
     }
-    return results_of(dictionary, morphology, analyse, std::move(as_typed), analysed(query), false);
+    return results_of(dictionary, morphology, model, analyse, std::move(as_typed), analysed(query), false);
 }
 
 }  // namespace orvello

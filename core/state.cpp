@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/likelyreading.hpp"
 #include "core/query.hpp"
 #include "core/search.hpp"
 #include "format/utf8.hpp"
@@ -244,7 +245,7 @@ void refresh(AppState& state) {
         take_results(state, QueryResults{});
         if (!state.query.empty()) state.matches = english_matches(state.english, state.query, list_limit);
     } else {
-        take_results(state, find_query(state.dictionary, state.morphology, analyse_with(state), state.query));
+        take_results(state, find_query(state.dictionary, state.morphology, state.commonness, analyse_with(state), state.query));
     }
     state.selected_match = 0;
     state.selected_inflection = 0;
@@ -269,7 +270,7 @@ void update_entry(AppState& state) {
     if (as_form) {
         if (changed || !state.current_entry || !state.current_is_form) {
             ShownEntry shown = show_form(state.dictionary, state.morphology, *word, state.searched_form,
-                                         entry ? &*entry : nullptr);
+                                         entry ? &*entry : nullptr, likeliest_reading(state.analyser, state.commonness));
             state.current_expansions = std::move(shown.content.expansions);
             state.current_links = std::move(shown.content.links);
             state.current_headword = std::move(*word);
@@ -283,7 +284,8 @@ void update_entry(AppState& state) {
     } else if (changed || !state.current_entry || state.current_is_form) {
         state.current_is_form = false;
         state.current_readings_only = false;
-        EntryContent content = build_entry_content(state.dictionary, state.morphology, *word, *entry);
+        EntryContent content = build_entry_content(state.dictionary, state.morphology, *word, *entry,
+                                                   likeliest_reading(state.analyser, state.commonness));
         state.current_expansions = std::move(content.expansions);
         state.current_links = std::move(content.links);
         state.current_headword = std::move(*word);

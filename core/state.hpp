@@ -10,6 +10,7 @@
 
 #include "core/analyser.hpp"
 #include "core/analysis.hpp"
+#include "core/commonness.hpp"
 #include "core/dictionary.hpp"
 #include "core/direction.hpp"
 #include "core/english.hpp"
@@ -91,6 +92,7 @@ struct AppState {
     // `selected_inflection`), and the entry marks the meanings carrying it.
     Direction direction = Direction::FinnishToEnglish;
     EnglishIndex english;  // has no keys until the program loads it
+    Commonness commonness;  // the empty model until the program loads it
     std::vector<Translation> translations;
     std::vector<std::size_t> current_marked;
 };

@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "core/commonness.hpp"
 #include "core/dictionary.hpp"
 #include "core/formentry.hpp"
 #include "core/morphology.hpp"
@@ -14,7 +15,7 @@
 namespace orvello {
 
 // No sections when neither reading fits.
-FormEntry read_unknown_word(const Dictionary& dictionary, const Morphology& morphology, const AnalyseWord& analyse,
-                            std::string_view word);
+FormEntry read_unknown_word(const Dictionary& dictionary, const Morphology& morphology, const Commonness& model,
+                            const AnalyseWord& analyse, std::string_view word);
 
 }  // namespace orvello

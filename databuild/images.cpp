@@ -19,7 +19,9 @@
 
 #include <fmt/format.h>
 
+#include "core/analyser.hpp"
 #include "databuild/commands.hpp"
+#include "databuild/commonness.hpp"
 #include "databuild/dictzip.hpp"
 #include "databuild/englishindex.hpp"
 #include "databuild/freedict.hpp"
@@ -139,7 +141,29 @@ void remove_abandoned(const fs::path& parent, std::string_view prefix) {
 }
 
 const char* const kImageFiles[] = {"glosses.fst",     "glosses.bin",       "inflections.fst",
-                                   "inflections-multi.bin", "english.fst", "english-multi.bin"};
+                                   "inflections-multi.bin", "english.fst", "english-multi.bin",
+                                   "commonness.bin"};
+
+struct CommonnessOutcome {
+    Result<CommonnessBuild> built;
+    std::vector<std::string> report;
+};
+
+// The model reads the same transducer through the program's own analyser, so
+// the readings it weighs are exactly those the program will order.
+CommonnessOutcome build_commonness_model(const fs::path& mor_vfst, const GlossBuild& glosses,
+                                         const DictParse& eng_fin, unsigned threads) {
+    const auto t0 = std::chrono::steady_clock::now();
+    auto bytes = read_whole_file(mor_vfst);
+    if (!bytes) return {fail(bytes.error()), {}};
+    auto analyser = load_analyser(as_bytes(*bytes));
+    if (!analyser) return {fail(with_context("the analyser over " + mor_vfst.string(), analyser.error())), {}};
+    auto built = build_commonness(*analyser, source_word_counts(glosses, eng_fin), threads);
+    if (!built) return {fail(built.error()), {}};
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::vector<std::string> report = commonness_report(*built, *analyser, seconds);
+    return {std::move(built), std::move(report)};
+}
 
 Result<std::string> build_into(Options& o, const fs::path& dir) {
     unsigned threads = o.threads ? o.threads : std::max(1u, std::thread::hardware_concurrency());
@@ -164,6 +188,9 @@ Result<std::string> build_into(Options& o, const fs::path& dir) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         return std::pair{std::move(built), seconds};
     });
+    auto commonness = std::async(std::launch::async, [&] {
+        return build_commonness_model(o.mor_vfst.path, glosses, *eng_fin, std::max(1u, threads / 2));
+    });
 
     std::vector<HeadwordInfo> headwords;
     headwords.reserve(glosses.headwords.size());
@@ -184,6 +211,9 @@ Result<std::string> build_into(Options& o, const fs::path& dir) {
     if (!english_index) return fail(with_context("building the English index", english_index.error()));
     if (auto r = write_file(dir / "english.fst", english_index->fst); !r) return fail(r.error());
     if (auto r = write_file(dir / "english-multi.bin", english_index->multi); !r) return fail(r.error());
+    CommonnessOutcome model = commonness.get();
+    if (!model.built) return fail(with_context("building the commonness model", model.built.error()));
+    if (auto r = write_file(dir / "commonness.bin", model.built->image); !r) return fail(r.error());
 
     std::vector<ImageSummary> summaries;
     for (const char* file : kImageFiles) {
@@ -209,7 +239,7 @@ Result<std::string> build_into(Options& o, const fs::path& dir) {
     for (const Source* s : o.sources()) files.push_back(s->path);
     const std::vector<SourcePackage> packages = source_packages(files);
     std::string report = format_report(sources, packages, glosses, *inflections, summaries,
-                                       english_report(*english_index, english_seconds));
+                                       english_report(*english_index, english_seconds), model.report);
     if (auto r = write_file(dir / "report.txt", as_bytes(report)); !r) return fail(r.error());
     const std::string record = format_source_packages(packages);
     if (auto r = write_file(dir / "sources.txt", as_bytes(record)); !r) return fail(r.error());

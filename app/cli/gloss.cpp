@@ -151,7 +151,7 @@ void add_bases(const AppState& state, std::string_view word, std::vector<GlossBa
 // word, a name's case ending), so that the glossary finds what a lookup
 // finds; the reading is the meaning.
 void add_readings(const AppState& state, std::string_view word, std::vector<GlossBase>& out) {
-    const QueryResults found = find_query(state.dictionary, state.morphology, analyse_with(state), word);
+    const QueryResults found = find_query(state.dictionary, state.morphology, state.commonness, analyse_with(state), word);
     if (!found.form_row) return;
     const FormEntry& form = found.form;
     std::size_t k = 0;

@@ -68,8 +68,8 @@ TEST(Json, AFormEntryGivesItsReadingsWithTheirBaseWords) {
     const json kuulin = json::parse(run(images, {"--json", "kuulin"}).out);
     EXPECT_EQ(kuulin["headword"], "kuulin");
     EXPECT_EQ(kuulin["readings"], json::parse(R"([
-        {"pos":"","text":"form of kuula","base":"kuula","parts":[]},
-        {"pos":"","text":"form of kuulla","base":"kuulla","parts":[]}])"));
+        {"pos":"","text":"form of kuula","base":"kuula","parts":[],"likelihood":0.5,"mention":false},
+        {"pos":"","text":"form of kuulla","base":"kuulla","parts":[],"likelihood":0.5,"mention":false}])"));
     // The other case, and a headword that is no form: no readings.
     const json helsinki = json::parse(run(images, {"--json", "helsingissä"}).out);
     EXPECT_EQ(helsinki["spelling"], "Helsingissä");
