@@ -426,29 +426,35 @@ bool is_one_of(std::string_view word, const std::string_view (&list)[N]) {
     return std::find(std::begin(list), std::end(list), word) != std::end(list);
 }
 
+struct Item {
+    std::size_t first = 0, count = 0;  // words
+    bool in_list = false;              // a comma stands before or after it
+};
+
 // The items of a definition: runs of words between commas and semicolons.
 // An item's leading label in parentheses ("(puhekieltä) kämppä") and a word
 // that opens a reference are not part of what it names; an item that a
 // clause after it describes names nothing.
-std::vector<std::pair<std::size_t, std::size_t>> items_of(const Cut& cut) {
-    std::vector<std::pair<std::size_t, std::size_t>> items;  // first word, word count
+std::vector<Item> items_of(const Cut& cut) {
+    std::vector<Item> items;
+    std::vector<bool> comma_after;
     const std::size_t n = cut.words.size();
     std::size_t begin = 0;
+    const auto close = [&](std::size_t end, std::string_view separator) {
+        items.push_back({begin, end - begin, false});
+        comma_after.push_back(has_any(separator, ","));
+        begin = end;
+    };
     for (std::size_t k = 0; k < n; ++k) {
         const std::string_view word = cut.words[k].text;
         const std::string_view lead = word.substr(0, cut.lead[k]);
-        if (k > begin && has_any(lead, ",;")) {
-            items.emplace_back(begin, k - begin);
-            begin = k;
-        }
+        if (k > begin && has_any(lead, ",;")) close(k, lead);
         const std::string_view trail = word.substr(word.size() - cut.trail[k]);
-        if (has_any(trail, ",;") && cut.trail[k] < word.size()) {
-            items.emplace_back(begin, k + 1 - begin);
-            begin = k + 1;
-        }
+        if (has_any(trail, ",;") && cut.trail[k] < word.size()) close(k + 1, trail);
     }
-    if (begin < n) items.emplace_back(begin, n - begin);
-    for (auto& [first, count] : items) {
+    if (begin < n) close(n, "");
+    for (std::size_t i = 0; i < items.size(); ++i) items[i].in_list = comma_after[i] || (i > 0 && comma_after[i - 1]);
+    for (auto& [first, count, in_list] : items) {
         while (count > 0 && cut.lead[first] == cut.words[first].text.size()) {  // a lone "–" or ";"
             ++first;
             --count;
@@ -468,10 +474,10 @@ std::vector<std::pair<std::size_t, std::size_t>> items_of(const Cut& cut) {
         }
     }
     for (std::size_t i = 0; i + 1 < items.size(); ++i) {
-        const auto [next, next_count] = items[i + 1];
-        if (next_count == 0) continue;
-        const std::string_view word = cut.words[next].text;
-        if (is_one_of(word.substr(0, word.size() - cut.trail[next]), clause_openers)) items[i].second = 0;
+        const Item& next = items[i + 1];
+        if (next.count == 0) continue;
+        const std::string_view word = cut.words[next.first].text;
+        if (is_one_of(word.substr(0, word.size() - cut.trail[next.first]), clause_openers)) items[i].count = 0;
     }
     return items;
 }
@@ -479,17 +485,20 @@ std::vector<std::pair<std::size_t, std::size_t>> items_of(const Cut& cut) {
 // One Finnish part of a meaning; `result` holds what earlier parts of the
 // same meaning gave, and the limit counts them too. Only an item that as a
 // whole is a headword or a form of one is a reference worth expanding; a
-// word inside a longer definition is a link only.
+// word inside a longer definition is a link only. In a list, only headwords
+// are: inflected forms there ("kirjoituskoneen, puhelimen, tietokoneen ...
+// näppäin") enumerate what a later word is of.
 void expand_part(Lookups& lookups, std::string_view text, int depth, SeenSet& seen, std::vector<Expansion>& result) {
     const Cut cut = cut_text(text);
     Windows windows;
-    for (const auto& [first, count] : items_of(cut)) {
+    for (const auto& [first, count, in_list] : items_of(cut)) {
         if (result.size() >= max_expansions) break;
         if (count == 0 || count > max_window) continue;
         windows_at(cut, first, windows);
         const std::string_view phrase = windows.phrase(count);
         if (shorter_than_two_chars(phrase) || seen.contains(phrase)) continue;
-        const PositionKeys keys = keys_at(lookups, windows);
+        PositionKeys keys = keys_at(lookups, windows);
+        if (in_list) keys.forms.value[count].reset();
         if (!keys.any(count)) continue;
         CandidateWalk walk = keys.walk(lookups, windows, count);
         expand_phrase(lookups, phrase, walk, depth, seen, result, Source::RunningText);

@@ -157,6 +157,8 @@ TEST(BuildEntryContent, ExpansionsAndLinksPerMeaning) {
          {{"auto@4-8"}, {"auto@4-8", "auto@12-16"}}},
         {"an item that is a form is expanded as its base word", "x", {"— taloja"}, {{"taloja->talo{auto}"}},
          {{"talo@4-10"}}},
+        {"in a list of items, a form is no reference", "x", {"— taloja, auto; taloja"}, {{"auto", "taloja->talo"}},
+         {{"talo@4-10", "auto@12-16", "talo@18-24"}}},
         {"a headword that is also a form of others is expanded only as itself",
          "x",
          {"— kuusi, palaa"},
