@@ -556,7 +556,9 @@ std::optional<std::string_view> untrusted_inversion(std::string_view finnish, co
     // one of its commonest words, which fin-eng translates with words of its
     // own. The English word is a rare one: neither dictionary uses it
     // elsewhere.
-    if (finnish_uses >= kCommonFinnishUses && !fin_eng_english.contains(english) &&
+    // An English phrase is spared: "as a rule" ← yleensä is an idiom's translation.
+    if (finnish_uses >= kCommonFinnishUses && english.find(' ') == std::string::npos &&
+        !fin_eng_english.contains(english) &&
         !fin_eng_english.contains("to " + english) && !gloss_words.contains(english))
         return "English headword fin-eng never uses, for one of the commonest Finnish words (talo ← siheyuan)";
     return std::nullopt;
