@@ -77,6 +77,11 @@ Reading form_of(std::string_view base) {
     return reading;
 }
 
+// A reading leads a headword's own meanings only when it is clearly the
+// likelier: the word typed is in the dictionary, and a reader looks it up
+// for its own meanings first.
+constexpr double kOwnMargin = 2;
+
 const Commonness& empty_model() {
     static const Commonness model;
     return model;
@@ -134,7 +139,7 @@ FormEntry build_form_entry(const Commonness& model, std::string_view form, std::
     if (is_headword && !read_as_itself) total += own;
     const bool lower_case = !starts_with_capital(form);
     for (const Candidate& c : candidates)
-        if (!is_headword || !weighed || (c.weight > own && !(lower_case && c.name))) leading.push_back(c.base);
+        if (!is_headword || !weighed || (c.weight > kOwnMargin * own && !(lower_case && c.name))) leading.push_back(c.base);
 
     Builder builder;
     for (Candidate& c : candidates) {
