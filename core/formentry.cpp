@@ -114,7 +114,10 @@ FormEntry build_form_entry(const Commonness& model, std::string_view form, std::
         const double weight = analysis_weight(model, analysis);
         total += weight;
         if (analysis.base.empty()) continue;
-        if (is_headword && analysis.base == form && verb_of(i).empty()) continue;
+        // A reading of the word as its own base form says nothing ("form of
+        // parhaiten", "nominative singular of sisällys"): its entry, if it has
+        // one, says what it is. A compound's reading names its parts.
+        if (analysis.base == form && analysis.parts.size() < 2 && verb_of(i).empty()) continue;
         candidates.push_back({pos_name_of(analysis.word_class), analysis.base,
                               describe(analysis, form, verb_of(i)), weight, is_name_class(analysis.word_class)});
     }

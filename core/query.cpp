@@ -50,7 +50,12 @@ QueryResults results_of(const Dictionary& dictionary, const Morphology& morpholo
     QueryResults r;
     r.searched = std::move(listed.spelling);
     r.other_case = other_case;
-    r.form_row = !listed.is_headword && (!analyses.empty() || !listed.bases.empty());
+    const IsHeadword is_headword = [&](std::string_view w) { return dictionary.headword_index.get(w).has_value(); };
+    r.form = build_form_entry(model, r.searched, analyses, participle_verbs(morphology, analyses), listed.bases,
+                              listed.is_headword, is_headword);
+    // A form row leads to what the form is; a word read only as itself has
+    // nothing to say there.
+    r.form_row = !listed.is_headword && !r.form.entry.sections.empty();
     if (r.form_row) {
         r.matches.push_back(r.searched);
         if (listed.prefixed.size() >= list_limit) listed.prefixed.pop_back();
@@ -58,9 +63,6 @@ QueryResults results_of(const Dictionary& dictionary, const Morphology& morpholo
     r.matches.insert(r.matches.end(), std::make_move_iterator(listed.prefixed.begin()),
                      std::make_move_iterator(listed.prefixed.end()));
     r.inflections = std::move(listed.inflections);
-    const IsHeadword is_headword = [&](std::string_view w) { return dictionary.headword_index.get(w).has_value(); };
-    r.form = build_form_entry(model, r.searched, analyses, participle_verbs(morphology, analyses), listed.bases,
-                              listed.is_headword, is_headword);
     return r;
 }
 
