@@ -106,6 +106,7 @@ FormEntry build_form_entry(const Commonness& model, std::string_view form, std::
         Reading reading;
         double weight = 0;
         bool name = false;
+        bool compound = false;
     };
     std::vector<Candidate> candidates;
     double total = 0;
@@ -119,7 +120,8 @@ FormEntry build_form_entry(const Commonness& model, std::string_view form, std::
         // one, says what it is. A compound's reading names its parts.
         if (analysis.base == form && analysis.parts.size() < 2 && verb_of(i).empty()) continue;
         candidates.push_back({pos_name_of(analysis.word_class), analysis.base,
-                              describe(analysis, form, verb_of(i)), weight, is_name_class(analysis.word_class)});
+                              describe(analysis, form, verb_of(i)), weight, is_name_class(analysis.word_class),
+                              analysis.parts.size() > 1});
     }
     for (const std::string& base : index_bases) {
         if (base == form) continue;
@@ -128,7 +130,7 @@ FormEntry build_form_entry(const Commonness& model, std::string_view form, std::
         if (named) continue;
         const double weight = base_weight(model, base) * kind_share(model, ReadingKindKey{});
         total += weight;
-        candidates.push_back({"", base, form_of(base), weight, false});
+        candidates.push_back({"", base, form_of(base), weight, false, false});
     }
 
     // A base word leads when one of its readings is likelier than the
@@ -147,6 +149,9 @@ FormEntry build_form_entry(const Commonness& model, std::string_view form, std::
     Builder builder;
     for (Candidate& c : candidates) {
         const bool mention = std::find(leading.begin(), leading.end(), c.base) == leading.end();
+        // Another split of a compound the dictionary lists is no reading
+        // worth a line (tilikartta: tili + karsi).
+        if (mention && c.compound) continue;
         builder.add(mention, c.pos, std::move(c.reading), total > 0 ? c.weight / total : 0);
     }
     return builder.take();

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/compoundparts.hpp"
 #include "core/search.hpp"
 #include "core/spelling.hpp"
 
@@ -51,6 +52,7 @@ QueryResults results_of(const Dictionary& dictionary, const Morphology& morpholo
     r.searched = std::move(listed.spelling);
     r.other_case = other_case;
     const IsHeadword is_headword = [&](std::string_view w) { return dictionary.headword_index.get(w).has_value(); };
+    join_headword_parts(analyses, is_headword);
     r.form = build_form_entry(model, r.searched, analyses, participle_verbs(morphology, analyses), listed.bases,
                               listed.is_headword, is_headword);
     // A form row leads to what the form is; a word read only as itself has
