@@ -1,5 +1,6 @@
 #include "core/query.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/compoundparts.hpp"
@@ -24,6 +25,25 @@ std::vector<std::string> participle_verbs(const Morphology& morphology, const st
             }
     }
     return verbs;
+}
+
+// The rows of one form, commonest base word first; a name after the rest for
+// a form written in lower case. Only the base words are weighed: analysing
+// every form of the list would cost more than a keystroke may.
+void order_rows(const Commonness& model, std::vector<InflectionItem>& rows) {
+    for (auto first = rows.begin(); first != rows.end();) {
+        auto last = std::find_if(first, rows.end(), [&](const InflectionItem& r) { return r.form != first->form; });
+        if (last - first > 1) {
+            const bool lower_case = !starts_with_capital(first->form);
+            std::stable_sort(first, last, [&](const InflectionItem& a, const InflectionItem& b) {
+                const bool a_name = lower_case && starts_with_capital(a.base);
+                const bool b_name = lower_case && starts_with_capital(b.base);
+                if (a_name != b_name) return b_name;
+                return base_weight(model, a.base) > base_weight(model, b.base);
+            });
+        }
+        first = last;
+    }
 }
 
 // What the dictionary's own indexes hold for one spelling.
@@ -65,6 +85,7 @@ QueryResults results_of(const Dictionary& dictionary, const Morphology& morpholo
     r.matches.insert(r.matches.end(), std::make_move_iterator(listed.prefixed.begin()),
                      std::make_move_iterator(listed.prefixed.end()));
     r.inflections = std::move(listed.inflections);
+    order_rows(model, r.inflections);
     return r;
 }
 

@@ -241,8 +241,10 @@ Result<CommonnessBuild> build_commonness(const Analyser& analyser, const WordCou
     counts.tokens = static_cast<std::uint64_t>(out.analysed) * kCommonnessScale;
     const std::vector<double> medians = class_priors(t, e);
     for (std::size_t c = 0; c < kCommonnessClasses; ++c) counts.class_medians[c] = scaled(medians[c]);
+    // A base word seen less than once in all is left out: the model's prior
+    // weighs it as well, and the image stays small.
     for (std::size_t b = 0; b < t.bases.size(); ++b)
-        if (const std::uint32_t s = scaled(e.base[b]))
+        if (const std::uint32_t s = scaled(e.base[b]); s >= kCommonnessScale)
             counts.bases.emplace(t.bases[b], BaseScores{s, std::min(s, scaled(std::max(0.0, e.base[b] - largest[b])))});
     for (std::size_t k = 0; k < t.kinds.size(); ++k)
         if (const std::uint32_t s = scaled(e.kind[k])) counts.kinds.emplace(t.kinds[k], s);
