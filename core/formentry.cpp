@@ -77,6 +77,11 @@ Reading form_of(std::string_view base) {
     return reading;
 }
 
+// A reading leads a headword's own meanings only when it is clearly the
+// likelier: the word typed is in the dictionary, and a reader looks it up
+// for its own meanings first.
+constexpr double kOwnMargin = 2;
+
 const Commonness& empty_model() {
     static const Commonness model;
     return model;
@@ -101,6 +106,7 @@ FormEntry build_form_entry(const Commonness& model, std::string_view form, std::
         Reading reading;
         double weight = 0;
         bool name = false;
+        bool compound = false;
     };
     std::vector<Candidate> candidates;
     double total = 0;
@@ -109,12 +115,17 @@ FormEntry build_form_entry(const Commonness& model, std::string_view form, std::
         const double weight = analysis_weight(model, analysis);
         total += weight;
         if (analysis.base.empty()) continue;
-        if (is_headword && analysis.base == form && verb_of(i).empty()) continue;
+        // A reading of the word as its own base form says nothing ("form of
+        // parhaiten", "nominative singular of sisällys"): its entry, if it has
+        // one, says what it is. A compound's reading names its parts, a
+        // derived word's its root.
+        if (analysis.base == form && analysis.parts.size() < 2 && analysis.root.empty() && verb_of(i).empty())
+            continue;
         // An adverb in -sti is an adverb, whatever class its adjective has.
         const std::string_view pos =
             analysis.grammatical_case == Case::StiAdverb ? "adv" : pos_name_of(analysis.word_class);
         candidates.push_back({pos, analysis.base, describe(analysis, form, verb_of(i)), weight,
-                              is_name_class(analysis.word_class)});
+                              is_name_class(analysis.word_class), analysis.parts.size() > 1});
     }
     for (const std::string& base : index_bases) {
         if (base == form) continue;
@@ -123,7 +134,7 @@ FormEntry build_form_entry(const Commonness& model, std::string_view form, std::
         if (named) continue;
         const double weight = base_weight(model, base) * kind_share(model, ReadingKindKey{});
         total += weight;
-        candidates.push_back({"", base, form_of(base), weight, false});
+        candidates.push_back({"", base, form_of(base), weight, false, false});
     }
 
     // A base word leads when one of its readings is likelier than the
@@ -137,11 +148,14 @@ FormEntry build_form_entry(const Commonness& model, std::string_view form, std::
     if (is_headword && !read_as_itself) total += own;
     const bool lower_case = !starts_with_capital(form);
     for (const Candidate& c : candidates)
-        if (!is_headword || !weighed || (c.weight > own && !(lower_case && c.name))) leading.push_back(c.base);
+        if (!is_headword || !weighed || (c.weight > kOwnMargin * own && !(lower_case && c.name))) leading.push_back(c.base);
 
     Builder builder;
     for (Candidate& c : candidates) {
         const bool mention = std::find(leading.begin(), leading.end(), c.base) == leading.end();
+        // Another split of a compound the dictionary lists is no reading
+        // worth a line (tilikartta: tili + karsi).
+        if (mention && c.compound) continue;
         builder.add(mention, c.pos, std::move(c.reading), total > 0 ? c.weight / total : 0);
     }
     return builder.take();

@@ -35,9 +35,9 @@ struct FormEntry {
 // `verbs[i]` is the verb a participle analysis i comes from, where known
 // (empty otherwise; the list may be short). `index_bases` are the base words
 // the form index gives for `form`; those that no reading names get a meaning
-// of their own ("form of X"). When
-// `form` is a headword itself, readings of it as its own base word are left
-// out: its entry says what it is. An empty entry means there is nothing to say.
+// of their own ("form of X"). Readings of `form` as its own base word (not a
+// compound) are left out: they say nothing, and a headword's entry says what
+// it is. An empty entry means there is nothing to say.
 FormEntry build_form_entry(std::string_view form, std::span<const WordAnalysis> analyses,
                            std::span<const std::string> verbs, std::span<const std::string> index_bases,
                            bool is_headword);

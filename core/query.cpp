@@ -1,5 +1,6 @@
 #include "core/query.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/search.hpp"
@@ -25,6 +26,25 @@ std::vector<std::string> participle_verbs(const Morphology& morphology, const st
             }
     }
     return verbs;
+}
+
+// The rows of one form, commonest base word first; a name after the rest for
+// a form written in lower case. Only the base words are weighed: analysing
+// every form of the list would cost more than a keystroke may.
+void order_rows(const Commonness& model, std::vector<InflectionItem>& rows) {
+    for (auto first = rows.begin(); first != rows.end();) {
+        auto last = std::find_if(first, rows.end(), [&](const InflectionItem& r) { return r.form != first->form; });
+        if (last - first > 1) {
+            const bool lower_case = !starts_with_capital(first->form);
+            std::stable_sort(first, last, [&](const InflectionItem& a, const InflectionItem& b) {
+                const bool a_name = lower_case && starts_with_capital(a.base);
+                const bool b_name = lower_case && starts_with_capital(b.base);
+                if (a_name != b_name) return b_name;
+                return base_weight(model, a.base) > base_weight(model, b.base);
+            });
+        }
+        first = last;
+    }
 }
 
 // What the dictionary's own indexes hold for one spelling.
@@ -57,13 +77,19 @@ QueryResults results_of(const Dictionary& dictionary, const Morphology& morpholo
     // A word nothing knows may still be read by its parts or its ending;
     // a name's ending only once nothing begins with it, lest "Helsin" be
     // read as the genitive of Hels while Helsinki is being typed.
+    const IsHeadword is_headword = [&](std::string_view w) { return dictionary.headword_index.get(w).has_value(); };
     const bool unknown = !listed.is_headword && analyses.empty() && listed.bases.empty();
     if (unknown) {
         r.form = read_unknown_word(dictionary, morphology, model, analyse, r.searched);
         const bool by_ending = r.searched.find('-') == std::string::npos;
         if (by_ending && (!listed.prefixed.empty() || !listed.inflections.empty())) r.form = FormEntry{};
+    } else {
+        r.form = build_form_entry(model, r.searched, analyses, participle_verbs(morphology, analyses), listed.bases,
+                                  listed.is_headword, is_headword);
     }
-    r.form_row = !listed.is_headword && (!analyses.empty() || !listed.bases.empty() || !r.form.entry.sections.empty());
+    // A form row leads to what the form is; a word read only as itself has
+    // nothing to say there.
+    r.form_row = !listed.is_headword && !r.form.entry.sections.empty();
     if (r.form_row) {
         r.matches.push_back(r.searched);
         if (listed.prefixed.size() >= list_limit) listed.prefixed.pop_back();
@@ -71,10 +97,7 @@ QueryResults results_of(const Dictionary& dictionary, const Morphology& morpholo
     r.matches.insert(r.matches.end(), std::make_move_iterator(listed.prefixed.begin()),
                      std::make_move_iterator(listed.prefixed.end()));
     r.inflections = std::move(listed.inflections);
-    const IsHeadword is_headword = [&](std::string_view w) { return dictionary.headword_index.get(w).has_value(); };
-    if (!unknown)
-        r.form = build_form_entry(model, r.searched, analyses, participle_verbs(morphology, analyses), listed.bases,
-                                  listed.is_headword, is_headword);
+    order_rows(model, r.inflections);
     return r;
 }
 

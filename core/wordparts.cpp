@@ -69,10 +69,11 @@ std::vector<std::string> group_parts(const Dictionary& dictionary, std::string_v
     const std::vector<std::string> written = written_parts(base, parts);
     // Every way of cutting the parts into runs: bit k set cuts after part k.
     std::optional<std::vector<std::string>> best;
-    std::size_t best_head = 0;
+    std::vector<std::size_t> best_runs;
     for (std::uint32_t cuts = 0; cuts < (1u << (n - 1)); ++cuts) {
         std::vector<std::string> grouped;
-        std::size_t start = 0, head = 0;
+        std::vector<std::size_t> runs;
+        std::size_t start = 0;
         bool usable = true;
         for (std::size_t k = 0; k < n && usable; ++k) {
             if (k + 1 < n && !(cuts & (1u << k))) continue;
@@ -83,13 +84,13 @@ std::vector<std::string> group_parts(const Dictionary& dictionary, std::string_v
             } else {
                 usable = false;
             }
-            head = k + 1 - start;
+            runs.push_back(k + 1 - start);
             start = k + 1;
         }
         if (!usable) continue;
-        if (!best || grouped.size() < best->size() || (grouped.size() == best->size() && head > best_head)) {
+        if (!best || grouped.size() < best->size() || (grouped.size() == best->size() && runs > best_runs)) {
             best = std::move(grouped);
-            best_head = head;
+            best_runs = std::move(runs);
         }
     }
     return best ? std::move(*best) : std::vector<std::string>(parts.begin(), parts.end());

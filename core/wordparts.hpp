@@ -17,7 +17,8 @@ namespace orvello {
 // `base` is the whole compound's base form, whose earlier parts stand as
 // written ("kirjastonhoitaja"); `parts` are each part's own base form.
 // A part that no grouping makes a headword stays as given; among groupings
-// with as few parts, the one with the longest head wins.
+// with as few parts, longer first runs win: the head is the last part, so
+// what joins is the modifier (alanuoli + näppäin, ruokatorvi + syöpä).
 std::vector<std::string> group_parts(const Dictionary& dictionary, std::string_view base,
                                      std::span<const std::string> parts);
 

@@ -55,8 +55,8 @@ TEST(GroupParts, TheFewestPartsThatAreHeadwordsWithTheLongestHead) {
     };
     const std::vector<Case> cases = {
         {"sanakirjasovellus", {"sana", "kirja", "sovellus"}, {"sanakirja", "sovellus"}},
-        // as few either way: the longer head says more
-        {"alanuolinäppäin", {"ala", "nuoli", "näppäin"}, {"ala", "nuolinäppäin"}},
+        // as few either way: what joins is the modifier, the head stays the last part
+        {"alanuolinäppäin", {"ala", "nuoli", "näppäin"}, {"alanuoli", "näppäin"}},
         // an earlier part stands as written in the whole ("kirjaston")
         {"kirjastonhoitajakoulutus", {"kirjasto", "hoitaja", "koulutus"}, {"kirjastonhoitaja", "koulutus"}},
         // no grouping is a headword: the transducer's parts
