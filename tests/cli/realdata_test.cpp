@@ -119,3 +119,30 @@ TEST(RealData, FormEntriesNameTheirReadingsBaseWordsAndParts) {
 
 }  // namespace
 }  // namespace orvello
+
+namespace orvello {
+namespace {
+
+// The glossary finds a word exactly when a one-word lookup shows an entry for
+// it: a headword that merely begins with the word counts for neither.
+TEST(RealData, TheGlossaryAndALookupAgreeOnEveryWord) {
+    static const RealImages real;
+    const std::vector<std::string> words = {
+        "talo",    "talossa", "end",        "Ylä",     "set",      "po",         "koiril",    "Enter-näppäintä",
+        "HTML-sivun", "Pythonille", "XML:ää", "tulostus", "linkityksen", "sanakirjasovelluksen", "Tämä",
+        "David",   "FILE",    "qzxqzx",     "onko",    "kuin",     "Helsin",     "banaalisti",
+    };
+    std::string text;
+    for (const std::string& w : words) text += w + "\n";
+    const auto gloss = clitest::run(real.images(), {"--gloss"}, text);
+    ASSERT_EQ(gloss.status, 0) << gloss.err;
+    const std::string not_found = gloss.out.substr(gloss.out.find("# not found:"));
+    for (const std::string& w : words) {
+        const auto lookup = clitest::run(real.images(), {"--", w});
+        const bool glossed = not_found.find("\n" + w + "\n") == std::string::npos;
+        EXPECT_EQ(lookup.status == 0, glossed) << w << ": " << lookup.err;
+    }
+}
+
+}  // namespace
+}  // namespace orvello
