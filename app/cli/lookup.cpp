@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/cli/json.hpp"
+#include "app/cli/shown.hpp"
 #include "app/cli/styled.hpp"
 #include "core/view.hpp"
 
@@ -29,8 +30,9 @@ int print_lookups(AppState& state, std::span<const std::string> words, bool json
         const std::optional<std::string> nearest = nearest_headword(state);
         if (!state.current_entry || nearest) {
             std::fflush(console.out);
-            put(console.err, nearest ? fmt::format("orvello: no entry for \"{}\" (nearest headword: {})\n", word, *nearest)
-                                     : fmt::format("orvello: no entry for \"{}\"\n", word));
+            put(console.err, nearest ? fmt::format("orvello: no entry for \"{}\" (nearest headword: {})\n", shown(word),
+                                                   shown(*nearest))
+                                     : fmt::format("orvello: no entry for \"{}\"\n", shown(word)));
             status = 1;
             continue;
         }
