@@ -294,7 +294,8 @@ std::vector<std::string> commonness_report(const CommonnessBuild& build, const A
         const std::vector<double> shares = analysis_shares(*model, analyses);
         lines.push_back(fmt::format("  {}", word));
         for (std::size_t i = 0; i < analyses.size(); ++i)
-            lines.push_back(fmt::format("    {:5.1f} %  {}", 100 * shares[i], describe(analyses[i], word).text));
+            lines.push_back(fmt::format("    {:5.1f} %  {} ({})", 100 * shares[i], describe(analyses[i], word).text,
+                                        reading_word(analyses[i].word_class)));
     }
     return lines;
 }

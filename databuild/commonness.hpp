@@ -25,8 +25,11 @@ using WordCounts = std::map<std::string, std::uint64_t, std::less<>>;
 // Adds the words of `text`, as format/runningtext.hpp cuts them, each
 // `weight` times.
 void count_words(std::string_view text, WordCounts& counts, std::uint64_t weight = 1);
-// A catalogue's words count this many times: the catalogues are a seventh of
-// the dictionaries' text, and their register is the one a reader's text has.
+// A catalogue's words count this many times. The catalogues hold a seventh
+// as many words as the dictionaries, whose definitions are in a register
+// of their own (infinitives, participles, no imperatives, few persons);
+// the messages are nearer to what a reader looks words up in, so they
+// weigh more than the definitions (chosen on the judged table of tests/commonness).
 inline constexpr std::uint64_t kCatalogueWeight = 20;
 // Adds the words of a message catalogue's translations, kCatalogueWeight times each.
 void count_catalogue_words(std::string_view mo, WordCounts& counts);

@@ -140,9 +140,9 @@ TEST(Judged, TheEntryOpensWithTheReadingTheTextNeeds) {
     }
     EXPECT_GE(kJudged.size(), 60u);
     std::printf("judged table: %zu of %zu open right%s\n", right, kJudged.size(), wrong.c_str());
-    // The bar is 57 right; the table holds every form judged, not the best 60.
-    EXPECT_GE(right, 57u) << wrong;
-    // What the model gets right today, so that a change that loses some shows.
+    // The bar is 57 right of at least 60; the table holds every form judged,
+    // not the best 60, and the figure is what the model gets right today, so
+    // that a change that loses some shows.
     EXPECT_GE(right, 76u) << wrong;
 }
 
