@@ -31,6 +31,8 @@ std::vector<fixture::Headword> english_words() {
         word("juosta", "verb", {"run (move quickly) — liikkua nopeasti"}),
         word("juoksu", "noun", {"run, running"}),
         word("talvi", "noun", {"winter"}),
+        word("kynä", "noun", {"quill, pen"}),
+        word("sakko", "noun", {"penalty", "pen"}),
         fixture::Headword{"haamu", {PosSection{"noun", {"ghost"}}}, true},
     };
 }
@@ -100,6 +102,7 @@ TEST_F(English, HeadwordsRankedByWhereTheirEntriesCarryTheWord) {
         {"run", {"juosta", "juoksu"}},
         {"to run", {"juosta"}},  // juoksu is a noun
         {"run (move quickly)", {"juosta"}},
+        {"pen", {"kynä", "sakko"}},  // "penalty" does not begin with the word "pen"
         {"ghost", {}},  // its only headword has no entry
         {"hous", {}},   // not a key
     };

@@ -93,6 +93,11 @@ TEST(FormEntry, IndexBasesNoAnalysisNamesAndHeadwordsReadAsThemselves) {
          {"olla"}, true, {{"verb", {"third-person singular past indicative of olla"}}}},
         // a headword that is only its own form has nothing to add
         {"talo", {analysis("talo", WordClass::Noun, Case::Nominative, Number::Singular)}, {"talo"}, true, {}},
+        // a noun-adjective's section is named as the dictionary names it, and an adposition's
+        {"suomalaiset", {analysis("suomalainen", WordClass::NounAdjective, Case::Nominative, Number::Plural)},
+         {"suomalainen"}, false, {{"noun/adj", {"nominative plural of suomalainen"}}}},
+        {"kanssani", {analysis("kanssa", WordClass::Adposition, Case::None, Number::None)}, {"kanssa"}, false,
+         {{"postp", {"form of kanssa"}}}},
         // a word not listed reads as itself
         {"pakettiluettelo", {analysis("pakettiluettelo", WordClass::Noun, Case::Nominative, Number::Singular)}, {},
          false, {{"noun", {"nominative singular of pakettiluettelo"}}}},
@@ -135,6 +140,7 @@ protected:
         }
         if (word == "tämä" || word == "Tämä")
             out.push_back(analysis("tämä", WordClass::Pronoun, Case::Nominative, Number::Singular));
+        if (word == "tämän") out.push_back(analysis("tämä", WordClass::Pronoun, Case::Genitive, Number::Singular));
     }
 
     fixture::DataSet data;
@@ -185,6 +191,18 @@ TEST_F(FindQuery, AFormEntryLinksAndExpandsOnlyItsBaseWordAndParts) {
     std::vector<std::string> expanded;
     for (const Expansion& e : shown.content.expansions[0]) expanded.push_back(e.phrase);
     EXPECT_EQ(expanded, (Words{"paketti", "luettelo"}));
+}
+
+// The reader asked about the form: its base word is expanded even when it is
+// a function word, which running text never expands.
+TEST_F(FindQuery, AFormEntryExpandsItsBaseWordEvenAFunctionWord) {
+    const QueryResults r = find_query(data.dictionary, data.morphology, analyse, "tämän");
+    ASSERT_TRUE(r.form_row);
+    const ShownEntry shown = show_form(data.dictionary, data.morphology, "tämän", r.form, nullptr);
+    ASSERT_FALSE(shown.content.expansions.empty());
+    std::vector<std::string> expanded;
+    for (const Expansion& e : shown.content.expansions[0]) expanded.push_back(e.phrase);
+    EXPECT_EQ(expanded, (Words{"tämä"}));
 }
 
 }  // namespace
