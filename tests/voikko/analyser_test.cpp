@@ -111,6 +111,12 @@ TEST(Analyser, ReadsRealWords) {
                                w.comparison = Comparison::Positive;
                                w.clitics = CliticPa | CliticHan;
                            })}},
+        // A -sti adverb has no number, though its stem had one.
+        {"kansainvälisesti", {with(reading("kansainvälinen", WordClass::Adjective), [](WordAnalysis& w) {
+                                  w.grammatical_case = Case::StiAdverb;
+                                  w.comparison = Comparison::Positive;
+                                  w.parts = {"kansa", "välinen"};
+                              })}},
         {"taloissamme", {with(noun("talo", Case::Inessive, Number::Plural),
                               [](WordAnalysis& w) { w.possessive = Possessive::FirstPlural; })}},
     };
