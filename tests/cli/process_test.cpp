@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -158,6 +159,10 @@ TEST(Process, OnATerminalWrappedToItsWidthAndStyledUnlessNoColor) {
     EXPECT_THAT(no_color.out, HasSubstr("\x1b[4m"));
     EXPECT_THAT(no_color.out, testing::Not(HasSubstr("36m")));
     EXPECT_THAT(no_color.out, testing::Not(HasSubstr("90m")));
+
+    // Set but empty is as good as unset.
+    const Outcome empty = run_on_terminal({"talo"}, 50, {"NO_COLOR="});
+    EXPECT_EQ(empty.out, styled.out);
 }
 
 TEST(Process, JsonOfRealEntriesParses) {
@@ -196,6 +201,38 @@ TEST(Process, GlossaryOfARealText) {
         EXPECT_THAT(o.out, HasSubstr(row)) << row;
     EXPECT_THAT(o.out, testing::EndsWith("\n# not found: 1\nqzxqzx\n"));
     EXPECT_EQ(o.err, "orvello: invalid UTF-8 at byte 35, skipped\n");
+}
+
+std::vector<std::string> first_fields(const std::string& out) {
+    std::vector<std::string> rows;
+    for (std::size_t at = 0; at < out.size();) {
+        const std::size_t end = out.find('\n', at);
+        const std::string line = out.substr(at, end - at);
+        if (!line.starts_with("#")) rows.push_back(line.substr(0, line.find('\t', line.find('\t') + 1)));
+        at = end + 1;
+    }
+    return rows;
+}
+
+TEST(Process, AGlossaryRowPerBaseWordAndOnlyTheWholeOfACompoundWithAnEntry) {
+    // asemakaavoissa is no form of the index; the analyser reads it as
+    // asema + kaava, but asemakaava has an entry of its own.
+    // The order of a word's rows is the readings' own, which is not what this is about.
+    const Outcome o = run_piped({"--gloss"}, "asemakaavoissa pakettiluettelon kuulin\n");
+    EXPECT_EQ(o.status, 0) << o.err;
+    std::vector<std::string> rows = first_fields(o.out);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::string>{"asemakaavoissa\tasemakaava", "kuulin\tkuula", "kuulin\tkuulla",
+                                              "pakettiluettelon\tluettelo", "pakettiluettelon\tpaketti"}));
+}
+
+TEST(Process, AnEnglishGlossaryGivesAtMostFiveTranslationsAWord) {
+    const Outcome o = run_piped({"--en", "--gloss", "--json"}, "house\n");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const nlohmann::json j = nlohmann::json::parse(o.out.substr(0, o.out.find('\n')));
+    EXPECT_EQ(j["word"], "house");
+    EXPECT_EQ(j["bases"].size(), 5u);  // house has many more
+    EXPECT_EQ(j["bases"][0]["base"], "talo");
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "core/formentry.hpp"
 #include "core/query.hpp"
+#include "core/search.hpp"
 #include "core/spelling.hpp"
 #include "fixture.hpp"
 
@@ -203,6 +206,18 @@ TEST_F(FindQuery, AFormEntryExpandsItsBaseWordEvenAFunctionWord) {
     std::vector<std::string> expanded;
     for (const Expansion& e : shown.content.expansions[0]) expanded.push_back(e.phrase);
     EXPECT_EQ(expanded, (Words{"tämä"}));
+}
+
+// A form row and a full list of headwords make no more rows than the list holds.
+TEST(FindQueryLimit, AFormRowTakesTheLastPlaceOfAFullList) {
+    std::vector<fixture::Headword> words = {word("talo", "noun", {"house"})};
+    for (int i = 0; i < 120; ++i) words.push_back(word(fmt::format("talon{:03}", i), "noun", {"x"}));
+    const auto data = fixture::make_data_set(words, {Form{"talon", {"talo"}, {}}});
+    const QueryResults r = find_query(data.dictionary, data.morphology, nullptr, "talon");
+    ASSERT_TRUE(r.form_row);
+    ASSERT_EQ(r.matches.size(), list_limit);
+    EXPECT_EQ(r.matches.front(), "talon");
+    EXPECT_EQ(r.matches.back(), fmt::format("talon{:03}", list_limit - 2));
 }
 
 }  // namespace
