@@ -66,6 +66,7 @@ TEST(SgrMouse, ReportsBecomeEvents) {
         {"<16;2;2M", B::None, ev(K::Press, B::Left, 1, 1, Modifiers{.ctrl = true}), B::Left},
         {"<0;99999999;5M", B::None, ev(K::Press, B::Left, 65535, 4), B::Left},  // far outside: clamped
         {"<0;0;5M", B::None, std::nullopt, B::None},                             // columns count from 1
+        {"<0;5;0M", B::None, std::nullopt, B::None},                             // and rows
         {"<0;1M", B::None, std::nullopt, B::None},
         {"<0;1;2;3M", B::None, std::nullopt, B::None},
         {"<0;a;2M", B::None, std::nullopt, B::None},
@@ -116,8 +117,9 @@ TEST(InputDecoder, SequencesReadWholeAndNothingBeforeTheirLastByte) {
         {"\x1b[5~\x1b[6~\x1b[H\x1b[F\x1b[1~\x1b[4~\x1bOH\x1bOF",
          {key(KeyCode::PageUp), key(KeyCode::PageDown), key(KeyCode::Home), key(KeyCode::End), key(KeyCode::Home),
           key(KeyCode::End), key(KeyCode::Home), key(KeyCode::End)}},
-        {"\x1bOP\x1b[1;2P\x1b[15~\x1b[24~\x1b[[A\x1b[Z\x1b[3~",
-         {fkey(1), fkey(1, shift), fkey(5), fkey(12), fkey(1), key(KeyCode::BackTab, shift), key(KeyCode::Delete)}},
+        {"\x1bOP\x1b[1;2P\x1b[15~\x1b[24~\x1b[[A\x1b[Z\x1b[3~\x1b[34~",
+         {fkey(1), fkey(1, shift), fkey(5), fkey(12), fkey(1), key(KeyCode::BackTab, shift), key(KeyCode::Delete),
+          fkey(20)}},
         {"\x1bx\x1b\xc3\xa4\x1b\x1b[A", {chr(U'x', alt), chr(U'ä', alt), key(KeyCode::Up, alt)}},
         {"\x1b[27;5;99~\x1b[99;5u", {chr(U'c', ctrl), chr(U'c', ctrl)}},
         {"\x1b[57399u\x1b[999z\x1b[?1;2c", {key(KeyCode::Other), key(KeyCode::Other), key(KeyCode::Other)}},
@@ -149,8 +151,9 @@ TEST(InputDecoder, SequencesReadWholeAndNothingBeforeTheirLastByte) {
         for (char b : c.bytes) {
             const std::size_t before = events.size();
             apart.push(static_cast<std::uint8_t>(b), events);
-            if (events.size() == before && static_cast<unsigned char>(b) < 0x80)
+            if (events.size() == before && static_cast<unsigned char>(b) < 0x80) {
                 EXPECT_NE(apart.open(), InputDecoder::Open::Nothing);  // held, with a time limit
+            }
         }
         EXPECT_EQ(events, c.events);
     }
@@ -189,6 +192,8 @@ TEST(InputDecoder, EveryBoundKeyAsTheCommonTerminalsSendIt) {
         {"rxvt", "\x1b[6^", key(KeyCode::PageDown, ctrl)},
         {"all", "\x1b[2~", key(KeyCode::Insert)},
         {"all", "\x1b[3~", key(KeyCode::Delete)},
+        {"xterm, Meta", "\x1b[1;9A", key(KeyCode::Up, alt)},
+        {"rxvt", "\x1bOd", key(KeyCode::Left, ctrl)},
         {"xterm", "\x1b[C", key(KeyCode::Right)},
         {"xterm application", "\x1bOD", key(KeyCode::Left)},
         {"xterm", "\x1bOP", fkey(1)},
@@ -204,6 +209,7 @@ TEST(InputDecoder, EveryBoundKeyAsTheCommonTerminalsSendIt) {
         {"kitty", "\x1b[127u", key(KeyCode::Backspace)},
         {"all", "\x1b", key(KeyCode::Esc)},
         {"kitty", "\x1b[27u", key(KeyCode::Esc)},
+        {"all", std::string(1, '\0'), chr(U' ', ctrl)},
         {"all", "\x03", chr(U'c', ctrl)},
         {"all", "\x06", chr(U'f', ctrl)},
         {"all", "\x0c", chr(U'l', ctrl)},

@@ -110,6 +110,14 @@ TEST(Gloss, EachWordOnceWithItsBasesAndTheUnknownAtTheEnd) {
               "\n");
 }
 
+// The other case is tried only for a word found in none as written.
+TEST(Gloss, AWordFoundAsWrittenIsNotGlossedInTheOtherCase) {
+    const fixture::DataSet data = fixture::make_data_set(
+        {fixture::word("kuu", "noun", {"moon"}), fixture::word("Kuu", "name", {"the Moon"})});
+    const auto o = run(clitest::images_of(*data.images), {"--gloss"}, "kuu Kuu KUU");
+    EXPECT_EQ(o.out, "kuu\tkuu\tmoon\nKuu\tKuu\tthe Moon\n\n# not found: 1\nKUU\n");
+}
+
 TEST(Gloss, ManyStretchesOfInvalidUtf8AreCountedAfterTen) {
     const fixture::DataSet data = clitest::small_set();
     std::string text;

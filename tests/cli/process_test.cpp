@@ -132,6 +132,16 @@ TEST(Process, ThroughPipesPlainTextAndExitStatuses) {
     }
 }
 
+// The text without its style escapes.
+std::string visible_text(const std::string& styled) {
+    std::string visible;
+    for (std::size_t i = 0; i < styled.size(); ++i) {
+        if (styled[i] == '\x1b') i = styled.find('m', i);
+        else visible += styled[i];
+    }
+    return visible;
+}
+
 TEST(Process, OnATerminalWrappedToItsWidthAndStyledUnlessNoColor) {
     const Outcome styled = run_on_terminal({"talo"}, 50);
     EXPECT_EQ(styled.status, 0);
@@ -139,11 +149,7 @@ TEST(Process, OnATerminalWrappedToItsWidthAndStyledUnlessNoColor) {
     EXPECT_THAT(styled.out, HasSubstr("\x1b[4m"));  // links
     EXPECT_THAT(styled.out, HasSubstr("\x1b[2;90m"));  // depth two: dimmed grey
     // No line is wider than the terminal once the escapes are taken out.
-    std::string visible;
-    for (std::size_t i = 0; i < styled.out.size(); ++i) {
-        if (styled.out[i] == '\x1b') i = styled.out.find('m', i);
-        else visible += styled.out[i];
-    }
+    const std::string visible = visible_text(styled.out);
     std::size_t at = 0, widest = 0, lines = 0;
     while (at < visible.size()) {
         const std::size_t end = visible.find('\n', at);
@@ -159,6 +165,20 @@ TEST(Process, OnATerminalWrappedToItsWidthAndStyledUnlessNoColor) {
     EXPECT_THAT(no_color.out, HasSubstr("\x1b[4m"));
     EXPECT_THAT(no_color.out, testing::Not(HasSubstr("36m")));
     EXPECT_THAT(no_color.out, testing::Not(HasSubstr("90m")));
+
+    // A terminal that tells no width: COLUMNS, else 80.
+    for (const auto& [columns, widest_expected] : {std::pair{"COLUMNS=40", 40u}, {"COLUMNS=0", 80u}}) {
+        const Outcome o = run_on_terminal({"talo"}, 0, {columns});
+        std::size_t at = 0, widest_line = 0;
+        const std::string plain = visible_text(o.out);
+        while (at < plain.size()) {
+            const std::size_t end = plain.find('\n', at);
+            widest_line = std::max(widest_line, orvello::scalar_count(plain.substr(at, end - at)));
+            at = end + 1;
+        }
+        EXPECT_LE(widest_line, widest_expected) << columns;
+        EXPECT_GT(widest_line, widest_expected - 10) << columns;
+    }
 
     // Set but empty is as good as unset.
     const Outcome empty = run_on_terminal({"talo"}, 50, {"NO_COLOR="});

@@ -33,6 +33,8 @@ std::vector<fixture::Headword> english_words() {
         word("talvi", "noun", {"winter"}),
         word("kynä", "noun", {"quill, pen"}),
         word("sakko", "noun", {"penalty", "pen"}),
+        word("pasteija", "noun", {"pâté, pat"}),
+        word("kopautus", "noun", {"tap, pat"}),
         fixture::Headword{"haamu", {PosSection{"noun", {"ghost"}}}, true},
     };
 }
@@ -103,6 +105,7 @@ TEST_F(English, HeadwordsRankedByWhereTheirEntriesCarryTheWord) {
         {"to run", {"juosta"}},  // juoksu is a noun
         {"run (move quickly)", {"juosta"}},
         {"pen", {"kynä", "sakko"}},  // "penalty" does not begin with the word "pen"
+        {"pat", {"kopautus", "pasteija"}},  // nor "pâté" with "pat"
         {"ghost", {}},  // its only headword has no entry
         {"hous", {}},   // not a key
     };
@@ -114,10 +117,11 @@ TEST_F(English, HeadwordsRankedByWhereTheirEntriesCarryTheWord) {
 }
 
 TEST_F(English, MeaningsThatCarryTheWordAcrossSections) {
-    const Entry entry{{PosSection{"noun", {"house, home", "room"}}, PosSection{"verb", {"house", "to lodge"}}}};
-    EXPECT_EQ(meanings_with(entry, "house"), (std::vector<std::size_t>{0, 2}));
-    EXPECT_EQ(meanings_with(entry, "to house"), (std::vector<std::size_t>{2}));
-    EXPECT_EQ(meanings_with(entry, "lodge"), (std::vector<std::size_t>{3}));
+    const Entry entry{{PosSection{"noun", {"house, home", "room", "house (building), house"}},
+                       PosSection{"verb", {"house", "to lodge"}}}};
+    EXPECT_EQ(meanings_with(entry, "house"), (std::vector<std::size_t>{0, 2, 3}));  // each meaning once
+    EXPECT_EQ(meanings_with(entry, "to house"), (std::vector<std::size_t>{3}));
+    EXPECT_EQ(meanings_with(entry, "lodge"), (std::vector<std::size_t>{4}));
     EXPECT_TRUE(meanings_with(entry, "hous").empty());
 }
 

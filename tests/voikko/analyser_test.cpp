@@ -100,6 +100,8 @@ TEST(Analyser, ReadsRealWords) {
         // The untagged particles, alone and after a tagged one.
         {"talossahan", {with(noun("talo", Case::Inessive, Number::Singular),
                              [](WordAnalysis& w) { w.clitics = CliticHan; })}},
+        {"kylässähän", {with(noun("kylä", Case::Inessive, Number::Singular),
+                             [](WordAnalysis& w) { w.clitics = CliticHan; })}},
         {"talossakinhan", {with(noun("talo", Case::Inessive, Number::Singular),
                                 [](WordAnalysis& w) { w.clitics = CliticKin | CliticHan; })}},
         {"sanonpas", {with(verb("sanoa", Mood::Indicative, Tense::Present, Person::First, Number::Singular),
