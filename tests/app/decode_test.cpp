@@ -226,6 +226,9 @@ TEST(InputDecoder, EveryBoundKeyAsTheCommonTerminalsSendIt) {
         d.expire(out);  // a lone Esc needs the time-out to be the key
         EXPECT_EQ(out, std::vector<Event>{c.event});
     }
+    // The end marker of a paste that never began is no key at all.
+    InputDecoder d;
+    EXPECT_EQ(decode(d, "\x1b[201~x"), std::vector<Event>{chr(U'x')});
 }
 
 // When the rest does not come in time: only a lone Esc is a key.

@@ -42,6 +42,7 @@ TEST(TextWords, WordsAreLettersWithJoinersInside) {
         {"linja-auto, vaa'an EU:n maa’lle", {"linja-auto", "vaa'an", "EU:n", "maa’lle"}},
         {"-alku loppu- a--b 'x' c:", {"alku", "loppu", "a", "b", "x", "c"}},
         {"2010-luvulla 3kpl", {"luvulla", "kpl"}},
+        {"a×b c÷d", {"a", "b", "c", "d"}},
         {"«Hyvä», sanoi hän—ja\u00a0lähti…", {"Hyvä", "sanoi", "hän", "ja", "lähti"}},
         {"Åland ÄÖ ñandú", {"Åland", "ÄÖ", "ñandú"}},
         {"", {}},

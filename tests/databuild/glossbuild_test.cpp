@@ -277,6 +277,8 @@ TEST(Inversion, AFirstTranslationInAnySenseLeadsAndSurvivesTheCap) {
     EXPECT_EQ(m.front(), "nook");
     EXPECT_EQ(m.back(), "hollow20");
     EXPECT_EQ(meanings_of(b, "soppi", "").size(), 1u);
+    EXPECT_EQ(meanings_of(b, "kuoppa", "").size(), 12u);
+    EXPECT_EQ(b.inversion.entries_cut, 1u);  // kuoppa has twelve: none cut
 }
 
 // A gloss that only repeats its English headword, in whatever case, says nothing.

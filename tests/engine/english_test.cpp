@@ -33,8 +33,8 @@ std::vector<fixture::Headword> english_words() {
         word("talvi", "noun", {"winter"}),
         word("kynä", "noun", {"quill, pen"}),
         word("sakko", "noun", {"penalty", "pen"}),
-        word("pasteija", "noun", {"pâté, pat"}),
-        word("kopautus", "noun", {"tap, pat"}),
+        word("kahvila", "noun", {"café, caf"}),
+        word("hinta", "noun", {"price, caf"}),
         fixture::Headword{"haamu", {PosSection{"noun", {"ghost"}}}, true},
     };
 }
@@ -105,7 +105,7 @@ TEST_F(English, HeadwordsRankedByWhereTheirEntriesCarryTheWord) {
         {"to run", {"juosta"}},  // juoksu is a noun
         {"run (move quickly)", {"juosta"}},
         {"pen", {"kynä", "sakko"}},  // "penalty" does not begin with the word "pen"
-        {"pat", {"kopautus", "pasteija"}},  // nor "pâté" with "pat"
+        {"caf", {"hinta", "kahvila"}},  // nor "café" with "caf": a letter outside ASCII goes on the word
         {"ghost", {}},  // its only headword has no entry
         {"hous", {}},   // not a key
     };
