@@ -113,6 +113,8 @@ TEST(Analyser, ReadsRealWords) {
                                w.comparison = Comparison::Positive;
                                w.clitics = CliticPa | CliticHan;
                            })}},
+        // A suffix entry's form names no compound: one part is none.
+        {"-friikissä", {noun("-friikki", Case::Inessive, Number::Singular)}},
         // A -sti adverb has no number, though its stem had one.
         {"kansainvälisesti", {with(reading("kansainvälinen", WordClass::Adjective), [](WordAnalysis& w) {
                                   w.grammatical_case = Case::StiAdverb;
