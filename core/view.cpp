@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "core/layout.hpp"
+#include "core/readerview.hpp"
 #include "core/searchline.hpp"
 #include "format/utf8.hpp"
 
@@ -126,6 +127,7 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame) {
     view.entry_rect = ui::Rect{};
     view.inflections_rect.reset();
     view.direction_rect.reset();
+    view.text_rect.reset();
 
     if (state.legal_doc) {
         draw_legal_overlay(state, frame);
@@ -143,6 +145,12 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame) {
 
     const bool with_inflections = inflections_enabled(state);
     const auto [left, right] = split_columns(state.left_pct, area);
+    if (state.reader) {  // a text in place of the lists
+        draw_reading_column(state, view, frame, left);
+        draw_entry_pane(state, view, frame, right, entry_titles(false));
+        mark_entry_link(state, view, frame);
+        return;
+    }
     const LeftColumn column = split_left_column(state.matches_pct, left, with_inflections);
     const bool query_empty = state.query.empty();
 
@@ -210,7 +218,8 @@ EntryLines render_entry(const AppState& state, std::uint16_t width) {
         return render_entry_content(*state.previous_headword, state.previous_entry->sections,
                                     state.previous_expansions, {}, true, width);
     }
-    std::string hint = state.query.empty()     ? "(type to search, Tab to switch)"
+    std::string hint = state.reader && !state.reader->selected ? "(no words in this text)"
+                       : state.query.empty()                      ? "(type to search, Tab to switch)"
                        : state.matches.empty() ? "(no matches)"
                                                : "(no entry)";
     EntryLines out;

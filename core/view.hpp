@@ -55,6 +55,8 @@ struct ViewState {
     RowReadings row_readings;
     // The direction label at the start of the search box's title; a click switches.
     std::optional<ui::Rect> direction_rect;
+    // The text pane of the reading mode (core/readerview).
+    std::optional<ui::Rect> text_rect;
     // Whether the terminal shows colours (NO_COLOR not set): without them
     // the focus is marked in words and attributes only.
     bool colour = true;
