@@ -230,6 +230,10 @@ AppState::AppState(Dictionary dictionary_, Morphology morphology_, Analyser anal
       analyser(std::move(analyser_)) {}
 
 void apply(AppState& state, const Action& action) {
+    const bool edits_query = std::holds_alternative<InsertChar>(action) || std::holds_alternative<Backspace>(action) ||
+                             std::holds_alternative<EditQuery>(action) || std::holds_alternative<SetQuery>(action);
+    // Every other action reads the lists, which must be those of the query.
+    if (!edits_query) settle(state);
     ++state.generation;
     if (state.legal_doc)
         apply_legal(state, action);
@@ -237,7 +241,20 @@ void apply(AppState& state, const Action& action) {
         apply_normal(state, action);
 }
 
+void settle(AppState& state) {
+    if (!state.refresh_waiting) return;
+    const bool hold = state.hold_refresh;
+    state.hold_refresh = false;
+    refresh(state);
+    state.hold_refresh = hold;
+}
+
 void refresh(AppState& state) {
+    if (state.hold_refresh) {
+        state.refresh_waiting = true;
+        return;
+    }
+    state.refresh_waiting = false;
     state.translations.clear();
     if (from_english(state)) {
         take_results(state, QueryResults{});
