@@ -166,8 +166,8 @@ TEST(Process, OnATerminalWrappedToItsWidthAndStyledUnlessNoColor) {
     EXPECT_THAT(no_color.out, testing::Not(HasSubstr("36m")));
     EXPECT_THAT(no_color.out, testing::Not(HasSubstr("90m")));
 
-    // A terminal that tells no width: COLUMNS, else 80.
-    for (const auto& [columns, widest_expected] : {std::pair{"COLUMNS=40", 40u}, {"COLUMNS=0", 80u}}) {
+    // A terminal that tells no width is 80 columns wide, whatever COLUMNS says.
+    for (const auto& [columns, widest_expected] : {std::pair{"COLUMNS=40", 80u}, {"COLUMNS=0", 80u}}) {
         const Outcome o = run_on_terminal({"talo"}, 0, {columns});
         std::size_t at = 0, widest_line = 0;
         const std::string plain = visible_text(o.out);
