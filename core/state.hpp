@@ -10,6 +10,7 @@
 
 #include "core/analyser.hpp"
 #include "core/analysis.hpp"
+#include "core/commonness.hpp"
 #include "core/dictionary.hpp"
 #include "core/direction.hpp"
 #include "core/english.hpp"
@@ -90,8 +91,13 @@ struct AppState {
     // `selected_inflection`), and the entry marks the meanings carrying it.
     Direction direction = Direction::FinnishToEnglish;
     EnglishIndex english;  // has no keys until the program loads it
+    Commonness commonness;  // the empty model until the program loads it
     std::vector<Translation> translations;
     std::vector<std::size_t> current_marked;
+    // The key that leads `matches` because the query is a form or spelling
+    // of it ("file" for "files"); empty when the query leads as itself.
+    std::string english_found_as;
+    std::uint64_t english_found_by = 0;  // its link's flags (format/englishkey)
     // A text read beside the dictionary (`--read`): it takes the lists' place.
     std::optional<Reader> reader;
     // While set, a change of the query waits to be searched until `settle`
@@ -110,6 +116,8 @@ void set_focus(AppState& state, Focus focus);
 void clear_current(AppState& state);
 // The state's analyser as a function.
 AnalyseWord analyse_with(const AppState& state);
+// How common a Finnish headword is, by the state's commonness model.
+WordWeight weight_with(const AppState& state);
 // From English: the ranked translations of the selected key, the first selected.
 void update_translations(AppState& state);
 // Rows of the lower list: inflections, or from English the translations.

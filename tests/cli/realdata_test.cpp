@@ -29,8 +29,10 @@ struct RealImages {
     std::vector<std::uint8_t> mor_vfst = read(ORVELLO_MORPHOLOGY_IMAGE);
     std::vector<std::uint8_t> english_fst = read(ORVELLO_IMAGE_DIR "/english.fst");
     std::vector<std::uint8_t> english_multi = read(ORVELLO_IMAGE_DIR "/english-multi.bin");
+    std::vector<std::uint8_t> commonness = read(ORVELLO_IMAGE_DIR "/commonness.bin");
     Images images() const {
-        return {glosses_fst, glosses_bin, inflections_fst, inflections_multi, mor_vfst, english_fst, english_multi};
+        return {glosses_fst, glosses_bin,  inflections_fst, inflections_multi,
+                mor_vfst,    english_fst, english_multi,   commonness};
     }
 };
 

@@ -63,7 +63,7 @@ inline const EnglishImages& empty_english() {
 inline Images images_of(const fixture::Images& i, const EnglishImages* english = nullptr) {
     if (!english) english = &empty_english();
     return {i.glosses_fst,       i.glosses_bin,  i.inflections_fst, i.inflections_multi,
-            empty_morphology(), english->fst, english->multi};
+            empty_morphology(), english->fst, english->multi,    Bytes{}};
 }
 
 inline Outcome run(const Images& images, std::vector<std::string> args, std::string input = {},
