@@ -74,9 +74,12 @@ double kind_share(const Commonness& model, const WordAnalysis& analysis) {
 }
 
 double analysis_weight(const Commonness& model, const WordAnalysis& analysis) {
-    double base = base_weight(model, analysis.base);
+    const double scale = model.image.scale;
+    const auto evidence = base_evidence(model.image, analysis.base);
+    const double median = class_median(model.image, static_cast<std::uint8_t>(analysis.word_class)) / scale;
+    double base = evidence.value_or(0) / scale + median + kBasePrior;
     // An unseen compound is as common as its rarest part, at most.
-    if (base <= kBasePrior && is_compound(analysis)) {
+    if (!evidence && is_compound(analysis)) {
         double rarest = -1;
         for (const std::string& part : analysis.parts) {
             const double w = base_weight(model, part);

@@ -43,7 +43,9 @@ double base_weight(const Commonness& model, std::string_view base);
 // The share of this kind among the readings of its word class, smoothed: in (0, 1).
 double kind_share(const Commonness& model, const ReadingKindKey& kind);
 double kind_share(const Commonness& model, const WordAnalysis& analysis);
-// base_weight × kind_share: expected occurrences of this reading. A compound
+// The reading's expected occurrences: how common its base word is (without
+// the one ambiguous form that gave it most, for that form may be this one,
+// plus what a typical word of its class has) times kind_share. A compound
 // the model never saw as a whole is weighed by its parts.
 double analysis_weight(const Commonness& model, const WordAnalysis& analysis);
 // Each analysis's share of the word's occurrences; they sum to 1 (all 0 for none).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <thread>
 #include <unordered_map>
 
@@ -10,21 +11,13 @@
 #include "core/commonness.hpp"
 #include "core/reading.hpp"
 #include "format/meaningline.hpp"
+#include "format/runningtext.hpp"
 #include "format/utf8.hpp"
 #include "format/write/commonnesswriter.hpp"
 
 namespace orvello {
 
 namespace {
-
-// Letters of the Latin scripts Finnish text is written in.
-bool is_letter(char32_t c) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
-    if (c >= 0xC0 && c <= 0x24F) return c != 0xD7 && c != 0xF7;
-    return false;
-}
-
-bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 // One word's distinct readings, as indices into the base and kind tables.
 struct TypeReadings {
@@ -36,6 +29,7 @@ struct Tables {
     std::vector<std::string> bases;
     std::vector<ReadingKindKey> kinds;
     std::vector<TypeReadings> types;
+    std::vector<std::vector<std::uint32_t>> class_bases;  // the base words read in each word class
 };
 
 std::vector<std::vector<WordAnalysis>> analyse_all(const Analyser& analyser, const std::vector<std::string>& words,
@@ -73,8 +67,16 @@ Tables tabulate(const WordCounts& words, const std::vector<std::vector<WordAnaly
         ++i;
         if (!type.readings.empty()) t.types.push_back(std::move(type));
     }
+    std::set<std::pair<std::uint32_t, std::uint8_t>> base_classes;
+    for (const TypeReadings& type : t.types)
+        for (const auto& [b, k] : type.readings) base_classes.emplace(b, t.kinds[k][0]);
+    t.class_bases.assign(kCommonnessClasses, {});
+    for (const auto& [b, c] : base_classes) t.class_bases[c].push_back(b);
     return t;
 }
+
+// A class is used mostly in one form when one kind has this share of it.
+constexpr double kOneFormShare = 0.6;
 
 // Occurrences of each base word, kind and word class, as far as estimated.
 struct Estimate {
@@ -94,16 +96,45 @@ Estimate from_unambiguous(const Tables& t) {
     return e;
 }
 
+// What a base word of a class is worth when nothing but the word form in
+// question speaks for it. Most words of a class that inflects are rare, so
+// it is the median word's occurrences; a class whose words are mostly used
+// in one form (adverbs, conjunctions, adpositions) has few words, each of
+// them the whole of its one form: there it is the mean.
+std::vector<double> class_priors(const Tables& t, const Estimate& e) {
+    std::vector<double> priors(kCommonnessClasses, 0), top_kind(kCommonnessClasses, 0), counts;
+    for (std::size_t k = 0; k < t.kinds.size(); ++k)
+        top_kind[t.kinds[k][0]] = std::max(top_kind[t.kinds[k][0]], e.kind[k]);
+    for (std::size_t c = 0; c < kCommonnessClasses; ++c) {
+        if (t.class_bases[c].empty() || e.class_total[c] <= 0) continue;
+        if (top_kind[c] >= kOneFormShare * e.class_total[c]) {
+            priors[c] = e.class_total[c] / static_cast<double>(t.class_bases[c].size());
+            continue;
+        }
+        counts.clear();
+        for (std::uint32_t b : t.class_bases[c]) counts.push_back(e.base[b]);
+        const auto middle = counts.begin() + static_cast<std::ptrdiff_t>(counts.size() / 2);
+        std::nth_element(counts.begin(), middle, counts.end());
+        priors[c] = *middle;
+    }
+    return priors;
+}
+
 // One round: every word's occurrences shared among its readings by the
 // current estimate, left out of it: a base word seen only in this one
 // ambiguous word would otherwise draw all of it to itself ("voi" the
-// interjection, whose only form it is, over voida). Returns the largest
-// change of any reading's share.
+// interjection, whose only form it is, over voida). What is left out is
+// replaced by the median occurrences of a base word of the reading's class,
+// so a word whose one form this is (an adposition, an adverb) is weighed as a
+// typical word of its class: "ilman" as an adposition, not the genitive of
+// ilma, "voi" as voida, interjections being few. Returns the largest change
+// of any reading's share.
 double reestimate(const Tables& t, Estimate& e, std::vector<std::vector<double>>& shares) {
     Estimate next{std::vector<double>(t.bases.size()), std::vector<double>(t.kinds.size()),
                   std::vector<double>(kCommonnessClasses)};
     double change = 0;
     std::vector<double> w;
+    const std::vector<double> class_prior = class_priors(t, e);
     for (std::size_t i = 0; i < t.types.size(); ++i) {
         const TypeReadings& type = t.types[i];
         const double count = static_cast<double>(type.count);
@@ -121,8 +152,8 @@ double reestimate(const Tables& t, Estimate& e, std::vector<std::vector<double>>
                 if (type.readings[q].second == k) own_kind += n;
                 if (t.kinds[type.readings[q].second][0] == c) own_class += n;
             }
-            w[r] = reading_weight(std::max(0.0, e.base[b] - own_base), std::max(0.0, e.kind[k] - own_kind),
-                                  std::max(0.0, e.class_total[c] - own_class));
+            w[r] = reading_weight(std::max(0.0, e.base[b] - own_base) + class_prior[c],
+                                  std::max(0.0, e.kind[k] - own_kind), std::max(0.0, e.class_total[c] - own_class));
             sum += w[r];
         }
         for (std::size_t r = 0; r < w.size(); ++r) {
@@ -146,31 +177,16 @@ std::uint32_t scaled(double occurrences) {
 
 }  // namespace
 
-void count_words(std::string_view text, WordCounts& counts) {
-    if (!is_valid_utf8(text)) return;
-    // A candidate is a run of letters, digits and joiners; it is a word when
-    // it has no digit, and its joiners stand alone between letters.
-    std::size_t start = 0;
-    bool in_run = false, digit = false, bad_joiner = false, after_joiner = false;
-    const auto take = [&](std::size_t end) {
-        if (in_run && !digit && !bad_joiner && !after_joiner) ++counts[std::string(text.substr(start, end - start))];
-        in_run = digit = bad_joiner = after_joiner = false;
-    };
-    for (Utf8Char c : Utf8Chars(text)) {
-        const bool joiner = c.value == '-' || c.value == '\'' || c.value == 0x2019;
-        if (!is_letter(c.value) && !is_digit(c.value) && !(joiner && in_run)) {
-            take(c.offset);
-            continue;
-        }
-        if (!in_run) {
-            in_run = true;
-            start = c.offset;
-        }
-        if (joiner) bad_joiner = bad_joiner || after_joiner;
-        digit = digit || is_digit(c.value);
-        after_joiner = joiner;
-    }
-    take(text.size());
+void count_words(std::string_view text, WordCounts& counts, std::uint64_t weight) {
+    cut_words(text, [&](std::string_view word) {
+        auto it = counts.find(word);
+        if (it == counts.end()) it = counts.emplace(std::string(word), 0).first;
+        it->second += weight;
+    });
+}
+
+void count_catalogue_words(std::string_view mo, WordCounts& counts) {
+    for (std::string_view message : catalogue_messages(mo)) count_words(message, counts, kCatalogueWeight);
 }
 
 WordCounts source_word_counts(const GlossBuild& glosses, const DictParse& eng_fin) {
@@ -205,11 +221,31 @@ Result<CommonnessBuild> build_commonness(const Analyser& analyser, const WordCou
         if (out.iterations > 1 && out.last_change < 1e-3) break;
     }
 
+    // Each base word's largest share of one ambiguous word form: at run time
+    // the form asked about may be that one, whose own occurrences must not
+    // decide how it is read.
+    std::vector<double> largest(t.bases.size(), 0);
+    for (std::size_t i = 0; i < t.types.size(); ++i) {
+        const TypeReadings& type = t.types[i];
+        if (type.readings.size() < 2) continue;
+        for (std::size_t r = 0; r < type.readings.size(); ++r) {
+            const std::uint32_t b = type.readings[r].first;
+            double n = 0;
+            for (std::size_t q = 0; q < type.readings.size(); ++q)
+                if (type.readings[q].first == b) n += shares[i][q] * static_cast<double>(type.count);
+            largest[b] = std::max(largest[b], n);
+        }
+    }
     CommonnessCounts counts;
     counts.scale = kCommonnessScale;
     counts.tokens = static_cast<std::uint64_t>(out.analysed) * kCommonnessScale;
+    const std::vector<double> medians = class_priors(t, e);
+    for (std::size_t c = 0; c < kCommonnessClasses; ++c) counts.class_medians[c] = scaled(medians[c]);
+    // A base word seen less than once in all is left out: the model's prior
+    // weighs it as well, and the image stays small.
     for (std::size_t b = 0; b < t.bases.size(); ++b)
-        if (const std::uint32_t s = scaled(e.base[b])) counts.bases.emplace(t.bases[b], s);
+        if (const std::uint32_t s = scaled(e.base[b]); s >= kCommonnessScale)
+            counts.bases.emplace(t.bases[b], BaseScores{s, std::min(s, scaled(std::max(0.0, e.base[b] - largest[b])))});
     for (std::size_t k = 0; k < t.kinds.size(); ++k)
         if (const std::uint32_t s = scaled(e.kind[k])) counts.kinds.emplace(t.kinds[k], s);
     out.bases = counts.bases.size();
@@ -258,7 +294,8 @@ std::vector<std::string> commonness_report(const CommonnessBuild& build, const A
         const std::vector<double> shares = analysis_shares(*model, analyses);
         lines.push_back(fmt::format("  {}", word));
         for (std::size_t i = 0; i < analyses.size(); ++i)
-            lines.push_back(fmt::format("    {:5.1f} %  {}", 100 * shares[i], describe(analyses[i], word).text));
+            lines.push_back(fmt::format("    {:5.1f} %  {} ({})", 100 * shares[i], describe(analyses[i], word).text,
+                                        reading_word(analyses[i].word_class)));
     }
     return lines;
 }

@@ -20,11 +20,27 @@
 namespace orvello {
 
 // Occurrences of each word (as written) in some text.
-using WordCounts = std::map<std::string, std::uint64_t>;
+using WordCounts = std::map<std::string, std::uint64_t, std::less<>>;
 
-// Adds the words of `text`: runs of letters, with single hyphens or
-// apostrophes inside them; words with digits are left out.
-void count_words(std::string_view text, WordCounts& counts);
+// Adds the words of `text`, as format/runningtext.hpp cuts them, each
+// `weight` times.
+void count_words(std::string_view text, WordCounts& counts, std::uint64_t weight = 1);
+// A catalogue's words count this many times. The catalogues hold a seventh
+// as many words as the dictionaries, whose definitions are in a register
+// of their own (infinitives, participles, no imperatives, few persons);
+// the messages are nearer to what a reader looks words up in, so they
+// weigh more than the definitions (chosen on the judged table of tests/commonness).
+inline constexpr std::uint64_t kCatalogueWeight = 20;
+// Adds the words of a message catalogue's translations, kCatalogueWeight times each.
+void count_catalogue_words(std::string_view mo, WordCounts& counts);
+
+// The Finnish message catalogues whose words join the model's text, from
+// packages scripts/install-deps.sh installs: their register (commands,
+// imperatives, first persons, adverbs of manner) is what definitions lack.
+inline constexpr const char* kCommonnessCatalogues[] = {
+    "coreutils", "libc", "gettext-tools", "gettext-runtime", "bash", "tar", "diffutils", "findutils", "make",
+    "grep", "sed", "apt", "libapt-pkg6.0", "binutils", "bfd", "ld", "gprof", "gas", "gold", "opcodes",
+};
 
 // The Finnish text of the sources: fin-eng's Finnish definitions (as the
 // glosses hold them) and the Finnish translations of eng-fin.

@@ -65,6 +65,7 @@ struct Options {
     Source sense_counts{"--wordnet-counts", "/usr/share/wordnet/cntlist.rev", "wordnet-base"};
     Source american{"--american-words", "/usr/share/dict/american-english", "wamerican"};
     Source british{"--british-words", "/usr/share/dict/british-english", "wbritish"};
+    fs::path catalogues = "/usr/share/locale/fi/LC_MESSAGES";  // Finnish message catalogues, for the model
     unsigned threads = 0;
     int zstd_level = 19;
 
@@ -76,7 +77,8 @@ struct Options {
 
 constexpr const char* kUsage =
     "usage: orvello-databuild images --out DIR [--fin-eng-index P] [--fin-eng-dict P]\n"
-    "         [--eng-fin-index P] [--eng-fin-dict P] [--mor-vfst P] [--threads N] [--zstd-level N]\n"
+    "         [--eng-fin-index P] [--eng-fin-dict P] [--mor-vfst P] [--catalogues DIR]\n"
+    "         [--threads N] [--zstd-level N]\n"
     "         [--wordnet-{noun,verb,adj,adv}-{exc,index} P] [--wordnet-counts P]\n"
     "         [--american-words P] [--british-words P]\n";
 
@@ -96,6 +98,8 @@ std::optional<Options> parse_options(std::span<char*> args) {
         if (matched) continue;
         if (arg == "--out") {
             o.out = value;
+        } else if (arg == "--catalogues") {
+            o.catalogues = value;
         } else if (arg == "--threads" || arg == "--zstd-level") {
             int n = 0;
             auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
@@ -185,17 +189,42 @@ struct CommonnessOutcome {
 
 // The model reads the same transducer through the program's own analyser, so
 // the readings it weighs are exactly those the program will order.
-CommonnessOutcome build_commonness_model(const fs::path& mor_vfst, const GlossBuild& glosses,
-                                         const DictParse& eng_fin, unsigned threads) {
+// The catalogues that are not installed are left out; report.txt lists those
+// read, with their packages.
+CommonnessOutcome build_commonness_model(const fs::path& mor_vfst, const fs::path& catalogues,
+                                         const GlossBuild& glosses, const DictParse& eng_fin, unsigned threads) {
     const auto t0 = std::chrono::steady_clock::now();
     auto bytes = read_whole_file(mor_vfst);
     if (!bytes) return {fail(bytes.error()), {}};
     auto analyser = load_analyser(as_bytes(*bytes));
     if (!analyser) return {fail(with_context("the analyser over " + mor_vfst.string(), analyser.error())), {}};
-    auto built = build_commonness(*analyser, source_word_counts(glosses, eng_fin), threads);
+    WordCounts words = source_word_counts(glosses, eng_fin);
+    std::uint64_t dictionary_tokens = 0;
+    for (const auto& [word, n] : words) dictionary_tokens += n;
+    std::vector<fs::path> read;
+    for (const char* name : kCommonnessCatalogues) {
+        const fs::path path = catalogues / (std::string(name) + ".mo");
+        std::error_code ec;
+        if (catalogues.empty() || !fs::is_regular_file(path, ec)) continue;
+        auto mo = read_whole_file(path);
+        if (!mo) return {fail(mo.error()), {}};
+        count_catalogue_words(*mo, words);
+        read.push_back(path);
+    }
+    auto built = build_commonness(*analyser, words, threads);
     if (!built) return {fail(built.error()), {}};
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::vector<std::string> report = commonness_report(*built, *analyser, seconds);
+    std::vector<std::string> report = {
+        fmt::format("text: the dictionaries' Finnish {} words, message catalogues {} words (counted {} times each)",
+                    dictionary_tokens, (built->tokens - dictionary_tokens) / kCatalogueWeight, kCatalogueWeight)};
+    std::string files;
+    for (const fs::path& path : read) files += (files.empty() ? "" : " ") + path.stem().string();
+    report.push_back(fmt::format("catalogues read from {}: {}", catalogues.string(), files.empty() ? "none" : files));
+    std::string packages;
+    for (const SourcePackage& p : source_packages(read))
+        packages += fmt::format("{}{} {}", packages.empty() ? "" : ", ", p.package, p.version);
+    if (!packages.empty()) report.push_back("their packages: " + packages);
+    for (std::string& line : commonness_report(*built, *analyser, seconds)) report.push_back(std::move(line));
     return {std::move(built), std::move(report)};
 }
 
@@ -232,7 +261,7 @@ Result<std::string> build_into(Options& o, const fs::path& dir) {
                 std::chrono::duration<double>(t1 - t0).count()};
     });
     auto commonness = std::async(std::launch::async, [&] {
-        return build_commonness_model(o.mor_vfst.path, glosses, *eng_fin, std::max(1u, threads / 2));
+        return build_commonness_model(o.mor_vfst.path, o.catalogues, glosses, *eng_fin, std::max(1u, threads / 2));
     });
 
     std::vector<HeadwordInfo> headwords;

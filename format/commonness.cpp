@@ -24,6 +24,7 @@ Result<CommonnessImage> open_commonness(Bytes file) {
     image.scale = std::max<std::uint32_t>(1, *read_u32(file, 20));
     image.tokens = *read_u64(file, 24);
     image.class_totals = file.subspan(32, 4 * kCommonnessClasses);
+    image.class_medians = file.subspan(32 + 4 * kCommonnessClasses, 4 * kCommonnessClasses);
     std::size_t at = kCommonnessHeaderSize;
     image.bases = file.subspan(at, bases * kCommonnessBaseRecord);
     at += image.bases.size();
@@ -37,24 +38,41 @@ std::optional<BaseRecord> base_record(const CommonnessImage& image, std::uint32_
     if (i >= image.base_count) return std::nullopt;
     const auto start = read_u32(image.bases, std::size_t{i} * kCommonnessBaseRecord);
     const auto score = read_u32(image.bases, std::size_t{i} * kCommonnessBaseRecord + 4);
+    const auto evidence = read_u32(image.bases, std::size_t{i} * kCommonnessBaseRecord + 8);
     std::optional<std::uint32_t> end = static_cast<std::uint32_t>(image.pool.size());
     if (i + 1 < image.base_count) end = read_u32(image.bases, std::size_t{i + 1} * kCommonnessBaseRecord);
-    if (!start || !score || !end || *start > *end || *end > image.pool.size()) return std::nullopt;
-    return BaseRecord{as_chars(image.pool.subspan(*start, *end - *start)), *score};
+    if (!start || !score || !evidence || !end || *start > *end || *end > image.pool.size()) return std::nullopt;
+    return BaseRecord{as_chars(image.pool.subspan(*start, *end - *start)), *score, *evidence};
 }
 
-std::optional<std::uint32_t> base_score(const CommonnessImage& image, std::string_view base) {
+namespace {
+
+std::optional<BaseRecord> find_base(const CommonnessImage& image, std::string_view base) {
     std::uint32_t lo = 0, hi = image.base_count;
     while (lo < hi) {
         const std::uint32_t mid = lo + (hi - lo) / 2;
         const auto record = base_record(image, mid);
         if (!record) return std::nullopt;
         const int order = record->base.compare(base);
-        if (order == 0) return record->score;
+        if (order == 0) return record;
         if (order < 0) lo = mid + 1;
         else hi = mid;
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> base_score(const CommonnessImage& image, std::string_view base) {
+    const auto record = find_base(image, base);
+    if (!record) return std::nullopt;
+    return record->score;
+}
+
+std::optional<std::uint32_t> base_evidence(const CommonnessImage& image, std::string_view base) {
+    const auto record = find_base(image, base);
+    if (!record) return std::nullopt;
+    return record->evidence;
 }
 
 std::optional<std::uint32_t> kind_score(const CommonnessImage& image, const ReadingKindKey& kind) {
@@ -72,6 +90,10 @@ std::optional<std::uint32_t> kind_score(const CommonnessImage& image, const Read
 
 std::uint32_t class_total(const CommonnessImage& image, std::uint8_t word_class) {
     return read_u32(image.class_totals, std::size_t{word_class} * 4).value_or(0);
+}
+
+std::uint32_t class_median(const CommonnessImage& image, std::uint8_t word_class) {
+    return read_u32(image.class_medians, std::size_t{word_class} * 4).value_or(0);
 }
 
 }  // namespace orvello

@@ -34,10 +34,12 @@ Result<std::vector<std::uint8_t>> encode_commonness(const CommonnessCounts& coun
     put_le(out, counts.scale, 4);
     put_le(out, counts.tokens, 8);
     for (std::uint64_t total : totals) put_le(out, total, 4);
+    for (std::uint32_t median : counts.class_medians) put_le(out, median, 4);
     std::uint64_t offset = 0;
-    for (const auto& [base, score] : counts.bases) {
+    for (const auto& [base, scores] : counts.bases) {
         put_le(out, offset, 4);
-        put_le(out, score, 4);
+        put_le(out, scores.score, 4);
+        put_le(out, scores.evidence, 4);
         offset += base.size();
     }
     for (const auto& [kind, score] : counts.kinds) {

@@ -1,6 +1,7 @@
 #pragma once
 // Encoder of commonness.bin (layout in format/commonness.hpp).
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -11,9 +12,15 @@
 
 namespace orvello {
 
+struct BaseScores {
+    std::uint32_t score = 0;
+    std::uint32_t evidence = 0;  // at most `score`
+};
+
 struct CommonnessCounts {
-    std::map<std::string, std::uint32_t> bases;     // score per base word
+    std::map<std::string, BaseScores> bases;
     std::map<ReadingKindKey, std::uint32_t> kinds;  // score per kind; a kind's class is its first byte
+    std::array<std::uint32_t, kCommonnessClasses> class_medians{};
     std::uint32_t scale = 1;
     std::uint64_t tokens = 0;
 };

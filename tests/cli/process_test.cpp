@@ -142,14 +142,9 @@ std::string visible_text(const std::string& styled) {
     return visible;
 }
 
-TEST(Process, OnATerminalWrappedToItsWidthAndStyledUnlessNoColor) {
-    const Outcome styled = run_on_terminal({"talo"}, 50);
-    EXPECT_EQ(styled.status, 0);
-    EXPECT_THAT(styled.out, StartsWith("\x1b[1;36mtalo\x1b[0m\n"));
-    EXPECT_THAT(styled.out, HasSubstr("\x1b[4m"));  // links
-    EXPECT_THAT(styled.out, HasSubstr("\x1b[2;90m"));  // depth two: dimmed grey
-    // No line is wider than the terminal once the escapes are taken out.
-    const std::string visible = visible_text(styled.out);
+// The widest line of styled output and the number of lines, as they show.
+std::pair<std::size_t, std::size_t> widest_and_lines(const std::string& styled) {
+    const std::string visible = visible_text(styled);
     std::size_t at = 0, widest = 0, lines = 0;
     while (at < visible.size()) {
         const std::size_t end = visible.find('\n', at);
@@ -157,6 +152,17 @@ TEST(Process, OnATerminalWrappedToItsWidthAndStyledUnlessNoColor) {
         ++lines;
         at = end + 1;
     }
+    return {widest, lines};
+}
+
+TEST(Process, OnATerminalWrappedToItsWidthAndStyledUnlessNoColor) {
+    const Outcome styled = run_on_terminal({"laskea"}, 50);
+    EXPECT_EQ(styled.status, 0);
+    EXPECT_THAT(styled.out, StartsWith("\x1b[1;36mlaskea\x1b[0m\n"));
+    EXPECT_THAT(styled.out, HasSubstr("\x1b[4m"));  // links
+    EXPECT_THAT(styled.out, HasSubstr("\x1b[2;90m"));  // depth two: dimmed grey
+    // No line is wider than the terminal once the escapes are taken out.
+    const auto [widest, lines] = widest_and_lines(styled.out);
     EXPECT_LE(widest, 50u);
     EXPECT_GT(lines, run_piped({"talo"}).out.size() / 200);
 
@@ -167,21 +173,14 @@ TEST(Process, OnATerminalWrappedToItsWidthAndStyledUnlessNoColor) {
     EXPECT_THAT(no_color.out, testing::Not(HasSubstr("90m")));
 
     // A terminal that tells no width is 80 columns wide, whatever COLUMNS says.
-    for (const auto& [columns, widest_expected] : {std::pair{"COLUMNS=40", 80u}, {"COLUMNS=0", 80u}}) {
-        const Outcome o = run_on_terminal({"talo"}, 0, {columns});
-        std::size_t at = 0, widest_line = 0;
-        const std::string plain = visible_text(o.out);
-        while (at < plain.size()) {
-            const std::size_t end = plain.find('\n', at);
-            widest_line = std::max(widest_line, orvello::scalar_count(plain.substr(at, end - at)));
-            at = end + 1;
-        }
-        EXPECT_LE(widest_line, widest_expected) << columns;
-        EXPECT_GT(widest_line, widest_expected - 10) << columns;
+    for (const char* columns : {"COLUMNS=40", "COLUMNS=0"}) {
+        const auto [widest_line, count] = widest_and_lines(run_on_terminal({"laskea"}, 0, {columns}).out);
+        EXPECT_LE(widest_line, 80u) << columns;
+        EXPECT_GT(widest_line, 70u) << columns;
     }
 
     // Set but empty is as good as unset.
-    const Outcome empty = run_on_terminal({"talo"}, 50, {"NO_COLOR="});
+    const Outcome empty = run_on_terminal({"laskea"}, 50, {"NO_COLOR="});
     EXPECT_EQ(empty.out, styled.out);
 }
 

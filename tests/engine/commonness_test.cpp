@@ -33,19 +33,32 @@ const WordAnalysis kuin_conj = reading("kuin", WordClass::Conjunction);
 const WordAnalysis maa_noun = reading("maa", WordClass::Noun, Case::Nominative, Number::Singular);
 const WordAnalysis maa_name = reading("Maa", WordClass::PlaceName, Case::Nominative, Number::Singular);
 const WordAnalysis kuusi_num = reading("kuusi", WordClass::Numeral, Case::Nominative, Number::Singular);
+const WordAnalysis voi_intj = reading("voi", WordClass::Interjection);
+const WordAnalysis voida_present = [] {
+    WordAnalysis a = reading("voida", WordClass::Verb, Case::None, Number::Singular);
+    a.person = Person::Third;
+    a.tense = Tense::Present;
+    a.mood = Mood::Indicative;
+    return a;
+}();
 
 class CommonnessFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         CommonnessCounts counts;
         counts.scale = 10;
-        counts.bases = {{"Maa", 9000}, {"kuin", 20000}, {"kuu", 3000}, {"kuusi", 500}, {"maa", 400},
-                        {"nalle", 90000}, {"suu", 90000}, {"suunta", 50}};
+        // Evidence below the score: the base word's count less its largest share of one ambiguous form.
+        counts.bases = {{"Maa", {9000, 9000}},     {"kuin", {20000, 20000}}, {"kuu", {3000, 3000}},
+                        {"kuusi", {500, 500}},     {"maa", {400, 400}},      {"nalle", {90000, 90000}},
+                        {"suu", {90000, 90000}},   {"suunta", {50, 50}},     {"voi", {900, 10}},
+                        {"voida", {1000, 800}}};
         counts.kinds = {{kind_of(kuu_instructive), 2},
                         {kind_of(maa_noun), 5000},
                         {kind_of(kuin_conj), 4000},
                         {kind_of(maa_name), 300},
-                        {kind_of(kuusi_num), 100}};
+                        {kind_of(kuusi_num), 100},
+                        {kind_of(voi_intj), 50},
+                        {kind_of(voida_present), 300}};
         counts.tokens = 10000;
         auto encoded = encode_commonness(counts);
         ASSERT_TRUE(encoded) << encoded.error().message;
@@ -82,7 +95,8 @@ TEST_F(CommonnessFixture, ImageIsReadInPlace) {
     EXPECT_DOUBLE_EQ(base_weight(model, "kuin"), 2000.5);
     EXPECT_DOUBLE_EQ(base_weight(model, "tuntematon"), 0.5);
     EXPECT_EQ(base_record(model.image, 0)->base, "Maa");  // byte order: capitals first
-    EXPECT_FALSE(base_record(model.image, 8));
+    EXPECT_EQ(base_evidence(model.image, "voi"), 10u);
+    EXPECT_FALSE(base_record(model.image, 10));
 }
 
 TEST_F(CommonnessFixture, DamagedImagesAreRefused) {
@@ -114,6 +128,8 @@ TEST_F(CommonnessFixture, LikelyReadingsComeFirst) {
         // A name never leads for a word written in lower case, however common.
         {{maa_name, maa_noun}, "maa", {"maa", "Maa"}},
         {{maa_noun, maa_name}, "Maa", {"Maa", "maa"}},
+        // A word counted mostly from this one ambiguous form is weighed without it.
+        {{voi_intj, voida_present}, "voi", {"voida", "voi"}},
         // A split into common parts loses to a word that is no compound.
         {{compound("suunalle", {"suu", "nalle"}, Case::Allative),
           reading("suunta", WordClass::Noun, Case::Allative, Number::Singular)},

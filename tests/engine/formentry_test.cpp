@@ -87,6 +87,8 @@ TEST(FormEntry, IndexBasesNoAnalysisNamesAndHeadwordsReadAsThemselves) {
         bool is_headword;
         std::vector<PosSection> sections;
     };
+    WordAnalysis compound = analysis("pakettiluettelo", WordClass::Noun, Case::Nominative, Number::Singular);
+    compound.parts = {"paketti", "luettelo"};
     const std::vector<Row> cases = {
         // without analyses the form index still says whose form it is
         {"taloja", {}, {"talo", "talot"}, false, {{"", {"form of talo", "form of talot"}}}},
@@ -101,9 +103,10 @@ TEST(FormEntry, IndexBasesNoAnalysisNamesAndHeadwordsReadAsThemselves) {
          {"suomalainen"}, false, {{"noun/adj", {"nominative plural of suomalainen"}}}},
         {"kanssani", {analysis("kanssa", WordClass::Adposition, Case::None, Number::None)}, {"kanssa"}, false,
          {{"postp", {"form of kanssa"}}}},
-        // a word not listed reads as itself
-        {"pakettiluettelo", {analysis("pakettiluettelo", WordClass::Noun, Case::Nominative, Number::Singular)}, {},
-         false, {{"noun", {"nominative singular of pakettiluettelo"}}}},
+        // a word not listed that reads only as itself says nothing; a compound names its parts
+        {"parhaiten", {analysis("parhaiten", WordClass::Adverb, Case::None, Number::None)}, {}, false, {}},
+        {"pakettiluettelo", {compound}, {}, false,
+         {{"noun", {"nominative singular of pakettiluettelo, a compound of paketti + luettelo"}}}},
     };
     for (const Row& c : cases)
         EXPECT_EQ(build_form_entry(c.form, c.analyses, {}, c.bases, c.is_headword).entry.sections, c.sections)
@@ -193,7 +196,8 @@ TEST_F(FindQuery, AFormEntryLinksAndExpandsOnlyItsBaseWordAndParts) {
     ASSERT_EQ(shown.content.expansions.size(), 1u);
     std::vector<std::string> expanded;
     for (const Expansion& e : shown.content.expansions[0]) expanded.push_back(e.phrase);
-    EXPECT_EQ(expanded, (Words{"paketti", "luettelo"}));
+    // the head first: a compound means what its last part means
+    EXPECT_EQ(expanded, (Words{"luettelo", "paketti"}));
 }
 
 // The reader asked about the form: its base word is expanded even when it is
