@@ -29,6 +29,8 @@ std::vector<TitlePiece> search_title_pieces(const AppState& state) {
     // The direction label first, where a click on it switches (core/layout).
     pieces.push_back({{std::string(direction_label(state.direction))}, 9});
     if (state.other_case) pieces.push_back({{"found as " + state.searched, "as " + state.searched}, 5});
+    if (state.direction == Direction::EnglishToFinnish && !state.english_found_as.empty())
+        pieces.push_back({{"found as " + state.english_found_as, "as " + state.english_found_as}, 5});
     if (state.no_results) pieces.push_back({{"nothing found", "none found"}, 4});
     pieces.push_back({{"orvello", "orv", ""}, 2});
     pieces.push_back({{count_text(words) + " words", ""}, 1});

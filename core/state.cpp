@@ -256,9 +256,13 @@ void refresh(AppState& state) {
     }
     state.refresh_waiting = false;
     state.translations.clear();
+    state.english_found_as.clear();
     if (from_english(state)) {
         take_results(state, QueryResults{});
-        if (!state.query.empty()) state.matches = english_matches(state.english, state.query, list_limit);
+        EnglishMatches rows = english_rows(state.english, state.query, list_limit);
+        state.matches = std::move(rows.keys);
+        state.english_found_as = std::move(rows.found_as);
+        state.english_found_by = rows.found_by;
     } else {
         take_results(state, find_query(state.dictionary, state.morphology, state.commonness, analyse_with(state), state.query));
     }
@@ -306,7 +310,8 @@ void update_entry(AppState& state) {
     if (changed) state.entry_scroll = 0;
     state.current_marked.clear();
     if (from_english(state) && state.current_entry && state.selected_match < state.matches.size())
-        state.current_marked = meanings_with(*state.current_entry, state.matches[state.selected_match]);
+        state.current_marked = meanings_with(
+            *state.current_entry, english_spellings(state.english, state.matches[state.selected_match]));
 }
 
 void set_focus(AppState& state, Focus focus) {
@@ -325,8 +330,10 @@ void update_translations(AppState& state) {
     state.selected_inflection = 0;
     state.translations.clear();
     if (state.selected_match >= state.matches.size()) return;
+    const std::string& key = state.matches[state.selected_match];
+    const std::uint64_t parts_of_speech = key == state.english_found_as ? state.english_found_by : 0;
     state.translations =
-        translations_of(state.english, state.dictionary, state.morphology, state.matches[state.selected_match]);
+        translations_of(state.english, state.dictionary, state.morphology, key, weight_with(state), parts_of_speech);
 }
 
 void clear_current(AppState& state) {
@@ -336,6 +343,10 @@ void clear_current(AppState& state) {
     state.current_entry.reset();
     state.current_expansions.clear();
     state.current_links.clear();
+}
+
+WordWeight weight_with(const AppState& state) {
+    return [&model = state.commonness](std::string_view headword) { return base_weight(model, headword); };
 }
 
 AnalyseWord analyse_with(const AppState& state) {

@@ -94,6 +94,10 @@ struct AppState {
     Commonness commonness;  // the empty model until the program loads it
     std::vector<Translation> translations;
     std::vector<std::size_t> current_marked;
+    // The key that leads `matches` because the query is a form or spelling
+    // of it ("file" for "files"); empty when the query leads as itself.
+    std::string english_found_as;
+    std::uint64_t english_found_by = 0;  // its link's flags (format/englishkey)
     // A text read beside the dictionary (`--read`): it takes the lists' place.
     std::optional<Reader> reader;
     // While set, a change of the query waits to be searched until `settle`
@@ -112,6 +116,8 @@ void set_focus(AppState& state, Focus focus);
 void clear_current(AppState& state);
 // The state's analyser as a function.
 AnalyseWord analyse_with(const AppState& state);
+// How common a Finnish headword is, by the state's commonness model.
+WordWeight weight_with(const AppState& state);
 // From English: the ranked translations of the selected key, the first selected.
 void update_translations(AppState& state);
 // Rows of the lower list: inflections, or from English the translations.

@@ -101,7 +101,9 @@ struct Inverted {
     std::string english;
     std::vector<std::string> glosses;
     std::vector<std::uint8_t> english_sections;  // from the eng-fin tags, which describe the English word
-    bool first = false;  // this Finnish word was the first translation of a sense of `english`
+    // Where this Finnish word first comes among all the translations of the
+    // English entry, counted across its senses: 0 is its first translation.
+    std::size_t position = SIZE_MAX;
 };
 
 struct Accum {
@@ -290,6 +292,7 @@ void add_eng_fin(const DictEntry& entry, Words& words, GlossBuild& build, VerbTe
     facts.headwords.insert(*english);
     InversionStats& inv = build.inversion;
     const bool sentence = gloss_pos_names()[*section] == "phrase" || gloss_pos_names()[*section] == "proverb";
+    std::size_t before = 0;  // translations of the entry's earlier senses
     for (const DictSense& sense : entry.senses) {
         std::vector<std::string> glosses;
         for (const std::string& raw : sense.definitions) {
@@ -319,17 +322,18 @@ void add_eng_fin(const DictEntry& entry, Words& words, GlossBuild& build, VerbTe
             auto& list = words[*finnish].inv;
             auto it = std::find_if(list.begin(), list.end(), [&](const Inverted& x) { return x.english == *english; });
             if (it == list.end()) {
-                list.push_back({*english, {}, {}, false});
+                list.push_back({*english, {}, {}});
                 it = std::prev(list.end());
                 ++inv.senses;
             }
             if (std::find(it->english_sections.begin(), it->english_sections.end(), *section) ==
                 it->english_sections.end())
                 it->english_sections.push_back(*section);
-            it->first = it->first || i == 0;
+            it->position = std::min(it->position, before + i);
             for (const std::string& g : glosses)
                 if (std::find(it->glosses.begin(), it->glosses.end(), g) == it->glosses.end()) it->glosses.push_back(g);
         }
+        before += items.size();
     }
 }
 
@@ -520,9 +524,12 @@ GlossBuild build_glosses(const DictParse& fin_eng, const DictParse& eng_fin, con
             }
             offered.push_back(&inv);
         }
-        // Senses whose English headword has this word as its first
-        // translation lead; the rest follow in eng-fin's order.
-        std::stable_partition(offered.begin(), offered.end(), [](const Inverted* i) { return i->first; });
+        // Senses whose English entry names this word earliest lead, and the
+        // cap keeps them: the headwords that give it as their first
+        // translation are the words it means, those that list it late merely
+        // mention it. Ties keep eng-fin's order.
+        std::stable_sort(offered.begin(), offered.end(),
+                         [](const Inverted* a, const Inverted* b) { return a->position < b->position; });
         if (offered.size() > kMaxInvertedSenses) {
             ++inv_stats.entries_cut;
             const std::string reason = "beyond 12 inverted senses in one entry";

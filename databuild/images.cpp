@@ -23,6 +23,7 @@
 #include "databuild/commands.hpp"
 #include "databuild/commonness.hpp"
 #include "databuild/dictzip.hpp"
+#include "databuild/englishforms.hpp"
 #include "databuild/englishindex.hpp"
 #include "databuild/freedict.hpp"
 #include "databuild/glossbuild.hpp"
@@ -52,17 +53,33 @@ struct Options {
     Source eng_fin_index{"--eng-fin-index", "/usr/share/dictd/freedict-eng-fin.index", "dict-freedict-eng-fin"};
     Source eng_fin_dict{"--eng-fin-dict", "/usr/share/dictd/freedict-eng-fin.dict.dz", "dict-freedict-eng-fin"};
     Source mor_vfst{"--mor-vfst", InflectionSources{}.mor_vfst, "voikko-fi"};
+    // English word forms and spellings (databuild/englishforms).
+    Source noun_exc{"--wordnet-noun-exc", "/usr/share/wordnet/noun.exc", "wordnet-base"};
+    Source verb_exc{"--wordnet-verb-exc", "/usr/share/wordnet/verb.exc", "wordnet-base"};
+    Source adj_exc{"--wordnet-adj-exc", "/usr/share/wordnet/adj.exc", "wordnet-base"};
+    Source adv_exc{"--wordnet-adv-exc", "/usr/share/wordnet/adv.exc", "wordnet-base"};
+    Source noun_index{"--wordnet-noun-index", "/usr/share/wordnet/index.noun", "wordnet-base"};
+    Source verb_index{"--wordnet-verb-index", "/usr/share/wordnet/index.verb", "wordnet-base"};
+    Source adj_index{"--wordnet-adj-index", "/usr/share/wordnet/index.adj", "wordnet-base"};
+    Source adv_index{"--wordnet-adv-index", "/usr/share/wordnet/index.adv", "wordnet-base"};
+    Source sense_counts{"--wordnet-counts", "/usr/share/wordnet/cntlist.rev", "wordnet-base"};
+    Source american{"--american-words", "/usr/share/dict/american-english", "wamerican"};
+    Source british{"--british-words", "/usr/share/dict/british-english", "wbritish"};
     fs::path catalogues = "/usr/share/locale/fi/LC_MESSAGES";  // Finnish message catalogues, for the model
     unsigned threads = 0;
     int zstd_level = 19;
 
-    std::vector<Source*> sources() { return {&fin_eng_index, &fin_eng_dict, &eng_fin_index, &eng_fin_dict, &mor_vfst}; }
+    std::vector<Source*> sources() {
+        return {&fin_eng_index, &fin_eng_dict, &eng_fin_index, &eng_fin_dict, &mor_vfst, &noun_exc, &verb_exc,
+                &adj_exc, &adv_exc, &noun_index, &verb_index, &adj_index, &adv_index, &sense_counts, &american, &british};
+    }
 };
 
 constexpr const char* kUsage =
     "usage: orvello-databuild images --out DIR [--fin-eng-index P] [--fin-eng-dict P]\n"
-    "         [--eng-fin-index P] [--eng-fin-dict P] [--mor-vfst P] [--catalogues DIR]\n"
-    "         [--threads N] [--zstd-level N]\n";
+    "         [--eng-fin-index P] [--eng-fin-dict P] [--mor-vfst P] [--threads N] [--zstd-level N]\n"
+    "         [--wordnet-{noun,verb,adj,adv}-{exc,index} P] [--wordnet-counts P]\n"
+    "         [--american-words P] [--british-words P] [--catalogues DIR]\n";
 
 std::optional<Options> parse_options(std::span<char*> args) {
     Options o;
@@ -117,6 +134,22 @@ Result<DictParse> read_source(const Source& index, const Source& dict) {
     auto parse = parse_freedict(*index_text, *dict_text);
     if (!parse) return fail(with_context(fmt::format("parsing {}", index.path.string()), parse.error()));
     return parse;
+}
+
+Result<EnglishFormSources> read_english_sources(const Options& o) {
+    EnglishFormSources s;
+    const std::pair<const Source*, std::string*> files[] = {
+        {&o.noun_exc, &s.noun_exc},     {&o.verb_exc, &s.verb_exc},     {&o.adj_exc, &s.adj_exc},
+        {&o.adv_exc, &s.adv_exc},       {&o.noun_index, &s.noun_index}, {&o.verb_index, &s.verb_index},
+        {&o.adj_index, &s.adj_index},   {&o.adv_index, &s.adv_index},   {&o.american, &s.american},
+        {&o.british, &s.british},       {&o.sense_counts, &s.sense_counts},
+    };
+    for (const auto& [source, text] : files) {
+        auto bytes = read_whole_file(source->path);
+        if (!bytes) return fail(bytes.error());
+        text->assign(bytes->begin(), bytes->end());
+    }
+    return s;
 }
 
 Result<std::uint64_t> fst_key_count(const fs::path& path) {
@@ -211,11 +244,20 @@ Result<std::string> build_into(Options& o, const fs::path& dir) {
     // The inflection half needs only the headword list, so the slow zstd pass
     // over the glosses runs beside it.
     auto encoding = std::async(std::launch::async, [&] { return encode_gloss_images(glosses, o.zstd_level); });
-    auto english = std::async(std::launch::async, [&] {
+    struct EnglishBuilt {
+        Result<EnglishImages> images;
+        double seconds = 0, forms_seconds = 0;  // the whole index; its word forms and spellings
+    };
+    auto english = std::async(std::launch::async, [&]() -> EnglishBuilt {
         const auto t0 = std::chrono::steady_clock::now();
-        auto built = build_english_index(glosses);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        return std::pair{std::move(built), seconds};
+        auto sources = read_english_sources(o);
+        if (!sources) return {fail(sources.error())};
+        EnglishWordData words = english_word_data(*sources);
+        const auto t1 = std::chrono::steady_clock::now();
+        auto built = build_english_index(glosses, std::move(words));
+        const auto t2 = std::chrono::steady_clock::now();
+        return {std::move(built), std::chrono::duration<double>(t2 - t0).count(),
+                std::chrono::duration<double>(t1 - t0).count()};
     });
     auto commonness = std::async(std::launch::async, [&] {
         return build_commonness_model(o.mor_vfst.path, o.catalogues, glosses, *eng_fin, std::max(1u, threads / 2));
@@ -236,7 +278,7 @@ Result<std::string> build_into(Options& o, const fs::path& dir) {
     if (!inflections) return fail(with_context("building the inflection images", inflections.error()));
     if (auto r = write_file(dir / "glosses.fst", images->fst); !r) return fail(r.error());
     if (auto r = write_file(dir / "glosses.bin", images->bin); !r) return fail(r.error());
-    auto [english_index, english_seconds] = english.get();
+    auto [english_index, english_seconds, forms_seconds] = english.get();
     if (!english_index) return fail(with_context("building the English index", english_index.error()));
     if (auto r = write_file(dir / "english.fst", english_index->fst); !r) return fail(r.error());
     if (auto r = write_file(dir / "english-multi.bin", english_index->multi); !r) return fail(r.error());
@@ -268,7 +310,7 @@ Result<std::string> build_into(Options& o, const fs::path& dir) {
     for (const Source* s : o.sources()) files.push_back(s->path);
     const std::vector<SourcePackage> packages = source_packages(files);
     std::string report = format_report(sources, packages, glosses, *inflections, summaries,
-                                       english_report(*english_index, english_seconds), model.report);
+                                       english_report(*english_index, english_seconds, forms_seconds), model.report);
     if (auto r = write_file(dir / "report.txt", as_bytes(report)); !r) return fail(r.error());
     const std::string record = format_source_packages(packages);
     if (auto r = write_file(dir / "sources.txt", as_bytes(record)); !r) return fail(r.error());

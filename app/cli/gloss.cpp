@@ -159,8 +159,12 @@ std::vector<GlossBase> gloss_bases(const AppState& state, std::string_view word)
 
 std::vector<GlossBase> gloss_translations(const AppState& state, std::string_view word) {
     std::vector<GlossBase> out;
+    // "files" is glossed as "file"; a word that is no key and no form of
+    // one has no translations, whatever begins with it.
+    const EnglishMatches rows = english_rows(state.english, word, 1);
+    const std::string key = rows.found_as.empty() ? english_query(word) : rows.found_as;
     for (const Translation& t :
-         translations_of(state.english, state.dictionary, state.morphology, english_query(word))) {
+         translations_of(state.english, state.dictionary, state.morphology, key, weight_with(state), rows.found_by)) {
         if (out.size() == english_gloss_limit) break;
         add_base(state, t.headword, out);
     }

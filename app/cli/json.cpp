@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "format/englishkey.hpp"
+
 namespace orvello::cli {
 
 namespace {
@@ -80,8 +82,15 @@ std::string entry_json(const AppState& state) {
     // The spelling the entry was found under, when the query's first letter had to change case.
     if (state.other_case) j["spelling"] = state.searched;
     if (state.current_is_form) j["readings"] = readings_json(state.searched_form);
-    Json sections = Json::array();
     const bool english = state.direction == Direction::EnglishToFinnish;
+    if (english && state.selected_match < state.matches.size()) {
+        // The English word whose translations these are, and how the query
+        // led to it when it is not the query itself.
+        j["english"] = state.matches[state.selected_match];
+        if (!state.english_found_as.empty() && state.english_found_as == state.matches[state.selected_match])
+            j["found_by"] = state.english_found_by & english_link_form ? "form" : "spelling";
+    }
+    Json sections = Json::array();
     std::size_t k = 0;  // meanings are numbered across the sections
     for (const PosSection& s : state.current_entry->sections) {
         Json meanings = Json::array();

@@ -265,6 +265,26 @@ TEST(Inversion, OwnSensesFirstThenFirstTranslationsAtMostTwelve) {
     EXPECT_EQ(meanings_of(b, "arvioida", "").size(), 12u);
 }
 
+TEST(Inversion, TheCapKeepsTheSensesThatNameTheWordEarliestInTheirEnglishEntry) {
+    DictParse fin, eng;
+    // Twelve English verbs give kumota first, "undo" last of all in the
+    // alphabet; "cancel" gives it first only in its second sense, so it
+    // comes later in that entry than in any of the others.
+    eng.entries = {entry("cancel", "v", {{"peruuttaa", {}}, {"kumota, mitätöidä", {}}}),
+                   entry("lift", "v", {{"nostaa", {}}, {"kohottaa", {}}, {"kumota", {}}})};
+    for (const char* english : {"abrogate", "debunk", "defeat", "disprove", "negate", "overrule", "overturn",
+                                "quash", "repeal", "rescind", "subvert"})
+        eng.entries.push_back(entry(english, "v", {{"kumota", {}}}));
+    eng.entries.push_back(entry("undo", "v", {{"kumota", {"to reverse"}}, {"avata", {}}}));
+    const GlossBuild b = build_glosses(fin, eng, classes({{"kumota", {{"verb"}, {}}}}));
+    const std::vector<std::string> m = meanings_of(b, "kumota", "verb");
+    ASSERT_EQ(m.size(), 12u);
+    EXPECT_EQ(m.back(), "undo [to reverse]");
+    EXPECT_EQ(std::count(m.begin(), m.end(), "cancel"), 0);
+    EXPECT_EQ(std::count(m.begin(), m.end(), "lift"), 0);
+    EXPECT_EQ(b.inversion.dropped.at("beyond 12 inverted senses in one entry"), 2u);
+}
+
 TEST(Inversion, RunTogetherTranslationsSplitOnlyWhereEngFinVouchesForEachWord) {
     DictParse fin, eng;
     fin.entries = {
