@@ -117,11 +117,15 @@ FormEntry build_form_entry(const Commonness& model, std::string_view form, std::
         if (analysis.base.empty()) continue;
         // A reading of the word as its own base form says nothing ("form of
         // parhaiten", "nominative singular of sisällys"): its entry, if it has
-        // one, says what it is. A compound's reading names its parts.
-        if (analysis.base == form && analysis.parts.size() < 2 && verb_of(i).empty()) continue;
-        candidates.push_back({pos_name_of(analysis.word_class), analysis.base,
-                              describe(analysis, form, verb_of(i)), weight, is_name_class(analysis.word_class),
-                              analysis.parts.size() > 1});
+        // one, says what it is. A compound's reading names its parts, a
+        // derived word's its root.
+        if (analysis.base == form && analysis.parts.size() < 2 && analysis.root.empty() && verb_of(i).empty())
+            continue;
+        // An adverb in -sti is an adverb, whatever class its adjective has.
+        const std::string_view pos =
+            analysis.grammatical_case == Case::StiAdverb ? "adv" : pos_name_of(analysis.word_class);
+        candidates.push_back({pos, analysis.base, describe(analysis, form, verb_of(i)), weight,
+                              is_name_class(analysis.word_class), analysis.parts.size() > 1});
     }
     for (const std::string& base : index_bases) {
         if (base == form) continue;
@@ -158,7 +162,7 @@ FormEntry build_form_entry(const Commonness& model, std::string_view form, std::
 }
 
 ShownEntry show_form(const Dictionary& dictionary, const Morphology& morphology, std::string_view form,
-                     const FormEntry& form_entry, const Entry* own_entry) {
+                     const FormEntry& form_entry, const Entry* own_entry, const ChooseReading& choose) {
     const auto& form_sections = form_entry.entry.sections;
     const std::size_t leading = std::min(form_entry.mentions_from, form_sections.size());
     ShownEntry shown{{{form_sections.begin(), form_sections.begin() + static_cast<std::ptrdiff_t>(leading)}}, {}};
@@ -178,7 +182,7 @@ ShownEntry show_form(const Dictionary& dictionary, const Morphology& morphology,
     std::size_t k = 0;
     for (std::size_t i = 0; i < leading; ++i)
         for (const Meaning& meaning : form_sections[i].meanings) placed.push_back(words_of(meaning, k++, 0));
-    shown.content = build_entry_content(dictionary, morphology, form, shown.entry, placed);
+    shown.content = build_entry_content(dictionary, morphology, form, shown.entry, placed, choose);
 
     // The less likely readings: one line each, their words links only.
     constexpr std::string_view also = "also: ";

@@ -60,6 +60,6 @@ struct ShownEntry {
     EntryContent content;
 };
 ShownEntry show_form(const Dictionary& dictionary, const Morphology& morphology, std::string_view form,
-                     const FormEntry& form_entry, const Entry* own_entry);
+                     const FormEntry& form_entry, const Entry* own_entry, const ChooseReading& choose = {});
 
 }  // namespace orvello

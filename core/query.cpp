@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/compoundparts.hpp"
 #include "core/search.hpp"
 #include "core/spelling.hpp"
+#include "core/unknownword.hpp"
+#include "core/wordparts.hpp"
 
 namespace orvello {
 
@@ -67,14 +68,25 @@ Listed list_spelling(const Dictionary& dictionary, const Morphology& morphology,
 }
 
 QueryResults results_of(const Dictionary& dictionary, const Morphology& morphology, const Commonness& model,
-                        Listed listed, std::vector<WordAnalysis> analyses, bool other_case) {
+                        const AnalyseWord& analyse, Listed listed, std::vector<WordAnalysis> analyses,
+                        bool other_case) {
+    fit_to_dictionary(dictionary, analyses);
     QueryResults r;
     r.searched = std::move(listed.spelling);
     r.other_case = other_case;
+    // A word nothing knows may still be read by its parts or its ending;
+    // a name's ending only once nothing begins with it, lest "Helsin" be
+    // read as the genitive of Hels while Helsinki is being typed.
     const IsHeadword is_headword = [&](std::string_view w) { return dictionary.headword_index.get(w).has_value(); };
-    join_headword_parts(analyses, is_headword);
-    r.form = build_form_entry(model, r.searched, analyses, participle_verbs(morphology, analyses), listed.bases,
-                              listed.is_headword, is_headword);
+    const bool unknown = !listed.is_headword && analyses.empty() && listed.bases.empty();
+    if (unknown) {
+        r.form = read_unknown_word(dictionary, morphology, model, analyse, r.searched);
+        const bool by_ending = r.searched.find('-') == std::string::npos;
+        if (by_ending && (!listed.prefixed.empty() || !listed.inflections.empty())) r.form = FormEntry{};
+    } else {
+        r.form = build_form_entry(model, r.searched, analyses, participle_verbs(morphology, analyses), listed.bases,
+                                  listed.is_headword, is_headword);
+    }
     // A form row leads to what the form is; a word read only as itself has
     // nothing to say there.
     r.form_row = !listed.is_headword && !r.form.entry.sections.empty();
@@ -106,15 +118,17 @@ QueryResults find_query(const Dictionary& dictionary, const Morphology& morpholo
         return out;
     };
     Listed as_typed = list_spelling(dictionary, morphology, query);
-    if (as_typed.any()) return results_of(dictionary, morphology, model, std::move(as_typed), analysed(query), false);
+    if (as_typed.any())
+        return results_of(dictionary, morphology, model, analyse, std::move(as_typed), analysed(query), false);
     // The analyser reads a word whatever its case, as Voikko does, so only the
     // dictionary's own lists decide whether the other spelling is the one meant:
     // "Tämä" is the headword tämä, not a form of it.
     if (const auto other = other_case_spelling(query)) {
         Listed recased = list_spelling(dictionary, morphology, *other);
-        if (recased.any()) return results_of(dictionary, morphology, model, std::move(recased), analysed(*other), true);
+        if (recased.any())
+            return results_of(dictionary, morphology, model, analyse, std::move(recased), analysed(*other), true);
     }
-    return results_of(dictionary, morphology, model, std::move(as_typed), analysed(query), false);
+    return results_of(dictionary, morphology, model, analyse, std::move(as_typed), analysed(query), false);
 }
 
 }  // namespace orvello

@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/likelyreading.hpp"
 #include "core/query.hpp"
 #include "core/search.hpp"
 #include "format/utf8.hpp"
@@ -96,6 +97,7 @@ void accept_match(AppState& state) {
         state.previous_headword = std::move(state.current_headword);
         state.previous_entry = std::move(state.current_entry);
         state.previous_expansions = std::move(state.current_expansions);
+        state.previous_readings_only = state.current_readings_only;
     }
     state.query.clear();
     clear_current(state);
@@ -289,19 +291,22 @@ void update_entry(AppState& state) {
     if (as_form) {
         if (changed || !state.current_entry || !state.current_is_form) {
             ShownEntry shown = show_form(state.dictionary, state.morphology, *word, state.searched_form,
-                                         entry ? &*entry : nullptr);
+                                         entry ? &*entry : nullptr, likeliest_reading(state.analyser, state.commonness));
             state.current_expansions = std::move(shown.content.expansions);
             state.current_links = std::move(shown.content.links);
             state.current_headword = std::move(*word);
             state.current_entry = std::move(shown.entry);
             state.current_is_form = true;
+            state.current_readings_only = !entry;
         }
     } else if (!entry) {
         clear_current(state);
         state.current_headword = std::move(*word);
     } else if (changed || !state.current_entry || state.current_is_form) {
         state.current_is_form = false;
-        EntryContent content = build_entry_content(state.dictionary, state.morphology, *word, *entry);
+        state.current_readings_only = false;
+        EntryContent content = build_entry_content(state.dictionary, state.morphology, *word, *entry,
+                                                   likeliest_reading(state.analyser, state.commonness));
         state.current_expansions = std::move(content.expansions);
         state.current_links = std::move(content.links);
         state.current_headword = std::move(*word);
@@ -338,6 +343,7 @@ void update_translations(AppState& state) {
 
 void clear_current(AppState& state) {
     state.current_is_form = false;
+    state.current_readings_only = false;
     state.current_marked.clear();
     state.current_headword.reset();
     state.current_entry.reset();
@@ -347,6 +353,15 @@ void clear_current(AppState& state) {
 
 WordWeight weight_with(const AppState& state) {
     return [&model = state.commonness](std::string_view headword) { return base_weight(model, headword); };
+}
+
+std::optional<std::string> nearest_headword(const AppState& state) {
+    if (from_english(state) || !state.current_entry || !state.current_headword || state.current_is_form)
+        return std::nullopt;
+    // A row the reader chose is the entry they asked for.
+    if (state.focus != Focus::Matches || state.selected_match != 0) return std::nullopt;
+    if (*state.current_headword == state.searched) return std::nullopt;
+    return state.current_headword;
 }
 
 AnalyseWord analyse_with(const AppState& state) {

@@ -83,9 +83,11 @@ struct AppState {
     std::optional<Entry> current_entry;
     std::vector<std::vector<Expansion>> current_expansions;
     std::vector<std::vector<Link>> current_links;
+    bool current_readings_only = false;  // the entry is only a form's readings: expansions under each
     std::optional<std::string> previous_headword;
     std::optional<Entry> previous_entry;
     std::vector<std::vector<Expansion>> previous_expansions;
+    bool previous_readings_only = false;
     // From English: `matches` holds English keys, the lower list the ranked
     // Finnish headwords of the selected key (`translations`, selected by
     // `selected_inflection`), and the entry marks the meanings carrying it.
@@ -114,6 +116,10 @@ void settle(AppState& state);
 void update_entry(AppState& state);
 void set_focus(AppState& state, Focus focus);
 void clear_current(AppState& state);
+// When nothing matches the whole word and the entry shown is only the first
+// headword that begins with it (or the base word of the first form that
+// does), that headword: the entry is no entry of the word.
+std::optional<std::string> nearest_headword(const AppState& state);
 // The state's analyser as a function.
 AnalyseWord analyse_with(const AppState& state);
 // How common a Finnish headword is, by the state's commonness model.

@@ -77,9 +77,10 @@ struct Options {
 
 constexpr const char* kUsage =
     "usage: orvello-databuild images --out DIR [--fin-eng-index P] [--fin-eng-dict P]\n"
-    "         [--eng-fin-index P] [--eng-fin-dict P] [--mor-vfst P] [--threads N] [--zstd-level N]\n"
+    "         [--eng-fin-index P] [--eng-fin-dict P] [--mor-vfst P] [--catalogues DIR]\n"
+    "         [--threads N] [--zstd-level N]\n"
     "         [--wordnet-{noun,verb,adj,adv}-{exc,index} P] [--wordnet-counts P]\n"
-    "         [--american-words P] [--british-words P] [--catalogues DIR]\n";
+    "         [--american-words P] [--british-words P]\n";
 
 std::optional<Options> parse_options(std::span<char*> args) {
     Options o;

@@ -73,8 +73,10 @@ Json readings_json(const FormEntry& form) {
 
 std::string entry_json(const AppState& state) {
     Json j{{"query", state.query}};
-    if (!state.current_entry) {
+    const std::optional<std::string> nearest = nearest_headword(state);
+    if (!state.current_entry || nearest) {
         j["headword"] = nullptr;
+        if (nearest) j["nearest"] = *nearest;
         j["sections"] = Json::array();
         return dump(j);
     }

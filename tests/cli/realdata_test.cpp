@@ -52,8 +52,14 @@ void expansion_lines(std::string& out, const json& e, int depth) {
     }
 }
 
+// The pane shows every own meaning before any expansion; only an entry that
+// is nothing but a form's readings keeps each base word under its reading.
 std::string pane_text_from_json(const json& entry) {
     std::string out = entry["headword"].get<std::string>() + "\n\n";
+    std::size_t meanings = 0;
+    for (const json& s : entry["sections"]) meanings += s["meanings"].size();
+    const bool under_meanings = entry.contains("readings") && entry["readings"].size() == meanings;
+    std::string after;
     bool first = true;
     for (const json& s : entry["sections"]) {
         if (!first) out += "\n";
@@ -67,9 +73,10 @@ std::string pane_text_from_json(const json& entry) {
                 EXPECT_LE(start, end);
                 EXPECT_LE(end, text.size());
             }
-            for (const json& e : m["expansions"]) expansion_lines(out, e, 1);
+            for (const json& e : m["expansions"]) expansion_lines(under_meanings ? out : after, e, 1);
         }
     }
+    if (!after.empty()) out += "\n" + after;
     return out;
 }
 
@@ -137,6 +144,33 @@ TEST(RealData, LookupsAndGlossariesFollowTheModel) {
     EXPECT_EQ(bases[0], "on\tolla");
     EXPECT_EQ(bases[1], "on\ton");
     EXPECT_EQ(bases[2], "kuin\tkuin");
+}
+
+}  // namespace
+}  // namespace orvello
+
+namespace orvello {
+namespace {
+
+// The glossary finds a word exactly when a one-word lookup shows an entry for
+// it: a headword that merely begins with the word counts for neither.
+TEST(RealData, TheGlossaryAndALookupAgreeOnEveryWord) {
+    static const RealImages real;
+    const std::vector<std::string> words = {
+        "talo",    "talossa", "end",        "Ylä",     "set",      "po",         "koiril",    "Enter-näppäintä",
+        "HTML-sivun", "Pythonille", "XML:ää", "tulostus", "linkityksen", "sanakirjasovelluksen", "Tämä",
+        "David",   "FILE",    "qzxqzx",     "onko",    "kuin",     "Helsin",     "banaalisti",
+    };
+    std::string text;
+    for (const std::string& w : words) text += w + "\n";
+    const auto gloss = clitest::run(real.images(), {"--gloss"}, text);
+    ASSERT_EQ(gloss.status, 0) << gloss.err;
+    const std::string not_found = gloss.out.substr(gloss.out.find("# not found:"));
+    for (const std::string& w : words) {
+        const auto lookup = clitest::run(real.images(), {"--", w});
+        const bool glossed = not_found.find("\n" + w + "\n") == std::string::npos;
+        EXPECT_EQ(lookup.status == 0, glossed) << w << ": " << lookup.err;
+    }
 }
 
 }  // namespace

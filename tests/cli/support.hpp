@@ -85,7 +85,7 @@ inline Outcome run(const Images& images, std::vector<std::string> args, std::str
 inline std::vector<fixture::Headword> small_words() {
     using fixture::word;
     return {
-            word("talo", "noun", {"house, home", "dwelling — rakennus jossa asutaan"}),
+            word("talo", "noun", {"house, home", "dwelling — rakennus; paikka jossa asutaan"}),
             word("talous", "noun", {"economy"}),
             word("rakennus", "noun", {"building"}),
             word("koira", "noun", {"dog"}),

@@ -74,7 +74,8 @@ TEST(Model, CompoundsAreReadByTheirLikelyParts) {
     const std::vector<std::pair<std::string, std::string>> rows = {
         {"suunnalle", "allative singular of suunta"},
         {"taulukoksi", "translative singular of taulukko"},
-        {"kokonaislukujen", "a compound of kokonainen + luku"},
+        // its parts as written join into the headword kokonaisluku: no split is shown
+        {"kokonaislukujen", "genitive plural of kokonaisluku"},
         {"sanakirjasovelluksen", "a compound of sanakirja + sovellus"},
         {"ruokatorvisyövän", "genitive singular of ruokatorvisyöpä"},
         {"käsitekartan", "genitive singular of käsitekartta"},

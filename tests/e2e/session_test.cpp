@@ -214,7 +214,7 @@ TEST_F(Session, FullScreenAndTheLegalDocuments) {
 
 TEST_F(Session, ClicksOnRowsLinksAndTheEntryTitle) {
     start();
-    type("talo");
+    type("laskea");
     const int entry_col = *column_of(tmux.lines()[0], "┐┌") + 1;
 
     // The third row of the matches list (the pane starts at row 3).
@@ -223,9 +223,9 @@ TEST_F(Session, ClicksOnRowsLinksAndTheEntryTitle) {
     ASSERT_TRUE(tmux.wait_for_text("│> " + third)) << tmux.screen();
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == third; }));
 
-    // Back to talo, whose entry is longer than the pane.
+    // Back to laskea, whose entry is longer than the pane.
     tmux.keys("Up Up");
-    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == "talo"; }));
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == "laskea"; }));
     // The wheel over the entry scrolls it one line per step.
     const std::string top = entry_headword(entry_col);
     tmux.mouse(65, 60, 10);
@@ -260,9 +260,9 @@ TEST_F(Session, ClicksOnRowsLinksAndTheEntryTitle) {
                 }
         }
     }
-    ASSERT_TRUE(link) << "no link in the entry of talo";
+    ASSERT_TRUE(link) << "no link in the entry of laskea";
     tmux.click(link->first, link->second);
-    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query() != "talo" && !query().empty(); }))
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query() != "laskea" && !query().empty(); }))
         << tmux.screen();
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == query(); }))
         << tmux.screen();
@@ -330,7 +330,7 @@ TEST_F(Session, ColumnBorderDragIsSavedOnceAndRestored) {
 // arrive apart, and several reports may arrive in one read.
 TEST_F(Session, SequencesWhoseBytesArriveApartOrTogether) {
     start(100, 30);
-    type("talo");
+    type("laskea");
     const auto apart = [&](std::initializer_list<std::string_view> pieces) {
         for (std::string_view piece : pieces) {
             tmux.bytes(piece);
@@ -357,7 +357,7 @@ TEST_F(Session, SequencesWhoseBytesArriveApartOrTogether) {
     apart({"\x1b[1;", "5B"});
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col).empty(); }))
         << tmux.screen();
-    EXPECT_EQ(query(), "talo");  // no byte of any of them was typed
+    EXPECT_EQ(query(), "laskea");  // no byte of any of them was typed
     quit_and_expect_clean_terminal();
 }
 

@@ -187,7 +187,8 @@ TEST_F(FindQuery, AFormEntryLinksAndExpandsOnlyItsBaseWordAndParts) {
     ASSERT_EQ(shown.content.expansions.size(), 1u);
     std::vector<std::string> expanded;
     for (const Expansion& e : shown.content.expansions[0]) expanded.push_back(e.phrase);
-    EXPECT_EQ(expanded, (Words{"paketti", "luettelo"}));
+    // the head first: a compound means what its last part means
+    EXPECT_EQ(expanded, (Words{"luettelo", "paketti"}));
 }
 
 }  // namespace
