@@ -11,7 +11,9 @@
 //   20  4  scale              score units per occurrence
 //   24  8  tokens             scored tokens × scale
 //   32  4 × 32                class totals: the scores of all kinds of a word class, by class number
-//   160 4 × 32                class medians: the median score of a base word of the class
+//   160 4 × 32                class priors ("medians"): what a base word of the class scores
+//                             when nothing but the form asked about speaks for it (the median
+//                             word of a class that inflects, the mean of a one-form class)
 //   288 12 × base_count       base records, ascending byte order of the word:
 //                             u32 pool offset (a word ends where the next begins),
 //                             u32 score, u32 evidence: the score less the share of the one

@@ -1,5 +1,6 @@
 #include "app/cli/gloss.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "core/analyser.hpp"
 #include "core/analysis.hpp"
 #include "core/dictionary.hpp"
+#include "core/formentry.hpp"
 #include "core/english.hpp"
 #include "core/spelling.hpp"
 #include "core/query.hpp"
@@ -71,12 +73,40 @@ void add_base(const AppState& state, std::string_view base, std::vector<GlossBas
     out.push_back({std::string(base), std::move(meaning)});
 }
 
+// The bases in the order the word's entry gives them: the readings that lead
+// it, the word itself, its less likely readings; the rest (compound parts)
+// after them as they came.
+void order_as_entry(const AppState& state, std::string_view word, const std::vector<WordAnalysis>& analyses,
+                    const std::vector<std::string>& index_bases, std::vector<GlossBase>& bases) {
+    if (bases.size() < 2) return;
+    const bool is_headword = state.dictionary.headword_index.get(word).has_value();
+    const FormEntry form = build_form_entry(state.commonness, word, analyses, {}, index_bases, is_headword);
+    std::vector<std::string_view> order;
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < form.entry.sections.size(); ++i) {
+        if (i == form.mentions_from) order.push_back(word);
+        for (const Meaning& m : form.entry.sections[i].meanings) {
+            if (k < form.words.size() && !form.words[k].empty()) {
+                const TextPlace& p = form.words[k].front();
+                if (p.start <= p.end && p.end <= m.size()) order.push_back(std::string_view(m).substr(p.start, p.end - p.start));
+            }
+            ++k;
+        }
+    }
+    if (std::find(order.begin(), order.end(), word) == order.end()) order.push_back(word);
+    const auto rank = [&](const GlossBase& b) {
+        return static_cast<std::size_t>(std::find(order.begin(), order.end(), b.base) - order.begin());
+    };
+    std::stable_sort(bases.begin(), bases.end(), [&](const GlossBase& a, const GlossBase& b) { return rank(a) < rank(b); });
+}
+
 // The word itself, the base words the form index names, then those of the
 // analyser's readings (clitics, derivations, compounds); for a compound whose
 // whole has no entry, its parts.
 void add_bases(const AppState& state, std::string_view word, std::vector<GlossBase>& out) {
     add_base(state, word, out);
-    for (const std::string& base : analyze(state.morphology, word)) add_base(state, base, out);
+    const std::vector<std::string> index_bases = analyze(state.morphology, word);
+    for (const std::string& base : index_bases) add_base(state, base, out);
     thread_local std::vector<WordAnalysis> analyses;
     analyse_word(state.analyser, word, analyses);
     fit_to_dictionary(state.dictionary, analyses);
@@ -88,6 +118,7 @@ void add_bases(const AppState& state, std::string_view word, std::vector<GlossBa
         if (!a.root.empty()) add_base(state, a.root, out);
         for (auto part = a.parts.rbegin(); part != a.parts.rend(); ++part) add_base(state, *part, out);
     }
+    order_as_entry(state, word, analyses, index_bases, out);
 }
 
 // A word no base word with an entry was found for, read as its entry reads

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -115,6 +116,34 @@ TEST(RealData, FormEntriesNameTheirReadingsBaseWordsAndParts) {
         for (const json& r : entry["readings"]) got.emplace_back(r["base"], r["parts"].get<std::vector<std::string>>());
         EXPECT_EQ(got, c.bases) << c.word;
     }
+}
+
+// The command line orders as the pane does: a lookup's readings with their
+// likelihood, and a glossary's headwords of a word.
+TEST(RealData, LookupsAndGlossariesFollowTheModel) {
+    static const RealImages real;
+    const json voi = json::parse(clitest::run(real.images(), {"--json", "voi"}).out);
+    ASSERT_FALSE(voi["readings"].empty());
+    EXPECT_EQ(voi["readings"][0]["base"], "voida");
+    EXPECT_FALSE(voi["readings"][0]["mention"].get<bool>());
+    double previous = 1;
+    for (const json& r : voi["readings"]) {
+        EXPECT_LE(r["likelihood"].get<double>(), previous) << r;
+        previous = r["likelihood"].get<double>();
+    }
+    const json kuin = json::parse(clitest::run(real.images(), {"--json", "kuin"}).out);
+    EXPECT_EQ(kuin["sections"][0]["pos"], "conj");
+    EXPECT_TRUE(kuin["readings"][0]["mention"].get<bool>());
+
+    const auto glossary = clitest::run(real.images(), {"--gloss"}, "on kuin");
+    std::vector<std::string> bases;
+    std::istringstream lines(glossary.out);
+    for (std::string line; std::getline(lines, line) && !line.empty();)
+        bases.push_back(line.substr(0, line.find('\t', line.find('\t') + 1)));
+    ASSERT_GE(bases.size(), 3u);
+    EXPECT_EQ(bases[0], "on\tolla");
+    EXPECT_EQ(bases[1], "on\ton");
+    EXPECT_EQ(bases[2], "kuin\tkuin");
 }
 
 }  // namespace
