@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/cleanword.hpp"
 #include "core/search.hpp"
 #include "core/spelling.hpp"
 
@@ -65,9 +66,17 @@ QueryResults results_of(const Morphology& morphology, Listed listed, std::vector
 
 }  // namespace
 
+std::string lookup_spelling(const Dictionary& dictionary, std::string_view query) {
+    std::string normal = normalised_text(query);
+    std::string word = without_outer_punctuation(normal);
+    if (word.empty() || dictionary.headword_index.get(normal)) return normal;
+    return word;
+}
+
 QueryResults find_query(const Dictionary& dictionary, const Morphology& morphology, const AnalyseWord& analyse,
-                        std::string_view query) {
-    if (query.empty()) return QueryResults{};
+                        std::string_view typed) {
+    if (typed.empty()) return QueryResults{};
+    const std::string query = lookup_spelling(dictionary, typed);
     const auto analysed = [&](std::string_view spelling) {
         std::vector<WordAnalysis> out;
         if (analyse) analyse(spelling, out);

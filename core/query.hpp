@@ -21,7 +21,7 @@ namespace orvello {
 using AnalyseWord = std::function<void(std::string_view word, std::vector<WordAnalysis>& out)>;
 
 struct QueryResults {
-    std::string searched;     // the spelling the lists are for
+    std::string searched;     // the spelling the lists are for; the query's, cleaned
     bool other_case = false;  // `searched` is the query with its first letter's case changed
     std::vector<std::string> matches;
     bool form_row = false;    // matches[0] is `searched` as a form, not a headword
@@ -29,6 +29,12 @@ struct QueryResults {
     FormEntry form;           // what `searched` is as a form; no sections when nothing
 };
 
+// What a query is looked up as: NFC, without formatting characters, and
+// without the punctuation and quotes around it unless it is a headword
+// with them ("jne."). A query that is only punctuation stays as it is.
+std::string lookup_spelling(const Dictionary& dictionary, std::string_view query);
+
+// The lists are for lookup_spelling(query), or its other-case spelling.
 QueryResults find_query(const Dictionary& dictionary, const Morphology& morphology, const AnalyseWord& analyse,
                         std::string_view query);
 

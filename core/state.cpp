@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/cleanword.hpp"
 #include "core/query.hpp"
 #include "core/search.hpp"
 #include "format/utf8.hpp"
@@ -44,6 +45,22 @@ void leave_fullscreen(AppState& state) {
         state.fullscreen = false;
         state.entry_scroll = 0;
     }
+}
+
+// The query replaced, then searched, with the input point at `cursor` (a
+// character's start) or at its end.
+void edit_query(AppState& state, std::string text, std::optional<std::size_t> cursor = std::nullopt) {
+    leave_fullscreen(state);
+    state.query = std::move(text);
+    refresh(state);
+    if (cursor && *cursor <= state.query.size() && decode_at(state.query, *cursor).has_value()) state.cursor = *cursor;
+}
+
+// The input point `step` characters on, held within the query.
+std::size_t cursor_moved(std::string_view query, std::size_t cursor, std::int64_t step) {
+    for (; step > 0 && cursor < query.size(); --step) cursor += decode_at(query, cursor)->length;
+    for (; step < 0 && cursor > 0; ++step) cursor = last_char_offset(query.substr(0, cursor));
+    return cursor;
 }
 
 bool from_english(const AppState& state) { return state.direction == Direction::EnglishToFinnish; }
@@ -98,6 +115,7 @@ void accept_match(AppState& state) {
         state.previous_expansions = std::move(state.current_expansions);
     }
     state.query.clear();
+    state.cursor = 0;
     clear_current(state);
     state.selected_match = 0;
     state.no_results = false;
@@ -114,9 +132,18 @@ void apply_legal(AppState& state, const Action& action) {
             if constexpr (std::is_same_v<A, MoveSelection> || std::is_same_v<A, Scroll>) {
                 state.legal_scroll = moved(state.legal_scroll, a.step);
             } else if constexpr (std::is_same_v<A, SwitchFocus>) {
-                state.legal_doc = next_document(*state.legal_doc);
-                state.legal_scroll = 0;
-            } else if constexpr (std::is_same_v<A, ToggleLegal> || std::is_same_v<A, CloseLegal>) {
+                const LegalDoc next = a.back ? previous_document(*state.legal_doc) : next_document(*state.legal_doc);
+                if (next != *state.legal_doc) state.legal_scroll = 0;
+                state.legal_doc = next;
+            } else if constexpr (std::is_same_v<A, ToggleLegal>) {
+                // From the help, whose title names the key, it opens the legal documents.
+                if (state.legal_doc == LegalDoc::Help) {
+                    state.legal_doc = LegalDoc::License;
+                    state.legal_scroll = 0;
+                } else {
+                    state.legal_doc.reset();
+                }
+            } else if constexpr (std::is_same_v<A, CloseLegal>) {
                 state.legal_doc.reset();
             } else if constexpr (std::is_same_v<A, ToggleHelp>) {
                 if (state.legal_doc == LegalDoc::Help) {
@@ -137,13 +164,20 @@ void apply_normal(AppState& state, const Action& action) {
             if constexpr (std::is_same_v<A, InsertChar>) {
                 // A non-character would make the query invalid UTF-8; it is not text the user can type.
                 if (!is_scalar_value(a.ch)) return;
-                leave_fullscreen(state);
-                append_utf8(state.query, a.ch);
-                refresh(state);
+                std::string typed;
+                append_utf8(typed, a.ch);
+                std::string text = state.query;
+                text.insert(state.cursor, typed);
+                edit_query(state, std::move(text), state.cursor + typed.size());
             } else if constexpr (std::is_same_v<A, Backspace>) {
-                leave_fullscreen(state);
-                if (!state.query.empty()) state.query.resize(last_char_offset(state.query));
-                refresh(state);
+                const std::size_t from = cursor_moved(state.query, state.cursor, -1);
+                edit_query(state, std::string(state.query).erase(from, state.cursor - from), from);
+            } else if constexpr (std::is_same_v<A, DeleteChar>) {
+                const std::size_t to = cursor_moved(state.query, state.cursor, +1);
+                if (to == state.cursor) return;
+                edit_query(state, std::string(state.query).erase(state.cursor, to - state.cursor), state.cursor);
+            } else if constexpr (std::is_same_v<A, MoveCursor>) {
+                state.cursor = cursor_moved(state.query, state.cursor, a.step);
             } else if constexpr (std::is_same_v<A, MoveSelection>) {
                 if (state.fullscreen) {
                     state.entry_scroll = moved(state.entry_scroll, a.step);
@@ -173,7 +207,9 @@ void apply_normal(AppState& state, const Action& action) {
                     accept_match(state);
                 }
             } else if constexpr (std::is_same_v<A, SwitchFocus>) {
-                set_focus(state, state.focus == Focus::Inflections ? Focus::Matches : Focus::Inflections);
+                // In full-screen the lists are hidden: Tab brings them back.
+                if (state.fullscreen) leave_fullscreen(state);
+                else set_focus(state, state.focus == Focus::Inflections ? Focus::Matches : Focus::Inflections);
             } else if constexpr (std::is_same_v<A, FocusList>) {
                 set_focus(state, a.focus);
             } else if constexpr (std::is_same_v<A, ToggleFullscreen>) {
@@ -197,9 +233,7 @@ void apply_normal(AppState& state, const Action& action) {
                 refresh(state);
             } else if constexpr (std::is_same_v<A, EditQuery>) {
                 if (!is_valid_utf8(a.text)) return;
-                leave_fullscreen(state);
-                state.query = a.text;
-                refresh(state);
+                edit_query(state, a.text, a.cursor);
             } else if constexpr (std::is_same_v<A, ToggleLegal>) {
                 state.legal_doc = LegalDoc::License;
                 state.legal_scroll = 0;
@@ -231,6 +265,7 @@ AppState::AppState(Dictionary dictionary_, Morphology morphology_, Analyser anal
 
 void apply(AppState& state, const Action& action) {
     ++state.generation;
+    state.first_screen = false;
     if (state.legal_doc)
         apply_legal(state, action);
     else
@@ -241,10 +276,15 @@ void refresh(AppState& state) {
     state.translations.clear();
     if (from_english(state)) {
         take_results(state, QueryResults{});
-        if (!state.query.empty()) state.matches = english_matches(state.english, state.query, list_limit);
+        if (!state.query.empty()) {
+            state.searched = normalised_text(state.query);
+            if (std::string word = without_outer_punctuation(state.searched); !word.empty()) state.searched = word;
+            state.matches = english_matches(state.english, state.searched, list_limit);
+        }
     } else {
         take_results(state, find_query(state.dictionary, state.morphology, analyse_with(state), state.query));
     }
+    state.cursor = state.query.size();
     state.selected_match = 0;
     state.selected_inflection = 0;
     state.focus = Focus::Matches;
@@ -294,7 +334,8 @@ void update_entry(AppState& state) {
 
 void set_focus(AppState& state, Focus focus) {
     if (focus == state.focus) return;
-    if (focus == Focus::Inflections && lower_list_size(state) == 0) return;
+    // An empty list takes the focus only while nothing is searched, when no entry is lost by it.
+    if (focus == Focus::Inflections && lower_list_size(state) == 0 && !state.query.empty()) return;
     state.focus = focus;
     update_entry(state);
 }

@@ -55,6 +55,8 @@ struct ViewState {
     RowReadings row_readings;
     // The direction label at the start of the search box's title; a click switches.
     std::optional<ui::Rect> direction_rect;
+    // "F1 help" in the same title, when shown whole; a click opens the help.
+    std::optional<ui::Rect> help_rect;
     // Whether the terminal shows colours (NO_COLOR not set): without them
     // the focus is marked in words and attributes only.
     bool colour = true;
@@ -66,17 +68,25 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame);
 // Title candidates, longest first (the search box's are core/searchline's).
 std::vector<std::string> matches_titles(bool query_empty);
 std::vector<std::string> inflections_titles(bool query_empty);
-std::vector<std::string> entry_titles(bool fullscreen);
+// `kept`: the entry kept after Enter, which the title names as such, for
+// terminals that cannot dim it.
+std::vector<std::string> entry_titles(bool fullscreen, bool kept = false);
 
-// The search box: "> ", the query (its end when it is too long) and a block
-// cursor; all red while nothing was found. Its title starts with the
-// direction label; the label's cells are returned.
-ui::Rect draw_search_box(const AppState& state, ui::Frame& frame, const ui::Rect& rect);
+// The search box: "> " and the query (the part around the input point when
+// it is too long), with the frame's cursor at the input point; all red while
+// nothing was found. Its title starts with the direction label.
+struct SearchBoxCells {
+    ui::Rect direction;              // the label's cells
+    std::optional<ui::Rect> help;    // "F1 help", when the title shows it
+};
+SearchBoxCells draw_search_box(const AppState& state, ui::Frame& frame, const ui::Rect& rect);
 // " fi → en ·" or " en → fi ·": how the search box's title starts.
 std::string direction_title(Direction direction);
 
 // A list pane. `rows` are already styled; the border is cyan with the focus,
-// and without `colour` the focused pane's title is bold and marked.
+// and without `colour` the focused pane's title is bold and marked. The
+// bottom border counts the rows below the window ("↓ 12 more"), and the
+// title says "100+" when the list holds as many rows as a list may.
 void draw_list_pane(ui::Frame& frame, const ui::Rect& rect, std::span<const std::string> titles,
                     std::span<const ui::Line> rows, std::size_t selected, bool focused, bool colour = true);
 
