@@ -66,9 +66,12 @@ EventOutcome handle_key(const KeyEvent& key, AppState& state, const ViewState& v
             }
         case KeyCode::Esc: return step_back(state);
         case KeyCode::Backspace: return act(state, Backspace{});
-        case KeyCode::Delete: return act(state, DeleteChar{});
-        case KeyCode::Left: return act(state, MoveCursor{-1});
-        case KeyCode::Right: return act(state, MoveCursor{+1});
+        // At the line's end or start these keys have nothing to do: no redraw.
+        case KeyCode::Delete:
+            return state.cursor < state.query.size() ? act(state, DeleteChar{}) : EventOutcome::Idle;
+        case KeyCode::Left: return state.cursor > 0 ? act(state, MoveCursor{-1}) : EventOutcome::Idle;
+        case KeyCode::Right:
+            return state.cursor < state.query.size() ? act(state, MoveCursor{+1}) : EventOutcome::Idle;
         case KeyCode::Enter: return act(state, Accept{});
         case KeyCode::Tab: return act(state, SwitchFocus{});
         case KeyCode::BackTab: return act(state, SwitchFocus{.back = true});

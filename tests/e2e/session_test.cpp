@@ -104,7 +104,7 @@ protected:
     }
 
     void quit_and_expect_clean_terminal() {
-        tmux.keys("Escape");
+        tmux.keys("C-c");  // Ctrl+C quits from anywhere; Esc steps back first
         ASSERT_TRUE(tmux.wait_for_text("EXIT=")) << tmux.screen();
         const std::string s = tmux.screen();
         EXPECT_NE(s.find("EXIT=0"), std::string::npos) << s;
@@ -123,7 +123,8 @@ TEST_F(Session, TypingFillsTheListsAndKeysNavigate) {
     start();
     EXPECT_EQ(tmux.display("#{alternate_on}"), "1");
     EXPECT_EQ(tmux.display("#{mouse_button_flag}#{mouse_sgr_flag}"), "11");
-    EXPECT_EQ(tmux.display("#{cursor_flag}"), "0");
+    // The terminal's own cursor stands at the input point, after "> " in the search box.
+    EXPECT_EQ(tmux.display("#{cursor_flag} #{cursor_x},#{cursor_y}"), "1 3,1");
 
     type("talo");
     const int entry_col = *column_of(tmux.lines()[0], "┐┌") + 1;
@@ -226,11 +227,11 @@ TEST_F(Session, ClicksOnRowsLinksAndTheEntryTitle) {
     // Back to talo, whose entry is longer than the pane.
     tmux.keys("Up Up");
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == "talo"; }));
-    // The wheel over the entry scrolls it one line per step.
+    // The wheel over the entry scrolls it three lines a notch.
     const std::string top = entry_headword(entry_col);
     tmux.mouse(65, 60, 10);
-    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col).empty(); }))
-        << tmux.screen();  // the blank line under the headword is now on top
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col).starts_with("- house"); }))
+        << tmux.screen();  // headword, blank line and part of speech scrolled away
     tmux.mouse(64, 60, 10);
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == top; }));
     // Over the matches list it moves the selection three rows.
@@ -384,8 +385,9 @@ TEST_F(Session, APastedWordAndALongQuery) {
     tmux.keys("C-w");
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query().ends_with("ovet olivat auki koko"); }))
         << tmux.screen();
-    // The trailing space shows: the cursor stands one cell after the word.
-    EXPECT_NE(tmux.styled_screen().find("koko \x1b[7m "), std::string::npos) << tmux.styled_screen();
+    // The trailing space shows: the terminal's cursor stands one cell after the word.
+    const std::size_t koko = *column_of(tmux.lines()[1], "koko");
+    EXPECT_EQ(tmux.display("#{cursor_x},#{cursor_y}"), std::to_string(koko + 5) + ",1");
     quit_and_expect_clean_terminal();
 }
 

@@ -79,7 +79,7 @@ protected:
     }
 
     void quit_and_expect_clean_terminal() {
-        tmux.keys("Escape");
+        tmux.keys("C-c");  // Ctrl+C quits from anywhere; Esc steps back first
         expect_clean_exit(0);
         EXPECT_EQ(read_file(box.root / "stderr"), "");
     }

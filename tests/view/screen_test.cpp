@@ -41,7 +41,7 @@ TEST_F(Screen, DefaultSplitAt80By24) {
     // Search box: the direction, the name and the help hint; the counts do not fit 32 columns.
     EXPECT_EQ(text_at(f, 0, 0, 32), "┌ fi → en · orvello · F1 help ─┐");
     EXPECT_EQ(trimmed(text_at(f, 1, 0, 31)), "│>");
-    EXPECT_TRUE(f.at(3, 1).style.reverse);  // the cursor after the prompt
+    EXPECT_EQ(f.cursor(), (ui::CursorPosition{3, 1}));  // the terminal's cursor after the prompt
     EXPECT_EQ(text_at(f, 2, 0, 1), "└");
     // Lists: the hint titles are too long for 32 columns.
     EXPECT_EQ(text_at(f, 3, 0, 11), "┌ matches ─");
@@ -51,10 +51,9 @@ TEST_F(Screen, DefaultSplitAt80By24) {
     EXPECT_EQ(f.at(0, 15).style, grey);
     EXPECT_EQ(text_at(f, 23, 0, 1), "└");
     EXPECT_EQ(text_at(f, 23, 31, 32), "┘");
-    // Entry pane with its placeholder.
+    // Entry pane with the first screen's lines on what to do.
     EXPECT_EQ(text_at(f, 0, 32, 80), "┌ entry (ctrl+f or click here to fullscreen) ──┐");
-    EXPECT_EQ(trimmed(text_at(f, 1, 33, 79)), "(type to search, Tab to switch)");
-    EXPECT_EQ(f.at(33, 1).style, grey);
+    EXPECT_EQ(trimmed(text_at(f, 1, 33, 79)), "Type a Finnish word, or any form of one:");
     EXPECT_EQ(f.at(32, 0).style, Style{});
 
     // With room, the counts in words.
