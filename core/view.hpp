@@ -138,6 +138,15 @@ std::vector<ui::Line> wrap_plain(std::string_view prefix, std::string_view text,
 void draw_legal_overlay(AppState& state, ui::Frame& frame);
 std::vector<std::string> legal_titles(LegalDoc doc);
 
+// A document's lines as the overlay draws them: its Markdown headings
+// ("Title" over "====", "## Title") bold and without their marks or underline rows.
+struct DocumentLine {
+    std::string text;
+    bool heading = false;
+    bool operator==(const DocumentLine&) const = default;
+};
+std::vector<DocumentLine> document_lines(std::string_view text, std::uint16_t width);
+
 // Word wrap that keeps each line's indentation and breaks words longer than
 // the room; a blank line stays one empty line.
 std::vector<std::string> wrap_document(std::string_view text, std::uint16_t width);
