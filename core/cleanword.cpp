@@ -28,25 +28,27 @@ bool is_punctuation(char32_t c) {
 // spaces that holds at least one punctuation mark. A run of spaces alone is
 // kept: "talo " searches the phrases that begin with the word.
 std::size_t word_start(std::string_view text) {
-    std::size_t at = 0, start = 0;
+    std::size_t at = 0;
+    bool marked = false;
     while (const auto ch = decode_at(text, at)) {
-        if (is_punctuation(ch->value)) start = at + ch->length;
+        if (is_punctuation(ch->value)) marked = true;
         else if (!is_white_space(ch->value)) break;
         at += ch->length;
     }
-    return start;
+    return marked ? at : 0;
 }
 
 std::size_t word_end(std::string_view text, std::size_t start) {
-    std::size_t end = text.size(), at = text.size();
+    std::size_t at = text.size();
+    bool marked = false;
     while (at > start) {
         const std::size_t before = last_char_offset(text.substr(0, at));
         const auto ch = decode_at(text, before);
-        if (is_punctuation(ch->value)) end = before;
+        if (is_punctuation(ch->value)) marked = true;
         else if (!is_white_space(ch->value)) break;
         at = before;
     }
-    return end;
+    return marked ? at : text.size();
 }
 
 }  // namespace

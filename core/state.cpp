@@ -53,7 +53,10 @@ void edit_query(AppState& state, std::string text, std::optional<std::size_t> cu
     leave_fullscreen(state);
     state.query = std::move(text);
     refresh(state);
-    if (cursor && *cursor <= state.query.size() && decode_at(state.query, *cursor).has_value()) state.cursor = *cursor;
+    const auto starts_char = [&](std::size_t at) {
+        return at == state.query.size() || (static_cast<unsigned char>(state.query[at]) & 0xC0) != 0x80;
+    };
+    if (cursor && *cursor <= state.query.size() && starts_char(*cursor)) state.cursor = *cursor;
 }
 
 // The input point `step` characters on, held within the query.
