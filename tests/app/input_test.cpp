@@ -294,7 +294,7 @@ TEST_F(Input, PageKeysHomeAndEndOnListsFullScreenAndTheOverlay) {
     EXPECT_EQ(state->legal_scroll, 8);
     handle(key(KeyCode::End));
     draw_screen(*state, view, frame);
-    EXPECT_EQ(state->legal_scroll, wrap_document(legal_text(LegalDoc::License), 78).size() - 8);
+    EXPECT_EQ(state->legal_scroll, document_lines(legal_text(LegalDoc::License), 78).size() - 8);
     handle(key(KeyCode::Home));
     EXPECT_EQ(state->legal_scroll, 0);
 }
