@@ -456,6 +456,74 @@ TEST_F(Session, NoColorKeepsAttributesOnly) {
     quit_and_expect_clean_terminal();
 }
 
+// Esc steps back, one level a press: out of full-screen, the query
+// cleared, then out of the program. Shift+Page Down pages the entry from the
+// normal view.
+TEST_F(Session, EscStepsBackAndShiftPageDownPagesTheEntry) {
+    start(80, 24);
+    const int entry_col = *column_of(tmux.lines()[0], "┐┌") + 1;
+    type("talo");
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == "talo"; }));
+    tmux.keys("S-NPage");
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col).starts_with("  "); }))
+        << tmux.screen();  // 22 lines down: deep in the expansions
+    EXPECT_NE(tmux.screen().find("│> talo "), std::string::npos);  // the list's selection stayed
+    tmux.keys("S-PPage");
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == "talo"; }));
+
+    tmux.keys("C-f");
+    ASSERT_TRUE(tmux.wait_for_text("or type to return")) << tmux.screen();
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.wait_for_text(" matches ")) << tmux.screen();
+    EXPECT_EQ(query(), "talo");
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query().empty(); })) << tmux.screen();
+    EXPECT_EQ(tmux.screen().find(exit_marker), std::string::npos);
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.wait_for_text("EXIT=0")) << tmux.screen();
+}
+
+// A word copied from text finds the word; without colours the entry kept
+// after Enter is told from a live one by dim and by its title.
+TEST_F(Session, WordsFromTextAndTheKeptEntryWithoutColour) {
+    start(100, 30, "NO_COLOR=1");
+    const int entry_col = *column_of(tmux.lines()[0], "┐┌") + 1;
+    type("kissa!");
+    ASSERT_TRUE(tmux.wait_for_text("found as kissa")) << tmux.screen();
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == "kissa"; }));
+    EXPECT_EQ(tmux.screen().find("nothing found"), std::string::npos);
+    tmux.keys("Enter");
+    ASSERT_TRUE(tmux.wait_for_text("┌ kept entry")) << tmux.screen();
+    EXPECT_EQ(entry_headword(entry_col), "kissa");
+    EXPECT_NE(tmux.styled_screen().find("\x1b[2mkissa"), std::string::npos) << tmux.styled_screen();
+    quit_and_expect_clean_terminal();
+}
+
+// A terminal without an alternate screen is cleared at exit, so that the
+// shell's prompt does not land in the last frame.
+TEST_F(Session, Vt100IsClearedAtExit) {
+    start(80, 24, "TERM=vt100");
+    type("talo");
+    ASSERT_NE(tmux.screen().find("┌"), std::string::npos);
+    tmux.keys("C-c");
+    ASSERT_TRUE(tmux.wait_for_text("EXIT=0")) << tmux.screen();
+    const std::string s = tmux.screen();
+    EXPECT_EQ(s.find("┌"), std::string::npos) << s;
+    EXPECT_EQ(s.find("talo"), std::string::npos) << s;
+    EXPECT_NE(s.find("TTY-RESTORED"), std::string::npos) << s;
+}
+
+// A list cut at its 100 rows says so in its title, and counts what lies below its window.
+TEST_F(Session, AListCutAtItsLimitSaysSo) {
+    start(100, 30);
+    type("ka");
+    ASSERT_TRUE(tmux.wait_for_text("┌ matches · 100+ ")) << tmux.screen();
+    const auto lines = tmux.lines();
+    const int bottom = *row_of(lines, "└", 4);
+    EXPECT_NE(lines[bottom].find("more ┘"), std::string::npos) << tmux.screen();
+    quit_and_expect_clean_terminal();
+}
+
 TEST_F(Session, FromEnglishAndBackToFinnish) {
     start();
     const int entry_col = *column_of(tmux.lines()[0], "┐┌") + 1;
