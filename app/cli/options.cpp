@@ -22,23 +22,32 @@ constexpr const char* synopsis =
 
 constexpr const char* keys =
     "Interactive keys (orvello without arguments):\n"
-    "  typing, Backspace       edit the search line; Ctrl+W: last word, Ctrl+U: all\n"
-    "  paste                   the pasted text's first line becomes the search\n"
+    "  typing, Backspace       edit the search line at its cursor; Left, Right,\n"
+    "                          Delete; Ctrl+A, Ctrl+E: start, end; Ctrl+W: a word,\n"
+    "                          Ctrl+U: all\n"
+    "  paste                   the pasted text's first line with text: the search\n"
     "  Up, Down                select in the focused list (full-screen: scroll)\n"
     "  PgUp, PgDn, Home, End   a page, the first or last row (full-screen: scroll)\n"
-    "  Ctrl+Up, Ctrl+Down      scroll the entry (also the mouse wheel over it)\n"
-    "  Tab                     switch between the matches and the inflections list\n"
-    "  Enter                   look up a form's base word; on a match, keep its entry\n"
+    "  Shift+PgUp, Shift+PgDn  scroll the entry a page (also Ctrl+PgUp, Ctrl+PgDn)\n"
+    "  Ctrl+Up, Ctrl+Down      scroll the entry a line\n"
+    "  Tab, Shift+Tab          switch between the matches and the inflections list\n"
+    "  Enter                   search a form's base word; on a match, keep its entry\n"
     "  Ctrl+F                  the entry full-screen, and back\n"
     "  Ctrl+L                  legal documents (Tab: next, Esc: close)\n"
     "  Ctrl+T                  from Finnish to English, or from English to Finnish\n"
-    "  F1                      help (Esc closes it)\n"
-    "  Esc, Ctrl+C             quit\n"
-    "Mouse: click a row or an underlined word, the entry's title row for full-screen;\n"
-    "drag the borders between the panes to resize them.\n"
+    "  F1                      help\n"
+    "  Esc                     step back: close the help or the legal documents,\n"
+    "                          leave full-screen, clear the search line; then quit\n"
+    "  Ctrl+C                  quit\n"
+    "Words keep what they are inside (linja-auto) but lose the punctuation and\n"
+    "quotes around them for the lookup: kissa! finds kissa.\n"
+    "Mouse: click a row, an underlined word, the entry's title row (full-screen),\n"
+    "the direction label (switch) or \"F1 help\"; the wheel moves a list's selection\n"
+    "or scrolls the entry; drag the borders between the panes to resize them.\n"
+    "Hold Shift to select text with the mouse.\n"
     "\n"
-    "Exit status: 0 when every word had an entry (a list or glossary was printed),\n"
-    "1 when one had none or the data could not be read, 2 for a usage error.\n";
+    "Exit status: 0 on success; 1 when a word had no entry, a list was empty, the\n"
+    "input could not be read or the data is damaged; 2 for a usage error.\n";
 
 // Our synopsis instead of the generated usage line, and one line per option:
 // only its value's name after it.
