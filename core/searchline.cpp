@@ -55,7 +55,7 @@ std::vector<TitlePiece> search_title_pieces(const AppState& state) {
     pieces.push_back({{std::string(direction_label(state.direction))}, 9});
     // The word was looked up in another spelling: its other case, or without what text put around it.
     if (!state.searched.empty() && state.searched != state.query) pieces.push_back({{"found as " + state.searched, "as " + state.searched}, 5});
-    if (state.no_results) pieces.push_back({{"nothing found", "none found"}, 4});
+    if (state.no_results) pieces.push_back({{"nothing found", "none found", "none"}, 4});
     pieces.push_back({{"orvello", ""}, 2});
     pieces.push_back({{count_text(words) + " words", ""}, 1});
     if (forms > 0) pieces.push_back({{count_text(forms) + " forms", ""}, 0});

@@ -274,7 +274,8 @@ EntryLines render_entry(const AppState& state, std::uint16_t width) {
     std::string hint = state.query.empty()     ? "(type to search, Tab to switch)"
                        : state.matches.empty() ? "(no matches)"
                                                : "(no entry)";
-    out.lines.push_back(ui::line_of(std::move(hint), dark_grey));
+    // Wrapped, so that a narrow pane shows all of it.
+    out.lines = wrap_plain("", hint, dark_grey, width);
     return out;
 }
 
