@@ -258,10 +258,11 @@ EntryLines render_entry(const AppState& state, std::uint16_t width) {
     EntryLines out;
     if (state.first_screen && state.query.empty()) {
         // Until the first key: what to do, fitted to the pane.
+        const bool english = state.direction == Direction::EnglishToFinnish;
         const std::string_view lines[] = {
-            "Type a Finnish word, or any form of one: talossa, menin.",
+            english ? "Type an English word: house, library." : "Type a Finnish word, or any form of one: talossa, menin.",
             "",
-            "Ctrl+T: look up English words instead (house).",
+            english ? "Ctrl+T: look up Finnish words instead (talossa)." : "Ctrl+T: look up English words instead (house).",
             "",
             "F1: help, Esc: quit.",
         };

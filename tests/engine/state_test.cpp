@@ -463,6 +463,9 @@ TEST_F(StateTest, LegalOverlayTakesOnlyScrollTabAndItsOwnActions) {
         EXPECT_EQ(state.legal_doc, doc);
         EXPECT_EQ(state.legal_scroll, 0);
     }
+    // Shift+Tab goes back, past the first to the last.
+    apply(state, SwitchFocus{.back = true});
+    EXPECT_EQ(state.legal_doc, LegalDoc::Verify);
     apply(state, CloseLegal{});
     EXPECT_FALSE(state.legal_doc);
     apply(state, ToggleLegal{});
@@ -470,6 +473,17 @@ TEST_F(StateTest, LegalOverlayTakesOnlyScrollTabAndItsOwnActions) {
     EXPECT_FALSE(state.legal_doc);
     EXPECT_TRUE(state.fullscreen);
     EXPECT_EQ(state.query, "tal");
+
+    // The help: Tab leaves it where it was, Ctrl+L opens the legal documents.
+    apply(state, ToggleHelp{});
+    apply(state, Scroll{3});
+    apply(state, SwitchFocus{});
+    apply(state, SwitchFocus{.back = true});
+    EXPECT_EQ(state.legal_doc, LegalDoc::Help);
+    EXPECT_EQ(state.legal_scroll, 3);
+    apply(state, ToggleLegal{});
+    EXPECT_EQ(state.legal_doc, LegalDoc::License);
+    EXPECT_EQ(state.legal_scroll, 0);
 }
 
 TEST_F(StateTest, EveryActionCountsAGeneration) {

@@ -241,8 +241,9 @@ TEST(RenderExpansion, ContinuationLinesIndentUnderTheHeaderPrefix) {
     EXPECT_EQ(texts(render_expansion(plain, 1, false, 14)),
               (std::vector<std::string>{"  ~> aaaa bbbb", "     cccc"}));
     const Expansion based{"aaaa bbbb", std::string("cccc"), Entry{}, {}};
-    EXPECT_EQ(texts(render_expansion(based, 1, false, 15)),
-              (std::vector<std::string>{"   ~> aaaa bbbb", "      -> cccc"}));
+    // A form's expansion stands where the others do.
+    EXPECT_EQ(texts(render_expansion(based, 1, false, 14)),
+              (std::vector<std::string>{"  ~> aaaa bbbb", "     -> cccc"}));
     // Nested lists beyond the sections are ignored; depth 2 never nests further.
     Expansion deep{"x", std::nullopt, Entry{{PosSection{"", {"y"}}}}, {{}, {plain}}};
     EXPECT_EQ(texts(render_expansion(deep, 1, false, 40)), (std::vector<std::string>{"  ~> x", "      - y"}));
