@@ -66,28 +66,30 @@ QueryResults results_of(const Morphology& morphology, Listed listed, std::vector
 
 }  // namespace
 
-std::string lookup_spelling(const Dictionary& dictionary, std::string_view query) {
-    std::string normal = normalised_text(query);
-    std::string word = without_outer_punctuation(normal);
-    if (word.empty() || dictionary.headword_index.get(normal)) return normal;
-    return word;
-}
-
 QueryResults find_query(const Dictionary& dictionary, const Morphology& morphology, const AnalyseWord& analyse,
                         std::string_view typed) {
     if (typed.empty()) return QueryResults{};
-    const std::string query = lookup_spelling(dictionary, typed);
     const auto analysed = [&](std::string_view spelling) {
         std::vector<WordAnalysis> out;
         if (analyse) analyse(spelling, out);
         return out;
     };
+    // Invisible differences never count; the punctuation around a word
+    // counts only when the query finds nothing with it ("jne.", "linja-"
+    // while "linja-auto" is being typed, find what they begin).
+    const std::string query = normalised_text(typed);
     Listed as_typed = list_spelling(dictionary, morphology, query);
     if (as_typed.any()) return results_of(morphology, std::move(as_typed), analysed(query), false);
+    std::string word = without_outer_punctuation(query);
+    if (word.empty()) word = query;
+    if (word != query) {
+        Listed cleaned = list_spelling(dictionary, morphology, word);
+        if (cleaned.any()) return results_of(morphology, std::move(cleaned), analysed(word), false);
+    }
     // The analyser reads a word whatever its case, as Voikko does, so only the
     // dictionary's own lists decide whether the other spelling is the one meant:
     // "Tämä" is the headword tämä, not a form of it.
-    if (const auto other = other_case_spelling(query)) {
+    if (const auto other = other_case_spelling(word)) {
         Listed recased = list_spelling(dictionary, morphology, *other);
         if (recased.any()) return results_of(morphology, std::move(recased), analysed(*other), true);
     }

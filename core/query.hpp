@@ -29,12 +29,9 @@ struct QueryResults {
     FormEntry form;           // what `searched` is as a form; no sections when nothing
 };
 
-// What a query is looked up as: NFC, without formatting characters, and
-// without the punctuation and quotes around it unless it is a headword
-// with them ("jne."). A query that is only punctuation stays as it is.
-std::string lookup_spelling(const Dictionary& dictionary, std::string_view query);
-
-// The lists are for lookup_spelling(query), or its other-case spelling.
+// The query is looked up in NFC and without formatting characters
+// (core/cleanword); when that finds nothing, without the punctuation and
+// quotes around it ("kissa!"), then with its first letter in the other case.
 QueryResults find_query(const Dictionary& dictionary, const Morphology& morphology, const AnalyseWord& analyse,
                         std::string_view query);
 

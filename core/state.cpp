@@ -280,9 +280,14 @@ void refresh(AppState& state) {
     if (from_english(state)) {
         take_results(state, QueryResults{});
         if (!state.query.empty()) {
+            // As from Finnish: the punctuation around the word goes when it finds nothing with it.
             state.searched = normalised_text(state.query);
-            if (std::string word = without_outer_punctuation(state.searched); !word.empty()) state.searched = word;
             state.matches = english_matches(state.english, state.searched, list_limit);
+            if (std::string word = without_outer_punctuation(state.searched);
+                state.matches.empty() && !word.empty() && word != state.searched) {
+                state.searched = std::move(word);
+                state.matches = english_matches(state.english, state.searched, list_limit);
+            }
         }
     } else {
         take_results(state, find_query(state.dictionary, state.morphology, analyse_with(state), state.query));
