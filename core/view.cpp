@@ -43,11 +43,11 @@ std::vector<std::string> inflections_titles(bool query_empty) {
 
 std::vector<std::string> entry_titles(bool fullscreen, bool kept) {
     if (kept) {
-        if (fullscreen) return {" kept entry (ctrl+f, click here, enter, or type to return) ", " kept entry ", " kept "};
+        if (fullscreen) return {" kept entry (esc, ctrl+f, click here, enter, or type to return) ", " kept entry ", " kept "};
         return {" kept entry (type to search) ", " kept entry ", " kept "};
     }
     if (fullscreen)
-        return {" entry (ctrl+f, click here, enter, or type to return) ", " entry (click here to return) ",
+        return {" entry (esc, ctrl+f, click here, enter, or type to return) ", " entry (click here to return) ",
                 " entry "};
     return {" entry (ctrl+f or click here to fullscreen) ", " entry (click here to fullscreen) ", " entry "};
 }

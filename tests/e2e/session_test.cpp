@@ -187,7 +187,7 @@ TEST_F(Session, FullScreenAndTheLegalDocuments) {
     start();
     type("talo");
     tmux.keys("C-f");
-    ASSERT_TRUE(tmux.wait_for_text(" entry (ctrl+f, click here, enter, or type to return) ")) << tmux.screen();
+    ASSERT_TRUE(tmux.wait_for_text(" entry (esc, ctrl+f, click here, enter, or type to return) ")) << tmux.screen();
     EXPECT_EQ(tmux.screen().find(" matches "), std::string::npos);
     tmux.keys("C-f");
     ASSERT_TRUE(tmux.wait_for_text(" matches ")) << tmux.screen();

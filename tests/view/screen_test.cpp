@@ -294,7 +294,7 @@ TEST_F(Screen, FullscreenEntryUnderTheSearchBox) {
     EXPECT_EQ(view.entry_rect, (Rect{0, 3, 80, 21}));
     EXPECT_EQ(view.matches_rect, Rect{});
     EXPECT_FALSE(view.inflections_rect);
-    EXPECT_EQ(text_at(f, 3, 0, 56), "┌ entry (ctrl+f, click here, enter, or type to return) ─");
+    EXPECT_EQ(text_at(f, 3, 0, 61), "┌ entry (esc, ctrl+f, click here, enter, or type to return) ─");
     // No list pane can be hit and no border grabbed; the title row toggles back.
     EXPECT_EQ(viewtest::describe(click_action(view, state, 5, 5)), "none");
     EXPECT_EQ(viewtest::describe(click_action(view, state, 40, 3)), "ToggleFullscreen");
