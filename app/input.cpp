@@ -1,8 +1,10 @@
 #include "app/input.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
+#include "app/readkeys.hpp"
 #include "core/layout.hpp"
 #include "core/layoutfile.hpp"
 #include "core/searchline.hpp"
@@ -139,6 +141,7 @@ EventOutcome handle_mouse(const MouseEvent& mouse, AppState& state, ViewState& v
 }
 
 EventOutcome dispatch(const Event& event, AppState& state, ViewState& view, const LayoutSaver& save) {
+    if (auto reading = handle_reading_event(event, state, view)) return *reading;
     if (const auto* key = std::get_if<KeyEvent>(&event)) return handle_key(*key, state, view);
     if (const auto* mouse = std::get_if<MouseEvent>(&event)) return handle_mouse(*mouse, state, view, save);
     if (std::holds_alternative<ResizeEvent>(event)) return EventOutcome::Redraw;
@@ -155,6 +158,7 @@ EventOutcome dispatch(const Event& event, AppState& state, ViewState& view, cons
 EventOutcome handle_event(const Event& event, AppState& state, ViewState& view, const LayoutSaver& save) {
     const Direction before = state.direction;
     const EventOutcome outcome = dispatch(event, state, view, save);
+    if (state.reader) observe_dwell(*state.reader, std::chrono::steady_clock::now());
     // The switch key, a click on the label and Enter from English all change it.
     if (state.direction != before) save(layout_of(state));
     return outcome;

@@ -2,6 +2,7 @@
 // arguments, the same dictionary on the command line.
 
 #include "app/cli/cli.hpp"
+#include "app/readmain.hpp"
 #include "app/run.hpp"
 #include "embedded/images.hpp"
 
@@ -10,10 +11,11 @@ int main(int argc, char** argv) {
     const orvello::Images images{e::glosses_fst(),       e::glosses_bin(), e::inflections_fst(),
                                  e::inflections_multi(), e::mor_vfst(),    e::english_fst(),
                                  e::english_multi()};
-    if (argc > 1) return orvello::run_command_line(argc, argv, images);
     orvello::RunOptions options;
 #ifdef ORVELLO_QUIT_AFTER_FIRST_FRAME
     options.quit_after_first_frame = true;
 #endif
+    if (auto read = orvello::run_reading(argc, argv, images, options)) return *read;
+    if (argc > 1) return orvello::run_command_line(argc, argv, images);
     return orvello::run(images, options);
 }

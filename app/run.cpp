@@ -64,6 +64,7 @@ int run(const Images& images, RunOptions options) {
     std::optional<AppState> state;
     state.emplace(std::move(*loaded));
     state->direction = layout.direction;
+    if (options.prepare) options.prepare(*state);
 
     Result<std::unique_ptr<Terminal>> terminal = Terminal::open();
     if (!terminal) return report(terminal.error());
@@ -71,10 +72,11 @@ int run(const Images& images, RunOptions options) {
     Result<void> result = main_loop(**terminal, *state, options);
     // The terminal goes back to normal first, so that a report lands on the main screen.
     if (auto restored = (*terminal)->restore(); !restored) result = restored;
+    int status = result ? 0 : report(result.error());
+    if (options.finish) status = options.finish(*state, status);
     state.reset();
     terminal->reset();
-    if (!result) return report(result.error());
-    return 0;
+    return status;
 }
 
 }  // namespace orvello

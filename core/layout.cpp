@@ -21,6 +21,7 @@ constexpr std::uint16_t search_rows = 3;
 }  // namespace
 
 bool inflections_enabled(const AppState& state) {
+    if (state.reader) return false;  // the text takes both lists' place
     return state.morphology.form_index.key_count() != 0 || state.direction == Direction::EnglishToFinnish;
 }
 

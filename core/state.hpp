@@ -18,6 +18,7 @@
 #include "core/query.hpp"
 #include "core/legal.hpp"
 #include "core/morphology.hpp"
+#include "core/reader.hpp"
 
 namespace orvello {
 
@@ -96,6 +97,8 @@ struct AppState {
     EnglishIndex english;  // has no keys until the program loads it
     std::vector<Translation> translations;
     std::vector<std::size_t> current_marked;
+    // A text read beside the dictionary (`--read`): it takes the lists' place.
+    std::optional<Reader> reader;
 };
 
 void apply(AppState& state, const Action& action);

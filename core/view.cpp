@@ -5,6 +5,7 @@
 
 #include "core/layout.hpp"
 #include "core/search.hpp"
+#include "core/readerview.hpp"
 #include "core/searchline.hpp"
 #include "format/utf8.hpp"
 
@@ -157,6 +158,7 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame) {
     view.inflections_rect.reset();
     view.direction_rect.reset();
     view.help_rect.reset();
+    view.text_rect.reset();
 
     if (state.legal_doc) {
         draw_legal_overlay(state, frame);
@@ -176,6 +178,12 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame) {
 
     const bool with_inflections = inflections_enabled(state);
     const auto [left, right] = split_columns(state.left_pct, area);
+    if (state.reader) {  // a text in place of the lists
+        draw_reading_column(state, view, frame, left);
+        draw_entry_pane(state, view, frame, right, entry_titles(false));
+        mark_entry_link(state, view, frame);
+        return;
+    }
     const LeftColumn column = split_left_column(state.matches_pct, left, with_inflections);
     const bool query_empty = state.query.empty();
 
@@ -256,7 +264,7 @@ EntryLines render_entry(const AppState& state, std::uint16_t width) {
                                     state.previous_expansions, {}, true, width);
     }
     EntryLines out;
-    if (state.first_screen && state.query.empty()) {
+    if (state.first_screen && state.query.empty() && !state.reader) {
         // Until the first key: what to do, fitted to the pane.
         const bool english = state.direction == Direction::EnglishToFinnish;
         const std::string_view lines[] = {
@@ -272,7 +280,8 @@ EntryLines render_entry(const AppState& state, std::uint16_t width) {
         }
         return out;
     }
-    std::string hint = state.query.empty()     ? "(type to search, Tab to switch)"
+    std::string hint = state.reader && !state.reader->selected ? "(no words in this text)"
+                       : state.query.empty()                      ? "(type to search, Tab to switch)"
                        : state.matches.empty() ? "(no matches)"
                                                : "(no entry)";
     // Wrapped, so that a narrow pane shows all of it.

@@ -57,6 +57,8 @@ struct ViewState {
     std::optional<ui::Rect> direction_rect;
     // "F1 help" in the same title, when shown whole; a click opens the help.
     std::optional<ui::Rect> help_rect;
+    // The text pane of the reading mode (core/readerview).
+    std::optional<ui::Rect> text_rect;
     // Whether the terminal shows colours (NO_COLOR not set): without them
     // the focus is marked in words and attributes only.
     bool colour = true;

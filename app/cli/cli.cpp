@@ -39,6 +39,7 @@ int run_mode(const Options& o, AppState& state, const Console& console) {
         case Mode::Prefix: return print_matches(state, o.text, o.limit, o.json, console);
         case Mode::Forms: return print_forms(state, o.text, o.limit, o.json, console);
         case Mode::Gloss: break;
+        case Mode::Read:  // the interactive program's (app/readmain)
         case Mode::Help:
         case Mode::Version: return 0;
     }

@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "app/cli/textwords.hpp"
+#include "core/textwords.hpp"
 #include "core/analyser.hpp"
 #include "core/analysis.hpp"
 #include "core/dictionary.hpp"

@@ -18,6 +18,7 @@ constexpr const char* synopsis =
     "       orvello [--en] [--json] [--limit N] --prefix TEXT\n"
     "       orvello [--en] [--json] [--limit N] --forms TEXT\n"
     "       orvello [--en] [--json] --gloss [FILE]\n"
+    "       orvello [--en] --read FILE [--list OUT]   (FILE -: standard input)\n"
     "       orvello --help | --version\n";
 
 constexpr const char* keys =
@@ -39,6 +40,14 @@ constexpr const char* keys =
     "  Esc                     step back: close the help or the legal documents,\n"
     "                          leave full-screen, clear the search line; then quit\n"
     "  Ctrl+C                  quit\n"
+    "Reading a text (--read FILE): the text takes the lists' place\n"
+    "  Left, Right (h, l)      the previous or next word; its entry is shown\n"
+    "  Up, Down (k, j)         the word above or below; PgUp, PgDn: a page\n"
+    "  Home, End               the first or last word\n"
+    "  /, n, N                 search the text, the next or previous match\n"
+    "  Enter, Delete           collect the word for --list, or take it out\n"
+    "  Tab                     the entry: Up/Down pick a link, Enter follows it\n"
+    "  Esc                     from a link back to the word, then quit\n"
     "Words keep what they are inside (linja-auto) but lose the punctuation and\n"
     "quotes around them for the lookup: kissa! finds kissa.\n"
     "Mouse: click a row, an underlined word, the entry's title row (full-screen),\n"
@@ -69,6 +78,9 @@ struct Parser {
     CLI::Option* prefix = nullptr;
     CLI::Option* forms = nullptr;
     CLI::Option* gloss = nullptr;
+    CLI::Option* read = nullptr;
+    CLI::Option* list = nullptr;
+    std::string list_file;
     CLI::Option* limit_option = nullptr;
     CLI::Option* json = nullptr;
     CLI::Option* english = nullptr;
@@ -92,10 +104,17 @@ struct Parser {
                                "a glossary of FILE's text (no FILE or -: standard input)")
                     ->type_name("[FILE]")
                     ->expected(0, 1);
+        read = app.add_option("--read", options.read_file,
+                              "read FILE's text with every word one key from its entry (-: standard input)")
+                   ->type_name("FILE");
+        list = app.add_option("--list", list_file,
+                              "with --read: write the words collected to OUT at exit, as --gloss does")
+                   ->type_name("OUT");
         words = app.add_option("WORD", options.words, "words to look up")->type_name("");
         prefix->excludes(forms)->excludes(gloss)->excludes(words);
         forms->excludes(gloss)->excludes(words);
         gloss->excludes(words);
+        read->excludes(prefix)->excludes(forms)->excludes(gloss)->excludes(words)->excludes(json)->excludes(version);
         version->excludes(json)->excludes(english)->excludes(prefix)->excludes(forms)->excludes(gloss)->excludes(words);
         app.footer(keys);
     }
@@ -121,6 +140,8 @@ std::variant<Options, UsageError> parse_options(std::span<const std::string> arg
         o.mode = Mode::Version;
         return o;
     }
+    if (p.list->count() && !p.read->count()) return UsageError{"--list: only with --read"};
+    if (p.list->count()) o.list_file = p.list_file;
     if (p.limit_option->count() && !p.prefix->count() && !p.forms->count())
         return UsageError{"--limit: only with --prefix or --forms"};
     if (p.limit_option->count()) {
@@ -131,7 +152,9 @@ std::variant<Options, UsageError> parse_options(std::span<const std::string> arg
             return UsageError{"--limit: not a number of rows: " + n};
         o.limit = value;
     }
-    if (p.prefix->count()) {
+    if (p.read->count()) {
+        o.mode = Mode::Read;
+    } else if (p.prefix->count()) {
         o.mode = Mode::Prefix;
     } else if (p.forms->count()) {
         o.mode = Mode::Forms;

@@ -10,13 +10,15 @@
 
 namespace orvello::cli {
 
-enum class Mode { Lookup, Prefix, Forms, Gloss, Help, Version };
+enum class Mode { Lookup, Prefix, Forms, Gloss, Read, Help, Version };
 
 struct Options {
     Mode mode = Mode::Lookup;
     std::vector<std::string> words;         // Lookup
     std::string text;                       // Prefix, Forms
     std::optional<std::string> gloss_file;  // Gloss; nothing or "-": standard input
+    std::string read_file;                  // Read: a file, or "-" for standard input
+    std::optional<std::string> list_file;   // Read: where the collected words go at exit
     std::size_t limit = 100;                // Prefix, Forms; 0: no limit
     bool json = false;
     bool english = false;  // --en: every mode from English to Finnish

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/cli/textwords.hpp"
+#include "core/textwords.hpp"
 #include "tests/cli/support.hpp"
 
 namespace orvello {
@@ -21,7 +21,7 @@ struct Cut {
 // The text fed in chunks of `chunk` bytes (0: all at once).
 Cut cut(std::string_view text, std::size_t chunk = 0) {
     Cut c;
-    cli::TextWords words([&](std::string_view w) { c.words.emplace_back(w); },
+    TextWords words([&](std::string_view w) { c.words.emplace_back(w); },
                          [&](std::uint64_t at, std::size_t n) { c.invalid.emplace_back(at, n); });
     if (chunk == 0) {
         words.feed(text, true);
@@ -45,8 +45,8 @@ TEST(TextWords, WordsAreLettersWithJoinersInside) {
         {"«Hyvä», sanoi hän—ja\u00a0lähti…", {"Hyvä", "sanoi", "hän", "ja", "lähti"}},
         {"Åland ÄÖ ñandú", {"Åland", "ÄÖ", "ñandú"}},
         {"", {}},
-        {std::string(cli::max_word_bytes + 1, 'a') + " talo", {"talo"}},
-        {std::string(cli::max_word_bytes, 'a'), {std::string(cli::max_word_bytes, 'a')}},
+        {std::string(max_word_bytes + 1, 'a') + " talo", {"talo"}},
+        {std::string(max_word_bytes, 'a'), {std::string(max_word_bytes, 'a')}},
     };
     for (const Case& c : cases) {
         for (std::size_t chunk : {0, 1, 2, 3, 7}) {

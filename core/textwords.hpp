@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvello::cli {
+namespace orvello {
 
 // Words longer than this are not words (a run of base64, a damaged file); they are skipped.
 inline constexpr std::size_t max_word_bytes = 256;
@@ -18,24 +18,30 @@ inline constexpr std::size_t max_word_bytes = 256;
 class TextWords {
 public:
     using WordFn = std::function<void(std::string_view word)>;
+    // A word with the byte offset of its first byte in the whole text: a word
+    // is always one run of the text's bytes.
+    using WordAtFn = std::function<void(std::string_view word, std::uint64_t offset)>;
     // A stretch of invalid UTF-8: its byte offset in the whole text and its length.
     using InvalidFn = std::function<void(std::uint64_t offset, std::size_t length)>;
 
-    TextWords(WordFn word, InvalidFn invalid) : word_(std::move(word)), invalid_(std::move(invalid)) {}
+    TextWords(WordAtFn word, InvalidFn invalid) : word_(std::move(word)), invalid_(std::move(invalid)) {}
+    TextWords(WordFn word, InvalidFn invalid)
+        : TextWords([word = std::move(word)](std::string_view w, std::uint64_t) { word(w); }, std::move(invalid)) {}
 
     // The next bytes of the text; `last` after the final chunk (which may be empty).
     void feed(std::string_view chunk, bool last);
 
 private:
-    void letter(std::string_view bytes);
+    void letter(std::string_view bytes, std::uint64_t offset);
     void joiner(std::string_view bytes);
     void end_word();
 
-    WordFn word_;
+    WordAtFn word_;
     InvalidFn invalid_;
     std::string buffer_;        // a character cut at the end of the last chunk, then this chunk
     std::uint64_t offset_ = 0;  // of buffer_'s first byte in the text
     std::string current_;       // the word being read
+    std::uint64_t start_ = 0;   // its offset in the text
     std::string joiner_;        // a joiner after it, kept once a letter follows
     bool overlong_ = false;     // the word being read is skipped
 };
@@ -43,4 +49,4 @@ private:
 // Whether the character is part of a word's letters.
 bool is_word_letter(char32_t c);
 
-}  // namespace orvello::cli
+}  // namespace orvello

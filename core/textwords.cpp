@@ -1,8 +1,8 @@
-#include "app/cli/textwords.hpp"
+#include "core/textwords.hpp"
 
 #include "format/utf8.hpp"
 
-namespace orvello::cli {
+namespace orvello {
 
 namespace {
 
@@ -23,13 +23,15 @@ bool is_word_letter(char32_t c) {
     if (c >= 0x2000 && c <= 0x2BFF) return false;               // punctuation, symbols, arrows, boxes
     if (c >= 0x3000 && c <= 0x303F) return false;               // CJK punctuation
     if (c >= 0xFE30 && c <= 0xFE6F) return false;               // compatibility punctuation
+    if (c >= 0xFFF0 && c <= 0xFFFF) return false;               // specials: the replacement character
     if (c >= 0xFF00 && c <= 0xFF0F) return false;               // fullwidth punctuation
     if (c >= 0x1F000 && c <= 0x1FAFF) return false;             // emoji and pictographs
     return true;
 }
 
-void TextWords::letter(std::string_view bytes) {
+void TextWords::letter(std::string_view bytes, std::uint64_t offset) {
     if (overlong_) return;
+    if (current_.empty()) start_ = offset;
     current_ += joiner_;
     joiner_.clear();
     current_ += bytes;
@@ -50,7 +52,7 @@ void TextWords::joiner(std::string_view bytes) {
 }
 
 void TextWords::end_word() {
-    if (!current_.empty() && !overlong_) word_(current_);
+    if (!current_.empty() && !overlong_) word_(current_, start_);
     current_.clear();
     joiner_.clear();
     overlong_ = false;
@@ -79,7 +81,7 @@ void TextWords::feed(std::string_view chunk, bool last) {
         }
         const std::string_view bytes = text.substr(i, n);
         switch (kind_of(c)) {
-            case Kind::Letter: letter(bytes); break;
+            case Kind::Letter: letter(bytes, offset_ + i); break;
             case Kind::Joiner: joiner(bytes); break;
             case Kind::Boundary: end_word(); break;
         }
@@ -90,4 +92,4 @@ void TextWords::feed(std::string_view chunk, bool last) {
     buffer_.erase(0, i);
 }
 
-}  // namespace orvello::cli
+}  // namespace orvello
