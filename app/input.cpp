@@ -60,9 +60,10 @@ EventOutcome handle_key(const KeyEvent& key, AppState& state, const ViewState& v
                 case U'u': return act(state, EditQuery{});
                 case U'w': {
                     // The word before the input point goes; what follows it stays.
-                    std::string before = without_last_word(std::string_view(state.query).substr(0, state.cursor));
+                    const std::size_t cursor = std::min(state.cursor, state.query.size());
+                    std::string before = without_last_word(std::string_view(state.query).substr(0, cursor));
                     const std::size_t at = before.size();
-                    return act(state, EditQuery{before + state.query.substr(state.cursor), at});
+                    return act(state, EditQuery{before + state.query.substr(cursor), at});
                 }
                 default: return EventOutcome::Idle;
             }

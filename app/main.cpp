@@ -2,11 +2,13 @@
 // arguments, the same dictionary on the command line.
 
 #include "app/cli/cli.hpp"
+#include "app/descriptors.hpp"
 #include "app/readmain.hpp"
 #include "app/run.hpp"
 #include "embedded/images.hpp"
 
 int main(int argc, char** argv) {
+    orvello::hold_standard_descriptors();
     namespace e = orvello::embedded;
     const orvello::Images images{e::glosses_fst(),       e::glosses_bin(), e::inflections_fst(),
                                  e::inflections_multi(), e::mor_vfst(),    e::english_fst(),

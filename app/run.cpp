@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 
+#include <fmt/format.h>
+
+#include "app/cli/shown.hpp"
 #include "app/input.hpp"
 #include "app/terminal.hpp"
 #include "core/layoutfile.hpp"
@@ -18,6 +21,7 @@ namespace orvello {
 namespace {
 
 constexpr std::chrono::milliseconds poll_timeout{250};
+constexpr std::chrono::milliseconds longest_without_frame{100};
 
 int report(const Error& error) {
     const std::string text = format_report(error);
@@ -26,36 +30,49 @@ int report(const Error& error) {
     return 1;
 }
 
-// Draw, wait, dispatch until Quit or an I/O error.
+// Draw, wait, dispatch until Quit or an I/O error. Whatever input is there
+// already (a paste without bracketed paste, keys faster than frames) is all
+// applied before the next frame, and the query searched once for it; a
+// stream of input that never pauses still gets a frame now and then.
 Result<void> main_loop(Terminal& terminal, AppState& state, RunOptions options) {
+    using clock = std::chrono::steady_clock;
     ViewState view;
     view.colour = terminal.colour();
     ui::Frame frame;
     bool redraw = true;
+    clock::time_point last_frame = clock::now();
+    state.hold_refresh = true;
     for (;;) {
-        if (redraw) {
+        if (redraw && (!terminal.input_waiting() || clock::now() - last_frame >= longest_without_frame)) {
+            settle(state);
             const TerminalSize size = terminal.size();
             if (frame.width() != size.width || frame.height() != size.height) frame.resize(size.width, size.height);
             else frame.clear();
             draw_screen(state, view, frame);
             if (auto drawn = terminal.draw(frame); !drawn) return drawn;
             if (options.quit_after_first_frame) return {};
+            redraw = false;
+            last_frame = clock::now();
         }
-        auto event = terminal.poll(poll_timeout);
+        auto event = terminal.poll(redraw ? std::chrono::milliseconds(0) : poll_timeout);
         if (!event) return fail(event.error());
-        if (!*event) {
-            redraw = false;  // a time-out changes nothing
-            continue;
-        }
+        if (!*event) continue;  // a time-out changes nothing, and a frame still owed is drawn above
         const EventOutcome outcome = handle_event(**event, state, view);
         if (outcome == EventOutcome::Quit) return {};
-        redraw = outcome == EventOutcome::Redraw;
+        redraw = redraw || outcome == EventOutcome::Redraw;
     }
 }
 
 }  // namespace
 
 int run(const Images& images, RunOptions options) {
+    if (const std::optional<std::string> term = terminal_without_screen()) {
+        const std::string text = fmt::format(
+            "orvello: this terminal (TERM={}) cannot show the interactive screen; look words up with: orvello WORD\n",
+            cli::shown(*term));
+        std::fwrite(text.data(), 1, text.size(), stderr);
+        return 2;
+    }
     // The data before the terminal is touched, so that a damaged image is
     // reported on an unchanged terminal.
     const LayoutConfig layout = load_layout();

@@ -20,7 +20,8 @@ struct RunOptions {
     std::function<int(AppState&, int)> finish;
 };
 
-// The process exit status: 0 after the user quits, 1 after an error report.
+// The process exit status: 0 after the user quits, 1 after an error report,
+// 2 when the terminal cannot show the screen (TERM=dumb).
 int run(const Images& images, RunOptions options = {});
 
 }  // namespace orvello

@@ -23,6 +23,7 @@
 
 #include <fmt/format.h>
 
+#include "app/cli/shown.hpp"
 #include "app/paint.hpp"
 #include "format/utf8.hpp"
 #include "app/signals.hpp"
@@ -45,6 +46,16 @@ extern "C" void note_signal(int sig) { pending_signal = sig; }
 volatile std::sig_atomic_t resize_pending = 0;
 
 extern "C" void note_resize(int) { resize_pending = 1; }
+
+// SIGTSTP (kill -TSTP, or a shell's job control) asks for a suspension,
+// which the event loop carries out so that the terminal is put back first.
+volatile std::sig_atomic_t suspend_pending = 0;
+
+extern "C" void note_suspend(int) { suspend_pending = 1; }
+
+// Drawing is held within this many cells each way, whatever the terminal
+// reports: the library's screens grow with the size, and no screen is this big.
+constexpr std::uint16_t max_cells = 1000;
 
 constexpr int terminating_signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 
@@ -92,9 +103,9 @@ std::string capability(const char* name) {
     return out;
 }
 
-std::uint16_t clamp16(int v) {
+std::uint16_t clamp_cells(int v) {
     if (v < 0) return 0;
-    if (v > 65535) return 65535;
+    if (v > max_cells) return max_cells;
     return static_cast<std::uint16_t>(v);
 }
 
@@ -128,10 +139,44 @@ struct Terminal::State {
     std::chrono::steady_clock::time_point last_byte;
     struct sigaction previous[std::size(terminating_signals)]{};
     struct sigaction previous_winch {};
+    struct sigaction previous_tstp {};
     sigset_t previous_mask{};
 
     void close_screen();
+    bool may_suspend() const { return previous_tstp.sa_handler != SIG_IGN; }
+    void suspend();
 };
+
+// Everything the session switched on, off, as at exit; the process stops as
+// SIGTSTP's default action would stop it; once continued (fg), the session
+// is set up again and the next frame repaints the whole screen.
+void Terminal::State::suspend() {
+    suspend_pending = 0;
+    if (input_modes) write_all(STDOUT_FILENO, input_modes_off);
+    endwin();
+    if (!clear_on_exit.empty()) write_all(STDOUT_FILENO, clear_on_exit);
+    if (cursor_hidden) write_all(STDOUT_FILENO, show_cursor);
+
+    struct sigaction stop {}, ours {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &ours);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    ::raise(SIGTSTP);  // pending while blocked, so the stop comes at the unblock
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    // Continued.
+    sigprocmask(SIG_BLOCK, &tstp, nullptr);
+    sigaction(SIGTSTP, &ours, nullptr);
+    suspend_pending = 0;
+
+    refresh();  // back to raw mode and the alternate screen
+    if (input_modes) write_all(STDOUT_FILENO, input_modes_on);
+    if (cursor_hidden) curs_set(0);
+    cursor_shown = false;  // the next frame shows it at the input point again
+    drawn_size.reset();
+}
 
 void Terminal::State::close_screen() {
     if (screen != nullptr) {
@@ -145,9 +190,23 @@ void Terminal::State::close_screen() {
     for (std::size_t i = 0; i < std::size(terminating_signals); ++i)
         sigaction(terminating_signals[i], &previous[i], nullptr);
     sigaction(SIGWINCH, &previous_winch, nullptr);
+    sigaction(SIGTSTP, &previous_tstp, nullptr);
 }
 
 Terminal::Terminal(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+std::optional<std::string> terminal_without_screen() {
+    const char* term = std::getenv("TERM");
+    if (term == nullptr || *term == '\0') return std::nullopt;
+    if (std::string_view(term) == "dumb") return std::string(term);
+    // Only the description is read; nothing is sent to the terminal.
+    int status = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) return std::nullopt;
+    const bool addressable = !capability("cup").empty();
+    del_curterm(cur_term);
+    if (addressable) return std::nullopt;
+    return std::string(term);
+}
 
 Result<std::unique_ptr<Terminal>> Terminal::open() {
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO))
@@ -176,22 +235,38 @@ Result<std::unique_ptr<Terminal>> Terminal::open() {
         sigemptyset(&sa.sa_mask);
         sigaction(SIGWINCH, &sa, &state->previous_winch);
     }
+    // Suspending is ours too: the library's own handler knows nothing of the
+    // mouse and paste modes, and on SIGCONT would set the terminal up again
+    // even during our exit. A shell without job control ignores the signal;
+    // then Ctrl+Z is ignored as well.
+    sigaction(SIGTSTP, nullptr, &state->previous_tstp);
+    if (state->may_suspend()) {
+        struct sigaction sa {};
+        sa.sa_handler = note_suspend;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGTSTP, &sa, nullptr);
+    }
     // These signals are taken only while waiting for input, so that one that
     // comes just before the wait still ends it at once.
     sigset_t watched;
     sigemptyset(&watched);
     sigaddset(&watched, SIGWINCH);
+    sigaddset(&watched, SIGTSTP);
     for (int sig : terminating_signals) sigaddset(&watched, sig);
     sigprocmask(SIG_BLOCK, &watched, &state->previous_mask);
     pending_signal = 0;
     resize_pending = 0;
+    suspend_pending = 0;
 
     const char* term = std::getenv("TERM");
+    // The size comes from the terminal (size() asks it), not from LINES and
+    // COLUMNS, which may be stale or absurd and would size the library's screens.
+    use_env(FALSE);
     state->screen = newterm(nullptr, stdout, stdin);
     if (state->screen == nullptr) {
         state->close_screen();
         return fail(term == nullptr || *term == '\0' ? std::string("TERM is not set")
-                                                     : fmt::format("unknown terminal type \"{}\"", term));
+                                                     : fmt::format("unknown terminal type \"{}\"", cli::shown(term)));
     }
     set_term(state->screen);
     auto undo = [&](Error error) -> Result<std::unique_ptr<Terminal>> {
@@ -236,7 +311,7 @@ Terminal::~Terminal() {
     if (!state_->restored) (void)restore();
     if (state_->cursor_hidden) {
         if (!write_all(STDOUT_FILENO, state_->show_cursor))
-            std::fprintf(stderr, "Failed to show the cursor: %s\n", std::strerror(errno));
+            std::fprintf(stderr, "orvello: cannot show the cursor: %s\n", std::strerror(errno));
         state_->cursor_hidden = false;
     }
     state_->close_screen();
@@ -249,10 +324,11 @@ TerminalSize Terminal::size() const {
     // is still noticed at the next frame.
     struct winsize ws {};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-        if (ws.ws_col != COLS || ws.ws_row != LINES) resizeterm(ws.ws_row, ws.ws_col);
-        return {ws.ws_col, ws.ws_row};
+        const TerminalSize held{clamp_cells(ws.ws_col), clamp_cells(ws.ws_row)};
+        if (held.width != COLS || held.height != LINES) resizeterm(held.height, held.width);
+        return held;
     }
-    return {clamp16(COLS), clamp16(LINES)};
+    return {clamp_cells(COLS), clamp_cells(LINES)};
 }
 
 Result<void> Terminal::draw(const ui::Frame& frame) {
@@ -278,13 +354,29 @@ Result<std::optional<Event>> Terminal::poll(std::chrono::milliseconds timeout) {
     const auto deadline = clock::now() + timeout;
     sigset_t during_wait = s.previous_mask;
     sigdelset(&during_wait, SIGWINCH);
+    sigdelset(&during_wait, SIGTSTP);
     for (int sig : terminating_signals) sigdelset(&during_wait, sig);
     for (;;) {
         if (pending_signal != 0)
             return fail(fmt::format("interrupted by signal {}", sigabbrev_np(pending_signal)
                                                                      ? sigabbrev_np(pending_signal)
                                                                      : "?"));
-        if (s.next_event < s.events.size()) return std::optional<Event>(std::move(s.events[s.next_event++]));
+        if (suspend_pending != 0 && s.may_suspend()) {
+            s.suspend();
+            resize_pending = 1;  // the size may have changed meanwhile; the screen is drawn anew
+            continue;
+        }
+        if (s.next_event < s.events.size()) {
+            Event& event = s.events[s.next_event++];
+            // Ctrl+Z suspends, as the terminal's own job control would in line mode.
+            if (const auto* key = std::get_if<KeyEvent>(&event);
+                key && key->kind == KeyKind::Press && key->code == KeyCode::Char && key->ch == U'z' &&
+                key->modifiers.ctrl && !key->modifiers.alt) {
+                if (s.may_suspend()) suspend_pending = 1;
+                continue;
+            }
+            return std::optional<Event>(std::move(event));
+        }
         s.events.clear();
         s.next_event = 0;
         if (resize_pending != 0) {
@@ -328,6 +420,14 @@ Result<std::optional<Event>> Terminal::poll(std::chrono::milliseconds timeout) {
         s.last_byte = clock::now();
         for (ssize_t i = 0; i < n; ++i) s.decoder.push(buffer[i], s.events);
     }
+}
+
+bool Terminal::input_waiting() const {
+    const State& s = *state_;
+    if (s.next_event < s.events.size() || pending_signal != 0 || resize_pending != 0 || suspend_pending != 0)
+        return true;
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
 }
 
 Result<void> Terminal::restore() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/event.hpp"
 #include "format/error.hpp"
@@ -22,6 +23,11 @@ struct TerminalSize {
     std::uint16_t height = 0;
     bool operator==(const TerminalSize&) const = default;
 };
+
+// The TERM value of a terminal that cannot show the interactive screen (no
+// cursor addressing: TERM=dumb, an editor's shell buffer); nothing for one
+// that can, or whose type is unknown or unset (open() reports those).
+std::optional<std::string> terminal_without_screen();
 
 class Terminal {
 public:
@@ -47,6 +53,10 @@ public:
     // The next event, or nothing when `timeout` passes first. An error means
     // the terminal cannot be read any more (or a terminating signal came).
     Result<std::optional<Event>> poll(std::chrono::milliseconds timeout);
+
+    // Whether poll would return at once: events decoded and not handed out,
+    // bytes to read, or a signal to act on.
+    bool input_waiting() const;
 
     // The exit steps, in order: raw mode off, mouse capture off, main screen,
     // cursor shown. Each step runs even when an earlier one failed, so the user

@@ -62,6 +62,7 @@ Child spawn(const fs::path& exe, const fs::path& home) {
     if (c.pid == 0) {
         ::setenv("TERM", "xterm-256color", 1);
         ::setenv("HOME", home.c_str(), 1);
+        ::unsetenv("XDG_CONFIG_HOME");
         ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -123,12 +124,12 @@ void BM_SessionPeakMemory(benchmark::State& state) {
         Child c = spawn(exe, box.root / "home");
         read_until(c.master, "orvello", std::chrono::seconds(5));
         for (const char* keys : {"t", "a", "l", "o", "\x1b[B", "\x1b[B", "\t", "\x0c", "\t", "\x0c", "s", "\x7f"}) {
-            ::write(c.master, keys, std::strlen(keys));
+            (void)!::write(c.master, keys, std::strlen(keys));
             read_until(c.master, "", std::chrono::milliseconds(60));
         }
         state.counters["VmHWM_kB"] = static_cast<double>(status_field_kb(c.pid, "VmHWM"));
         state.counters["VmRSS_kB"] = static_cast<double>(status_field_kb(c.pid, "VmRSS"));
-        ::write(c.master, "\x1b", 1);
+        (void)!::write(c.master, "\x1b", 1);
         read_until(c.master, "", std::chrono::seconds(5));
         int status = 0;
         ::waitpid(c.pid, &status, 0);

@@ -136,7 +136,9 @@ private:
             const FlagDiacritic& flag = a_.flags[c.in];
             std::uint16_t& value = flags_[flag.feature];
             const std::uint16_t before = value;
-            if (!pass_flag(flag, value)) {
+            // A damaged transducer can chain flags without end; the stack of
+            // their undo records is bounded like the output stack.
+            if (!pass_flag(flag, value) || undo_height_ == kMaxDepth) {
                 value = before;
                 return false;
             }

@@ -1,10 +1,12 @@
 #pragma once
 // The layout file: the two pane percentages and the direction remembered
 // between runs, in a
-// small TOML file beside the executable or, failing that, under $HOME.
+// small TOML file in the user's configuration folder (or beside a portable
+// copy of the executable).
 // Nothing here ever reports a failure: an unreadable file means the defaults,
 // an unwritable one means the sizes are not remembered.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -35,25 +37,40 @@ std::string format_layout(std::uint16_t left_pct, std::uint16_t matches_pct,
                           Direction direction = Direction::FinnishToEnglish);
 
 // The file beside the running executable; nothing when its path is unknown.
-std::optional<std::filesystem::path> primary_layout_path();
-// $HOME/.config/orvello/orvello.toml, with "." for an unset or non-UTF-8 HOME.
-std::filesystem::path fallback_layout_path();
+std::optional<std::filesystem::path> beside_executable_path();
+// $XDG_CONFIG_HOME/orvello/orvello.toml, else $HOME/.config/orvello/orvello.toml;
+// nothing when neither variable holds an absolute UTF-8 path.
+std::optional<std::filesystem::path> config_layout_path();
+
+// The one place the layout is read from and written to: the file beside the
+// executable when it already exists there as a regular file (not a link) owned
+// by the user running the program, so that a portable copy keeps its own
+// file while an installed one never writes into its program folder; else the
+// configuration folder's file.
+std::optional<std::filesystem::path> choose_layout_path(const std::optional<std::filesystem::path>& beside,
+                                                        const std::optional<std::filesystem::path>& config);
+std::optional<std::filesystem::path> layout_path();
 
 LayoutConfig load_layout();
 void save_layout(std::uint16_t left_pct, std::uint16_t matches_pct,
                  Direction direction = Direction::FinnishToEnglish);
 
-// The same two operations over explicit locations.
-LayoutConfig load_layout_from(const std::optional<std::filesystem::path>& primary,
-                              const std::filesystem::path& fallback);
-void save_layout_to(const std::optional<std::filesystem::path>& primary, const std::filesystem::path& fallback,
-                    std::uint16_t left_pct, std::uint16_t matches_pct,
-                    Direction direction = Direction::FinnishToEnglish);
+// The same two operations at an explicit place (nothing: defaults, no save).
+// A save whose values equal those already in the file writes nothing.
+LayoutConfig load_layout_from(const std::optional<std::filesystem::path>& path);
+void save_layout_to(const std::optional<std::filesystem::path>& path, std::uint16_t left_pct,
+                    std::uint16_t matches_pct, Direction direction = Direction::FinnishToEnglish);
 
-// The whole text of a regular file when it is valid UTF-8.
+// A layout file is a few lines; anything larger is not one of ours.
+inline constexpr std::size_t max_layout_file_bytes = 64 * 1024;
+// The whole text of a regular file (a link to one is followed) of at most
+// `max_layout_file_bytes` when it is valid UTF-8.
 std::optional<std::string> read_text_file(const std::filesystem::path& path);
-// Replaces the file's content as one step: a crash or a full disk leaves
-// either the old file or the new one, never a part of either.
+// Replaces the file's content as one step, through a temporary file created
+// exclusively beside it and a rename: a crash or a full disk leaves either
+// the old file or the new one. Only a missing file or a regular file of the
+// user's own is replaced; a link, a device or any other kind of file at the
+// path is left alone and false returned. Missing folders are made (mode 0700).
 bool write_file_atomically(const std::filesystem::path& path, std::string_view text);
 
 }  // namespace orvello

@@ -25,7 +25,7 @@ void append_indented(std::string& out, std::string_view first_prefix, std::strin
 }  // namespace
 
 std::string format_report(const Error& error) {
-    std::string out = fmt::format("Error: {}\n", error.message);
+    std::string out = fmt::format("orvello: {}\n", error.message);
     const std::vector<std::string> causes = error.causes();
     if (causes.empty()) return out;
     out += "\nCaused by:\n";

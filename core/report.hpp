@@ -7,7 +7,7 @@
 
 namespace orvello {
 
-// "Error: " and the message; then a blank line, "Caused by:" and the causes.
+// "orvello: " and the message (the one style of every message); then a blank line, "Caused by:" and the causes.
 std::string format_report(const Error& error);
 
 }  // namespace orvello

@@ -47,16 +47,21 @@ void leave_fullscreen(AppState& state) {
     }
 }
 
+// The input point where it may stand: within the query, at a character's start, else at its end.
+void hold_cursor_in_query(AppState& state) {
+    const std::string& q = state.query;
+    if (state.cursor > q.size() || (state.cursor < q.size() && (static_cast<unsigned char>(q[state.cursor]) & 0xC0) == 0x80))
+        state.cursor = q.size();
+}
+
 // The query replaced, then searched, with the input point at `cursor` (a
 // character's start) or at its end.
 void edit_query(AppState& state, std::string text, std::optional<std::size_t> cursor = std::nullopt) {
     leave_fullscreen(state);
     state.query = std::move(text);
+    state.cursor = cursor.value_or(state.query.size());
+    hold_cursor_in_query(state);
     refresh(state);
-    const auto starts_char = [&](std::size_t at) {
-        return at == state.query.size() || (static_cast<unsigned char>(state.query[at]) & 0xC0) != 0x80;
-    };
-    if (cursor && *cursor <= state.query.size() && starts_char(*cursor)) state.cursor = *cursor;
 }
 
 // The input point `step` characters on, held within the query.
@@ -108,6 +113,7 @@ void take_results(AppState& state, QueryResults found) {
 void look_up_finnish(AppState& state, std::string word) {
     state.direction = Direction::FinnishToEnglish;
     state.query = std::move(word);
+    state.cursor = state.query.size();
     refresh(state);
 }
 
@@ -204,6 +210,7 @@ void apply_normal(AppState& state, const Action& action) {
                 } else if (state.focus == Focus::Inflections) {
                     if (state.selected_inflection < state.inflections.size()) {
                         state.query = state.inflections[state.selected_inflection].base;
+                        state.cursor = state.query.size();
                         refresh(state);
                     }
                 } else {
@@ -233,6 +240,7 @@ void apply_normal(AppState& state, const Action& action) {
                 update_entry(state);
             } else if constexpr (std::is_same_v<A, SetQuery>) {
                 state.query = a.text;
+                state.cursor = state.query.size();
                 refresh(state);
             } else if constexpr (std::is_same_v<A, EditQuery>) {
                 if (!is_valid_utf8(a.text)) return;
@@ -267,15 +275,34 @@ AppState::AppState(Dictionary dictionary_, Morphology morphology_, Analyser anal
       analyser(std::move(analyser_)) {}
 
 void apply(AppState& state, const Action& action) {
+    const bool edits_query = std::holds_alternative<InsertChar>(action) || std::holds_alternative<Backspace>(action) ||
+                             std::holds_alternative<EditQuery>(action) || std::holds_alternative<SetQuery>(action);
+    // Every other action reads the lists, which must be those of the query.
+    if (!edits_query) settle(state);
     ++state.generation;
     state.first_screen = false;
+    // The query may have been set without its input point (the reading mode sets words).
+    hold_cursor_in_query(state);
     if (state.legal_doc)
         apply_legal(state, action);
     else
         apply_normal(state, action);
 }
 
+void settle(AppState& state) {
+    if (!state.refresh_waiting) return;
+    const bool hold = state.hold_refresh;
+    state.hold_refresh = false;
+    refresh(state);
+    state.hold_refresh = hold;
+}
+
 void refresh(AppState& state) {
+    if (state.hold_refresh) {
+        state.refresh_waiting = true;
+        return;
+    }
+    state.refresh_waiting = false;
     state.translations.clear();
     if (from_english(state)) {
         take_results(state, QueryResults{});
@@ -292,7 +319,6 @@ void refresh(AppState& state) {
     } else {
         take_results(state, find_query(state.dictionary, state.morphology, analyse_with(state), state.query));
     }
-    state.cursor = state.query.size();
     state.selected_match = 0;
     state.selected_inflection = 0;
     state.focus = Focus::Matches;

@@ -99,10 +99,17 @@ struct AppState {
     std::vector<std::size_t> current_marked;
     // A text read beside the dictionary (`--read`): it takes the lists' place.
     std::optional<Reader> reader;
+    // While set, a change of the query waits to be searched until `settle`
+    // or an action that is not an edit of the query: a burst of typed or
+    // pasted keys is searched once, not once a key.
+    bool hold_refresh = false;
+    bool refresh_waiting = false;
 };
 
 void apply(AppState& state, const Action& action);
 void refresh(AppState& state);
+// Runs a refresh that `hold_refresh` kept waiting, if any.
+void settle(AppState& state);
 void update_entry(AppState& state);
 void set_focus(AppState& state, Focus focus);
 void clear_current(AppState& state);

@@ -32,13 +32,13 @@ bool is_word_letter(char32_t c) {
 void TextWords::letter(std::string_view bytes, std::uint64_t offset) {
     if (overlong_) return;
     if (current_.empty()) start_ = offset;
+    if (current_.size() + joiner_.size() + bytes.size() > max_word_bytes) {
+        overlong_ = true;  // current_ keeps the whole characters that fit
+        return;
+    }
     current_ += joiner_;
     joiner_.clear();
     current_ += bytes;
-    if (current_.size() > max_word_bytes) {
-        overlong_ = true;
-        current_.clear();
-    }
 }
 
 void TextWords::joiner(std::string_view bytes) {
@@ -52,7 +52,8 @@ void TextWords::joiner(std::string_view bytes) {
 }
 
 void TextWords::end_word() {
-    if (!current_.empty() && !overlong_) word_(current_, start_);
+    if (overlong_ && overlong_word_) overlong_word_(current_);
+    else if (!current_.empty() && !overlong_) word_(current_, start_);
     current_.clear();
     joiner_.clear();
     overlong_ = false;

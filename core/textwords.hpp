@@ -12,7 +12,8 @@
 
 namespace orvello {
 
-// Words longer than this are not words (a run of base64, a damaged file); they are skipped.
+// Words longer than this are not words (a run of base64, a damaged file);
+// they are skipped, and reported by their start when the caller asks.
 inline constexpr std::size_t max_word_bytes = 256;
 
 class TextWords {
@@ -24,9 +25,14 @@ public:
     // A stretch of invalid UTF-8: its byte offset in the whole text and its length.
     using InvalidFn = std::function<void(std::uint64_t offset, std::size_t length)>;
 
-    TextWords(WordAtFn word, InvalidFn invalid) : word_(std::move(word)), invalid_(std::move(invalid)) {}
-    TextWords(WordFn word, InvalidFn invalid)
-        : TextWords([word = std::move(word)](std::string_view w, std::uint64_t) { word(w); }, std::move(invalid)) {}
+    // The first characters of a word longer than max_word_bytes, at most that many bytes.
+    using OverlongFn = std::function<void(std::string_view start)>;
+
+    TextWords(WordAtFn word, InvalidFn invalid, OverlongFn overlong = {})
+        : word_(std::move(word)), invalid_(std::move(invalid)), overlong_word_(std::move(overlong)) {}
+    TextWords(WordFn word, InvalidFn invalid, OverlongFn overlong = {})
+        : TextWords([word = std::move(word)](std::string_view w, std::uint64_t) { word(w); }, std::move(invalid),
+                    std::move(overlong)) {}
 
     // The next bytes of the text; `last` after the final chunk (which may be empty).
     void feed(std::string_view chunk, bool last);
@@ -38,12 +44,13 @@ private:
 
     WordAtFn word_;
     InvalidFn invalid_;
+    OverlongFn overlong_word_;
     std::string buffer_;        // a character cut at the end of the last chunk, then this chunk
     std::uint64_t offset_ = 0;  // of buffer_'s first byte in the text
     std::string current_;       // the word being read
     std::uint64_t start_ = 0;   // its offset in the text
     std::string joiner_;        // a joiner after it, kept once a letter follows
-    bool overlong_ = false;     // the word being read is skipped
+    bool overlong_ = false;     // the word being read is skipped; current_ holds its start
 };
 
 // Whether the character is part of a word's letters.

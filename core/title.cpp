@@ -41,14 +41,19 @@ std::vector<std::string> compose_titles(std::span<const TitlePiece> pieces) {
     }
 }
 
+std::string grouped_digits(std::uint64_t n) {
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
 std::string count_text(std::uint64_t n) {
     if (n >= 1'000'000) return fmt::format("{:.1f} M", static_cast<double>(n) / 1e6);
-    std::string digits = std::to_string(n);
-    for (std::size_t at = digits.size(); at > 3;) {
-        at -= 3;
-        digits.insert(at, ",");
-    }
-    return digits;
+    return grouped_digits(n);
 }
 
 }  // namespace orvello

@@ -20,5 +20,7 @@ std::vector<std::string> compose_titles(std::span<const TitlePiece> pieces);
 
 // A count the way people read it: 101,691; from a million on 20.4 M.
 std::string count_text(std::uint64_t n);
+// 20431612 -> "20,431,612".
+std::string grouped_digits(std::uint64_t n);
 
 }  // namespace orvello

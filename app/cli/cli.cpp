@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,8 @@
 #include "app/cli/lists.hpp"
 #include "app/cli/lookup.hpp"
 #include "app/cli/options.hpp"
+#include "app/cli/output.hpp"
+#include "app/cli/shown.hpp"
 #include "app/cli/version.hpp"
 #include "core/layoutfile.hpp"
 #include "core/report.hpp"
@@ -46,7 +49,7 @@ int run_mode(const Options& o, AppState& state, const Console& console) {
     if (!o.gloss_file) return print_glossary(state, console.in, "standard input", o.json, console);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(o.gloss_file->c_str(), "rb"), &std::fclose);
     if (!file) {
-        put(console.err, fmt::format("orvello: cannot open {}: {}\n", *o.gloss_file, std::strerror(errno)));
+        put(console.err, fmt::format("orvello: cannot open {}: {}\n", shown(*o.gloss_file), std::strerror(errno)));
         return 1;
     }
     return print_glossary(state, file.get(), *o.gloss_file, o.json, console);
@@ -58,25 +61,24 @@ int run_command_line(std::span<const std::string> args, const Images& images, st
                      const Console& console) {
     auto parsed = parse_options(args);
     if (const UsageError* error = std::get_if<UsageError>(&parsed)) {
-        put(console.err, fmt::format("orvello: {}\n{}", error->message, usage_text()));
+        // CLI11's messages quote the argument they stumbled on.
+        put(console.err, fmt::format("orvello: {}\n{}", shown(error->message, 2 * shown_characters), usage_text()));
         return 2;
     }
     const Options& o = std::get<Options>(parsed);
     if (o.mode == Mode::Help) {
         put(console.out, help_text());
-        return 0;
+        return checked_output(console, 0);
     }
     if (o.mode == Mode::Version) {
         Result<std::string> text = version_text(images, data_sources);
         if (!text) return report(console, text.error());
         put(console.out, *text);
-        return 0;
+        return checked_output(console, 0);
     }
     Result<AppState> state = load_state(images, LayoutConfig{}.left_pct, LayoutConfig{}.matches_pct);
     if (!state) return report(console, state.error());
-    const int status = run_mode(o, *state, console);
-    std::fflush(console.out);
-    return status;
+    return checked_output(console, run_mode(o, *state, console));
 }
 
 }  // namespace orvello::cli
@@ -85,13 +87,12 @@ namespace orvello {
 
 namespace {
 
+// As the interactive screen has it: from the terminal, not from COLUMNS,
+// and no wider than any real terminal.
 std::uint16_t terminal_width(int fd) {
+    constexpr std::uint16_t widest = 1000;
     winsize size{};
-    if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-    if (const char* columns = std::getenv("COLUMNS")) {
-        const long n = std::strtol(columns, nullptr, 10);
-        if (n > 0 && n <= 0xFFFF) return static_cast<std::uint16_t>(n);
-    }
+    if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return std::min(size.ws_col, widest);
     return 80;
 }
 
@@ -109,7 +110,11 @@ int run_command_line(int argc, char** argv, const Images& images) {
     static char buffer[1 << 16];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     const int status = cli::run_command_line(args, images, as_chars(embedded::data_sources()), console);
-    if (std::fflush(stdout) != 0 && status == 0) return 1;
+    // The close can still fail (a file system that reports late); nothing
+    // writes to standard output after this.
+    errno = 0;
+    if (std::fclose(stdout) != 0 && status != cli::output_error_status)
+        return cli::report_output_failure(console, errno != 0 ? errno : EIO);
     return status;
 }
 

@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+#include "app/cli/shown.hpp"
+#include "app/cli/wordset.hpp"
 #include "core/textwords.hpp"
 #include "core/analyser.hpp"
 #include "core/analysis.hpp"
@@ -25,87 +27,28 @@ namespace {
 constexpr std::size_t chunk_bytes = 1 << 16;
 constexpr int invalid_reports = 10;  // stretches of invalid UTF-8 reported one by one; the rest counted
 
-// The words seen so far, as 64-bit hashes in an open-addressing table: eight
-// bytes a word, so that a text's whole vocabulary fits in little memory. Two
-// words sharing a hash (odds of about 1 in 10^7 for a million words) would
-// list the later one as seen.
-class SeenWords {
-public:
-    // True when the word was not seen before.
-    bool insert(std::string_view word) {
-        std::uint64_t h = std::hash<std::string_view>{}(word);
-        if (h == 0) h = 1;  // 0 marks an empty slot
-        if ((count_ + 1) * 4 > slots_.size() * 3) grow();
-        for (std::size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-            if (slots_[i] == h) return false;
-            if (slots_[i] == 0) {
-                slots_[i] = h;
-                ++count_;
-                return true;
-            }
-        }
-    }
-
-private:
-    void grow() {
-        std::vector<std::uint64_t> old = std::move(slots_);
-        slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
-        for (std::uint64_t h : old) {
-            if (h == 0) continue;
-            std::size_t i = h & (slots_.size() - 1);
-            while (slots_[i] != 0) i = (i + 1) & (slots_.size() - 1);
-            slots_[i] = h;
-        }
-    }
-    std::vector<std::uint64_t> slots_;
-    std::size_t count_ = 0;
-};
-
-// The words not found, kept in a temporary file so that a text of unknown
-// words holds no more memory than one of known ones.
+// The words not found, in the order met, printed once the text is read.
 class Unknown {
 public:
-    Unknown() : file_(std::tmpfile(), &std::fclose) {}
     void add(std::string_view word) {
+        words_ += word;
+        words_ += '\n';
         ++count_;
-        if (file_) {
-            put(file_.get(), word);
-            put(file_.get(), "\n");
-        } else {
-            memory_ += word;
-            memory_ += '\n';
-        }
     }
     std::size_t count() const { return count_; }
-    // Each word, in the order added.
-    void for_each(const std::function<void(std::string_view)>& fn) {
-        if (!file_) {
-            for_each_line(memory_, fn);
-            return;
-        }
-        std::rewind(file_.get());
-        std::string chunk(chunk_bytes, '\0'), rest;
-        for (;;) {
-            const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), file_.get());
-            if (n == 0) break;
-            rest.append(chunk.data(), n);
-            const std::size_t cut = rest.rfind('\n');
-            if (cut == std::string::npos) continue;
-            for_each_line(std::string_view(rest).substr(0, cut + 1), fn);
-            rest.erase(0, cut + 1);
-        }
-    }
-
-private:
-    static void for_each_line(std::string_view text, const std::function<void(std::string_view)>& fn) {
+    std::size_t bytes() const { return words_.size(); }
+    template <class Fn>
+    void for_each(Fn&& fn) const {
+        std::string_view text = words_;
         while (!text.empty()) {
             const std::size_t end = text.find('\n');
             fn(text.substr(0, end));
             text.remove_prefix(end + 1);
         }
     }
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_;
-    std::string memory_;
+
+private:
+    std::string words_;
     std::size_t count_ = 0;
 };
 
@@ -196,14 +139,25 @@ std::vector<GlossBase> gloss_translations(const AppState& state, std::string_vie
 int print_glossary(const AppState& state, std::FILE* input, std::string_view input_name, bool json,
                    const Console& console) {
     const bool english = state.direction == Direction::EnglishToFinnish;
-    SeenWords seen;
+    WordSet seen(glossary_budget_bytes);
     Unknown unknown;
     InvalidReports invalid(console);
+    bool full = false;
     std::string line;
+    // True when the word is new; a text with more distinct words than the
+    // budget holds stops the glossary rather than repeat or drop words.
+    const auto first_time = [&](std::string_view key, std::string_view word) {
+        if (full) return false;
+        if (seen.bytes_used() + unknown.bytes() + word.size() > glossary_budget_bytes) full = true;
+        else if (const WordSet::Added added = seen.add(key); added != WordSet::Added::Full) return added == WordSet::Added::New;
+        full = true;
+        return false;
+    };
     TextWords words(
         [&](std::string_view word) {
             // English words are found whatever their case, so "The" and "the" are one word.
-            if (!(english ? seen.insert(fold_case(word)) : seen.insert(word))) return;
+            const std::string folded = english ? fold_case(word) : std::string();
+            if (!first_time(english ? std::string_view(folded) : word, word)) return;
             const std::vector<GlossBase> bases = english ? gloss_translations(state, word) : gloss_bases(state, word);
             if (bases.empty()) {
                 unknown.add(word);
@@ -223,7 +177,12 @@ int print_glossary(const AppState& state, std::FILE* input, std::string_view inp
                 put(console.out, line);
             }
         },
-        [&](std::uint64_t offset, std::size_t length) { invalid.add(offset, length); });
+        [&](std::uint64_t offset, std::size_t length) { invalid.add(offset, length); },
+        // Too long to be a word, but not dropped without a word: its start, marked as cut.
+        [&](std::string_view start) {
+            const std::string shown = std::string(start) + "…";
+            if (first_time(shown, shown)) unknown.add(shown);
+        });
 
     std::string chunk(chunk_bytes, '\0');
     for (;;) {
@@ -232,18 +191,27 @@ int print_glossary(const AppState& state, std::FILE* input, std::string_view inp
         if (end && std::ferror(input)) {
             invalid.finish();
             std::fflush(console.out);
-            put(console.err, fmt::format("orvello: cannot read {}: {}\n", input_name, std::strerror(errno)));
+            put(console.err, fmt::format("orvello: cannot read {}: {}\n", shown(input_name), std::strerror(errno)));
             return 1;
         }
         words.feed(std::string_view(chunk).substr(0, n), end);
-        if (end) break;
+        // Output that cannot be written ends the work at once; the caller says why.
+        if (end || full || std::ferror(console.out)) break;
     }
     invalid.finish();
+    if (std::ferror(console.out)) return 1;
 
     if (unknown.count() > 0 && !json) put(console.out, fmt::format("\n# not found: {}\n", unknown.count()));
     unknown.for_each([&](std::string_view word) {
         put(console.out, json ? gloss_json(word, {}) : fmt::format("{}\n", word));
     });
+    if (full) {
+        std::fflush(console.out);
+        put(console.err, fmt::format("orvello: {} has more distinct words than the glossary holds ({} MiB); "
+                                     "it ends after {} of them\n",
+                                     shown(input_name), glossary_budget_bytes >> 20, seen.size()));
+        return 1;
+    }
     return 0;
 }
 

@@ -25,8 +25,14 @@ std::vector<GlossBase> gloss_bases(const AppState& state, std::string_view word)
 inline constexpr std::size_t english_gloss_limit = 5;
 std::vector<GlossBase> gloss_translations(const AppState& state, std::string_view word);
 
+// What the glossary may hold of a text's distinct words (and of those not
+// found): far more than any natural text has, within the bounded memory the
+// glossary promises.
+inline constexpr std::size_t glossary_budget_bytes = std::size_t{128} << 20;
+
 // Reads `input` to its end, from English when the state's direction says so.
-// The exit status: 0, or 1 when it cannot be read.
+// The exit status: 0, or 1 when it cannot be read, holds more distinct words
+// than the budget, or the output failed (the caller reports that).
 int print_glossary(const AppState& state, std::FILE* input, std::string_view input_name, bool json,
                    const Console& console);
 

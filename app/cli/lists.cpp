@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/cli/json.hpp"
+#include "app/cli/shown.hpp"
 #include <algorithm>
 
 #include "core/analysis.hpp"
@@ -18,7 +19,7 @@ namespace {
 std::size_t rows_wanted(std::size_t limit) { return limit == 0 ? std::numeric_limits<std::size_t>::max() : limit; }
 
 int nothing_found(const Console& console, std::string_view what, std::string_view text) {
-    put(console.err, fmt::format("orvello: no {} begin with \"{}\"\n", what, text));
+    put(console.err, fmt::format("orvello: no {} begin with \"{}\"\n", what, shown(text)));
     return 1;
 }
 

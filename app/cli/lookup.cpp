@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/cli/json.hpp"
+#include "app/cli/shown.hpp"
 #include "app/cli/styled.hpp"
 #include "core/view.hpp"
 
@@ -27,7 +28,7 @@ int print_lookups(AppState& state, std::span<const std::string> words, bool json
         if (json) put(console.out, entry_json(state));
         if (!state.current_entry) {
             std::fflush(console.out);
-            put(console.err, fmt::format("orvello: no entry for \"{}\"\n", word));
+            put(console.err, fmt::format("orvello: no entry for \"{}\"\n", shown(word)));
             status = 1;
             continue;
         }

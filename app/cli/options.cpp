@@ -124,16 +124,24 @@ struct Parser {
 
 std::variant<Options, UsageError> parse_options(std::span<const std::string> args) {
     Parser p;
-    // CLI11 takes a vector in reverse order.
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    // CLI11 takes a vector in reverse order. It answers --help before it has
+    // looked at the rest, so the rest is parsed first, without it: a mistake
+    // anywhere on the line is a usage error, with or without --help.
+    std::vector<std::string> reversed;
+    bool help = false;
+    for (auto it = args.rbegin(); it != args.rend(); ++it) {
+        if (*it == "-h" || *it == "--help") help = true;
+        else reversed.push_back(*it);
+    }
     try {
         p.app.parse(reversed);
-    } catch (const CLI::CallForHelp&) {
-        Options help;
-        help.mode = Mode::Help;
-        return help;
     } catch (const CLI::ParseError& e) {
         return UsageError{e.what()};
+    }
+    if (help) {
+        Options o;
+        o.mode = Mode::Help;
+        return o;
     }
     Options o = std::move(p.options);
     if (p.version->count()) {
@@ -160,6 +168,12 @@ std::variant<Options, UsageError> parse_options(std::span<const std::string> arg
         o.mode = Mode::Forms;
     } else if (p.gloss->count()) {
         o.mode = Mode::Gloss;
+        // An empty name is a mistake (an unset variable), not a way to say standard input.
+        // (CLI11 reads both as an empty value, so the words themselves are looked at.)
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            if (args[i] == "--gloss=" || (args[i] == "--gloss" && i + 1 < args.size() && args[i + 1].empty()))
+                return UsageError{"--gloss: the file name is empty"};
+        }
         if (!p.gloss_file.empty() && p.gloss_file != "-") o.gloss_file = p.gloss_file;
     } else if (o.words.empty()) {
         return UsageError{"nothing to do: give words to look up, or an option"};

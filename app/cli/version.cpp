@@ -2,19 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "core/title.hpp"
 #include "format/fst.hpp"
 #include "revision.hpp"
 
 namespace orvello::cli {
 
-std::string grouped(std::uint64_t n) {
-    std::string digits = std::to_string(n), out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
+std::string grouped(std::uint64_t n) { return grouped_digits(n); }
 
 Result<std::string> version_text(const Images& images, std::string_view data_sources) {
     // Only the two indexes' headers: the counts need no decompression.

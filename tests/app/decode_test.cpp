@@ -145,8 +145,9 @@ TEST(InputDecoder, SequencesReadWholeAndNothingBeforeTheirLastByte) {
         for (char b : c.bytes) {
             const std::size_t before = events.size();
             apart.push(static_cast<std::uint8_t>(b), events);
-            if (events.size() == before && static_cast<unsigned char>(b) < 0x80)
+            if (events.size() == before && static_cast<unsigned char>(b) < 0x80) {
                 EXPECT_NE(apart.open(), InputDecoder::Open::Nothing);  // held, with a time limit
+            }
         }
         EXPECT_EQ(events, c.events);
     }

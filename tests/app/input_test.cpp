@@ -1,8 +1,12 @@
 #include "app/input.hpp"
 
+#include "app/decode.hpp"
+#include "format/utf8.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -517,6 +521,33 @@ TEST_F(Input, GrabIsDroppedByAnotherPressFullScreenOrTheOverlay) {
     handle(left(MouseKind::Release, 60, 8));
     EXPECT_EQ(state->left_pct, pct);
     EXPECT_TRUE(saved.empty());
+}
+
+// Line noise through the decoder: every key with the input point anywhere
+// in the line keeps the query text and the point a character's start.
+TEST_F(Input, LineNoiseKeepsTheInputPointInsideTheQuery) {
+    std::mt19937 rng(7);
+    InputDecoder decoder;
+    std::vector<Event> events;
+    state->hold_refresh = true;  // as the main loop has it: a burst searched once, before its frame
+    for (int i = 0; i < 20000; ++i) {
+        const auto b = static_cast<std::uint8_t>(rng() & 0xff);
+        if (b == 0x03) continue;  // Ctrl+C quits
+        decoder.push(b, events);
+        if (i % 64 == 0) decoder.expire(events);
+        for (const Event& e : events) {
+            handle(e);
+            if (i % 97 == 0) {
+                settle(*state);
+                draw();
+            }
+            ASSERT_LE(state->cursor, state->query.size());
+            ASSERT_TRUE(state->cursor == state->query.size() ||
+                        (static_cast<unsigned char>(state->query[state->cursor]) & 0xC0) != 0x80);
+            ASSERT_TRUE(is_valid_utf8(state->query));
+        }
+        events.clear();
+    }
 }
 
 }  // namespace

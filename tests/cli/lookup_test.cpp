@@ -133,7 +133,7 @@ TEST_F(Lookup, DamagedDataIsReportedWithStatusOne) {
     const auto o = run(damaged, {"talo"});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "");
-    EXPECT_THAT(o.err, StartsWith("Error: "));
+    EXPECT_THAT(o.err, StartsWith("orvello: "));
 }
 
 }  // namespace

@@ -95,10 +95,10 @@ struct Case {
 };
 
 const Case cases[] = {
-    {ORVELLO_BAD_MAGIC_EXE, "Error: parsing glosses.bin header\n\nCaused by:\n    bad magic\n"},
-    {ORVELLO_BAD_FST_EXE, "Error: invalid fst: FST error\n"},
+    {ORVELLO_BAD_MAGIC_EXE, "orvello: parsing glosses.bin header\n\nCaused by:\n    bad magic\n"},
+    {ORVELLO_BAD_FST_EXE, "orvello: invalid fst: FST error\n"},
     {ORVELLO_BAD_MORPHOLOGY_EXE,
-     "Error: reading the morphology\n\nCaused by:\n    the transducer does not start with the VFST magic numbers\n"},
+     "orvello: reading the morphology\n\nCaused by:\n    the transducer does not start with the VFST magic numbers\n"},
 };
 
 TEST(DamagedImage, ReportsBeforeTouchingTheTerminal) {

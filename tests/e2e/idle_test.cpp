@@ -55,6 +55,7 @@ pid_t start(const Sandbox& box, int& master) {
     if (pid == 0) {
         ::setenv("TERM", "xterm-256color", 1);
         ::setenv("HOME", box.home.c_str(), 1);
+        ::unsetenv("XDG_CONFIG_HOME");
         ::execl(box.exe.c_str(), box.exe.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -62,7 +63,7 @@ pid_t start(const Sandbox& box, int& master) {
 }
 
 void quit(pid_t pid, int master) {
-    ::write(master, "\x03", 1);  // Ctrl+C; Esc would first clear a query
+    (void)!::write(master, "\x03", 1);  // Ctrl+C; Esc would first clear a query
     output_within(master, 300ms);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -121,6 +122,7 @@ TEST(TerminalLoss, EndsTheProgramWithAReport) {
             ::dup2(err_pipe[1], STDERR_FILENO);
             ::setenv("TERM", "xterm-256color", 1);
             ::setenv("HOME", box.home.c_str(), 1);
+            ::unsetenv("XDG_CONFIG_HOME");
             if (ignore_hangup) ::signal(SIGHUP, SIG_IGN);
             ::execl(box.exe.c_str(), box.exe.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
@@ -138,7 +140,7 @@ TEST(TerminalLoss, EndsTheProgramWithAReport) {
         ASSERT_EQ(done, pid) << "still running after its terminal closed";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
         const std::string err = output_within(err_pipe[0], 200ms);
-        EXPECT_NE(err.find("Error: "), std::string::npos) << err;
+        EXPECT_NE(err.find("orvello: "), std::string::npos) << err;
         ::close(err_pipe[0]);
     }
 }

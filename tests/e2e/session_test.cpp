@@ -279,7 +279,9 @@ TEST_F(Session, ClicksOnRowsLinksAndTheEntryTitle) {
 TEST_F(Session, ColumnBorderDragIsSavedOnceAndRestored) {
     const int watch = ::inotify_init1(IN_NONBLOCK);
     ASSERT_GE(watch, 0);
-    ASSERT_GE(::inotify_add_watch(watch, box.bin.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+    const fs::path config = box.layout_file().parent_path();
+    fs::create_directories(config);
+    ASSERT_GE(::inotify_add_watch(watch, config.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
 
     start(100, 30);
     type("talo");
@@ -298,7 +300,7 @@ TEST_F(Session, ColumnBorderDragIsSavedOnceAndRestored) {
     EXPECT_EQ(read_file(box.layout_file()),
               "# orvello layout, written automatically. Safe to delete.\nleft_pct = 60\nmatches_pct = 60\n"
               "direction = \"fi-en\"\n");
-    EXPECT_FALSE(fs::exists(box.home / ".config"));
+    EXPECT_FALSE(fs::exists(box.beside_file()));
 
     // Motion and a plain click write nothing more.
     tmux.mouse(35, 70, 12);
@@ -316,8 +318,8 @@ TEST_F(Session, ColumnBorderDragIsSavedOnceAndRestored) {
     ::close(watch);
     EXPECT_EQ(saves, 1);
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(box.bin)) names.push_back(e.path().filename());
-    EXPECT_EQ(names.size(), 2u);  // the program and its layout file, no leftovers
+    for (const auto& e : fs::directory_iterator(config)) names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"orvello.toml"});  // no leftovers
 
     // A new start comes back with the saved split.
     Tmux again;

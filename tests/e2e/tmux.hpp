@@ -122,7 +122,10 @@ struct Sandbox {
         std::error_code ec;
         fs::remove_all(root, ec);
     }
-    fs::path layout_file() const { return bin / "orvello.toml"; }
+    // Where the program keeps its layout: in the configuration folder, or in
+    // a file of the user's own beside the program when there is one.
+    fs::path layout_file() const { return home / ".config" / "orvello" / "orvello.toml"; }
+    fs::path beside_file() const { return bin / "orvello.toml"; }
 
     // A shell command that runs the program in the sandbox and, once it has
     // ended, reports how it left the terminal: TTY-RESTORED when the modes
@@ -133,7 +136,7 @@ struct Sandbox {
     std::string script(const std::string& env = "", const std::string& prefix = "",
                        const std::string& stderr_file = "") const {
         const std::string sh = fmt::format(
-            "cd {root}; before=$(stty -g); {prefix} env TERM=xterm-256color HOME={home} {env} {exe}{stderr}; s=$?; "
+            "cd {root}; before=$(stty -g); {prefix} env -u XDG_CONFIG_HOME TERM=xterm-256color HOME={home} {env} {exe}{stderr}; s=$?; "
             "[ \"$before\" = \"$(stty -g)\" ] && echo TTY-RESTORED; "
             "echo \"MODES:$(stty -a | grep -o -e '-\\?icanon' -e ' -\\?echo ' | tr -d ' \\n')\"; "
             "echo {marker}$s; exec sleep 600",

@@ -52,7 +52,7 @@ TEST(LoadDictionary, BrokenIndexFailsBeforeTheGlossesFileIsRead) {
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().message, "invalid fst: FST error");
         EXPECT_EQ(r.error().cause, nullptr);
-        EXPECT_EQ(format_report(r.error()), "Error: invalid fst: FST error\n");
+        EXPECT_EQ(format_report(r.error()), "orvello: invalid fst: FST error\n");
     }
 }
 
@@ -63,7 +63,7 @@ TEST(LoadDictionary, HeaderFailuresCarryTheDecoderMessage) {
     auto r = load_dictionary(images.fst, bad_magic);
     ASSERT_FALSE(r);
     EXPECT_EQ(format_report(r.error()),
-              "Error: parsing glosses.bin header\n"
+              "orvello: parsing glosses.bin header\n"
               "\n"
               "Caused by:\n"
               "    bad magic\n");
@@ -79,7 +79,7 @@ TEST(LoadDictionary, HeaderFailuresCarryTheDecoderMessage) {
     auto utf8 = load_dictionary(images.fst, bad_name);
     ASSERT_FALSE(utf8);
     EXPECT_EQ(format_report(utf8.error()),
-              "Error: parsing glosses.bin header\n"
+              "orvello: parsing glosses.bin header\n"
               "\n"
               "Caused by:\n"
               "    0: bad utf8 in pos table\n"

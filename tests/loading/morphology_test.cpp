@@ -84,7 +84,7 @@ TEST(LoadMorphology, Failures) {
     Loaded d;
     auto bad_fst = load_morphology(ByteVec{1, 2, 3}, d.multi, d.dictionary.headword_index);
     ASSERT_FALSE(bad_fst);
-    EXPECT_EQ(format_report(bad_fst.error()), "Error: invalid inflections.fst: FST error\n");
+    EXPECT_EQ(format_report(bad_fst.error()), "orvello: invalid inflections.fst: FST error\n");
 
     // The form index is checked first, whatever the multi file holds.
     auto both_bad = load_morphology(ByteVec{}, ByteVec{}, d.dictionary.headword_index);
@@ -96,7 +96,7 @@ TEST(LoadMorphology, Failures) {
     auto multi = load_morphology(d.forms, bad_multi, d.dictionary.headword_index);
     ASSERT_FALSE(multi);
     EXPECT_EQ(format_report(multi.error()),
-              "Error: parsing inflections-multi.bin\n\nCaused by:\n    bad multi magic\n");
+              "orvello: parsing inflections-multi.bin\n\nCaused by:\n    bad multi magic\n");
 
     ByteVec cut(d.multi.begin(), d.multi.end() - 1);
     auto truncated = load_morphology(d.forms, cut, d.dictionary.headword_index);
@@ -113,7 +113,7 @@ TEST(LoadMorphology, NonUtf8HeadwordFailsWithItsContext) {
     auto m = load_morphology(d.forms, d.multi, dict->headword_index);
     ASSERT_FALSE(m);
     EXPECT_EQ(format_report(m.error()),
-              "Error: non-utf8 word in glosses.fst\n"
+              "orvello: non-utf8 word in glosses.fst\n"
               "\n"
               "Caused by:\n"
               "    invalid utf-8 sequence of 1 bytes from index 1\n");

@@ -12,15 +12,15 @@ TEST(FormatReport, Shapes) {
         std::string report;
     };
     const Case cases[] = {
-        {"no cause", make_error("invalid fst: FST error"), "Error: invalid fst: FST error\n"},
+        {"no cause", make_error("invalid fst: FST error"), "orvello: invalid fst: FST error\n"},
         {"one cause", with_context("parsing glosses.bin header", make_error("bad magic")),
-         "Error: parsing glosses.bin header\n\nCaused by:\n    bad magic\n"},
+         "orvello: parsing glosses.bin header\n\nCaused by:\n    bad magic\n"},
         {"several causes", with_context("a", with_context("b", with_context("c", make_error("d")))),
-         "Error: a\n\nCaused by:\n    0: b\n    1: c\n    2: d\n"},
+         "orvello: a\n\nCaused by:\n    0: b\n    1: c\n    2: d\n"},
         {"multi-line single cause", with_context("top", make_error("first\nsecond\n\nfourth")),
-         "Error: top\n\nCaused by:\n    first\n    second\n    \n    fourth\n"},
+         "orvello: top\n\nCaused by:\n    first\n    second\n    \n    fourth\n"},
         {"multi-line numbered cause", with_context("top", with_context("one\ntwo", make_error("three"))),
-         "Error: top\n\nCaused by:\n    0: one\n       two\n    1: three\n"},
+         "orvello: top\n\nCaused by:\n    0: one\n       two\n    1: three\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(format_report(c.error), c.report) << c.name;
 }

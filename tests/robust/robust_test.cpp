@@ -196,7 +196,8 @@ TEST_F(Robust, LineNoiseDoesNotStopTheProgram) {
         noise += b;
     }
     send_bytes_in_pieces(noise);
-    // Whatever the noise typed, this many Backspaces take it back.
+    // Whatever the noise typed, this many Backspaces from the line's end take it back.
+    tmux.keys("C-e");
     tmux.keys("-N 25000 BSpace");
     expect_responsive("", 60s);
     quit_and_expect_clean_terminal();
@@ -233,9 +234,130 @@ TEST_F(Robust, TerminatingSignalsRestoreTheTerminal) {
         ASSERT_TRUE(pid.has_value());
         ASSERT_EQ(::kill(*pid, number), 0);
         expect_clean_exit(1);
-        EXPECT_NE(read_file(box.root / "stderr").find("Error: "), std::string::npos);
+        EXPECT_NE(read_file(box.root / "stderr").find("orvello: interrupted by signal "), std::string::npos);
         tmux.stop();
     }
+}
+
+// Ctrl+Z and kill -TSTP under a shell with job control: the terminal is the
+// shell's while the program is stopped, and the program's again after fg.
+TEST_F(Robust, SuspendGivesTheTerminalBackAndFgTakesItAgain) {
+    tmux.start("env -u XDG_CONFIG_HOME TERM=xterm-256color HOME=" + shell_quote(box.home.string()) +
+                   " PS1='$ ' bash --norc --noprofile -i",
+               100, 30);
+    const std::string before = (box.root / "before").string(), during = (box.root / "during").string();
+    tmux.literal("stty -g > " + shell_quote(before) + "; " + shell_quote(box.exe.string()));
+    tmux.keys("Enter");
+    ASSERT_TRUE(tmux.wait_for_text(" orv")) << tmux.screen();
+    tmux.literal("ta");
+    ASSERT_TRUE(query_becomes("ta"));
+    const auto shell_has_it = [&] {
+        EXPECT_EQ(tmux.display("#{alternate_on}"), "0");
+        EXPECT_EQ(tmux.display("#{mouse_any_flag}#{mouse_button_flag}#{mouse_sgr_flag}"), "000");
+        EXPECT_EQ(tmux.display("#{cursor_flag}"), "1");
+        tmux.literal("clear; stty -g > " + shell_quote(during));
+        tmux.keys("Enter");
+        ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return !read_file(during).empty(); }));
+        EXPECT_EQ(read_file(during), read_file(before));
+        fs::remove(during);
+    };
+    const auto program_has_it = [&](const std::string& query) {
+        tmux.literal("fg");
+        tmux.keys("Enter");
+        ASSERT_TRUE(query_becomes(query)) << tmux.screen();
+        EXPECT_EQ(tmux.display("#{alternate_on}"), "1");
+        EXPECT_EQ(tmux.display("#{mouse_button_flag}#{mouse_sgr_flag}"), "11");
+    };
+
+    tmux.keys("C-z");
+    ASSERT_TRUE(tmux.wait_for_text("Stopped")) << tmux.screen();
+    shell_has_it();
+    program_has_it("ta");
+    // Drawn anew at a size that changed while it was stopped.
+    tmux.literal("lo");
+    ASSERT_TRUE(query_becomes("talo"));
+    const auto pid = program_pid();
+    ASSERT_TRUE(pid.has_value());
+    ASSERT_EQ(::kill(*pid, SIGTSTP), 0);
+    ASSERT_TRUE(tmux.wait_for_text("Stopped")) << tmux.screen();
+    shell_has_it();
+    resize(80, 24);
+    program_has_it("talo");
+    EXPECT_EQ(scalars(tmux.lines().back()), 80u);
+    expect_responsive("talo");
+
+    // Signals that come while the program exits may stop it once more, but
+    // never with the terminal in the program's modes.
+    tmux.keys("Escape");
+    for (int i = 0; i < 50; ++i) ::kill(*pid, SIGTSTP);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(tmux.display("#{alternate_on}#{mouse_any_flag}#{mouse_button_flag}#{mouse_sgr_flag}#{cursor_flag}"),
+              "00001");
+    // Stopped or not: fg lets it finish (and Esc, unread before a stop, ends it).
+    tmux.literal("fg");
+    tmux.keys("Enter");
+    std::this_thread::sleep_for(300ms);
+    tmux.keys("Escape");
+    EXPECT_TRUE(tmux.wait_for([&](const std::string&) { return !program_pid(); }, 10s)) << tmux.screen();
+    EXPECT_EQ(tmux.display("#{alternate_on}#{mouse_any_flag}#{mouse_button_flag}#{mouse_sgr_flag}#{cursor_flag}"),
+              "00001");
+    tmux.literal("clear; stty -g > " + shell_quote(during));
+    tmux.keys("Enter");
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return !read_file(during).empty(); }));
+    EXPECT_EQ(read_file(during), read_file(before));
+}
+
+// LINES and COLUMNS are not the terminal's size; a terminal far larger than
+// any screen is drawn at the bound.
+TEST_F(Robust, SizeFromTheTerminalHeldWithinBounds) {
+    for (const char* env : {"LINES=100000 COLUMNS=65535", "LINES=5000 COLUMNS=5000", "LINES=0 COLUMNS=-1"}) {
+        SCOPED_TRACE(env);
+        tmux.start(box.script(env, "", "stderr"), 100, 30);
+        ASSERT_TRUE(tmux.wait_for_text(" orv")) << tmux.screen() << read_file(box.root / "stderr");
+        const auto lines = tmux.lines();
+        ASSERT_EQ(lines.size(), 30u);
+        EXPECT_EQ(scalars(lines.back()), 100u);
+        expect_responsive();
+        quit_and_expect_clean_terminal();
+        tmux.stop();
+    }
+    start(100, 30);
+    resize(1200, 1100);
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) {
+        const auto lines = tmux.lines();
+        return lines.size() == 1100 && scalars(lines[999]) == 1000 && lines[999].ends_with("┘") &&
+               scalars(lines[1000]) == 0;
+    }, 20s)) << tmux.lines().size();
+    resize(100, 30);
+    expect_responsive();
+    quit_and_expect_clean_terminal();
+}
+
+TEST_F(Robust, ATerminalWithoutCursorAddressingIsRefused) {
+    tmux.start(box.script("TERM=dumb", "", "stderr"), 100, 30);
+    ASSERT_TRUE(tmux.wait_for_text(std::string(exit_marker), 10s)) << tmux.screen();
+    EXPECT_NE(tmux.screen().find(fmt::format("{}2", exit_marker)), std::string::npos) << tmux.screen();
+    EXPECT_NE(tmux.screen().find("TTY-RESTORED"), std::string::npos);
+    EXPECT_EQ(read_file(box.root / "stderr"),
+              "orvello: this terminal (TERM=dumb) cannot show the interactive screen; look words up with: "
+              "orvello WORD\n");
+}
+
+// Keys typed (or pasted by a terminal without bracketed paste) faster than
+// frames are drawn are all taken before the next frame.
+TEST_F(Robust, HundredKilobytesOfTypingAreAnsweredPromptly) {
+    start(100, 30);
+    std::string text;
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+    for (std::size_t i = 0; text.size() < 100 * 1024; ++i) text += letters[(i * 7) % 26];
+    const auto began = std::chrono::steady_clock::now();
+    send_literal_in_pieces(text);
+    const std::string shown = text.substr(text.size() - 20);
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query().ends_with(shown); }, 20s)) << tmux.screen();
+    tmux.keys("C-c");  // Esc would first clear the line
+    expect_clean_exit(0);
+    std::printf("100 KB typed: answered %.2f s after the first key was sent\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
 }
 
 // A crash must not leave the user's shell in raw mode either; the process
@@ -293,7 +415,7 @@ TEST_F(Robust, TerminalGoingAwayEndsTheProgram) {
 struct Hostile {
     const char* name;
     void (*prepare)(const Sandbox&);
-    bool primary_saved;  // the drag's save lands beside the program
+    bool beside_saved;  // the drag's save lands beside the program
 };
 
 std::string garbage(bool utf8) {
@@ -313,9 +435,14 @@ std::string garbage(bool utf8) {
 
 const Hostile hostile_cases[] = {
     {"DirectoryReadOnly", [](const Sandbox& b) { ::chmod(b.bin.c_str(), 0555); }, false},
-    {"FileIsADirectory", [](const Sandbox& b) { fs::create_directories(b.layout_file() / "sub"); }, false},
-    {"TenMegabytesOfBytes", [](const Sandbox& b) { write_file(b.layout_file(), garbage(false)); }, true},
-    {"TenMegabytesOfText", [](const Sandbox& b) { write_file(b.layout_file(), garbage(true)); }, true},
+    {"FileIsADirectory", [](const Sandbox& b) { fs::create_directories(b.beside_file() / "sub"); }, false},
+    // A link beside the program, to a file of someone else's: never read, never written.
+    {"LinkBesideTheProgram", [](const Sandbox& b) {
+         write_file(b.root / "victim", layout_text(20, 20));
+         fs::create_symlink(b.root / "victim", b.beside_file());
+     }, false},
+    {"TenMegabytesOfBytes", [](const Sandbox& b) { write_file(b.beside_file(), garbage(false)); }, true},
+    {"TenMegabytesOfText", [](const Sandbox& b) { write_file(b.beside_file(), garbage(true)); }, true},
 };
 
 class HostileLayout : public Robust, public ::testing::WithParamInterface<Hostile> {};
@@ -331,12 +458,13 @@ TEST_P(HostileLayout, DefaultsAtStartAndTheDragIsSavedWhereItCan) {
     }
     GetParam().prepare(box);
     if (::geteuid() == 0) {
-        for (const fs::path& p : {box.home, box.bin, box.layout_file()}) {
-            if (fs::exists(p)) {
-                ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0);
+        for (const fs::path& p : {box.home, box.bin, box.beside_file()}) {
+            if (fs::exists(fs::symlink_status(p))) {
+                ASSERT_EQ(::lchown(p.c_str(), 65534, 65534), 0);
             }
         }
     }
+    const std::string victim_before = read_file(box.root / "victim");
 
     start(100, 30, true, prefix);
     EXPECT_EQ(column_of(tmux.lines()[0], "┐┌"), 39) << tmux.screen();  // the default 40 %
@@ -345,8 +473,7 @@ TEST_P(HostileLayout, DefaultsAtStartAndTheDragIsSavedWhereItCan) {
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return column_of(tmux.lines()[0], "┐┌") == 59; }))
         << tmux.screen();
     tmux.mouse(0, 59, 10, true);
-    const fs::path fallback = box.home / ".config" / "orvello" / "orvello.toml";
-    const fs::path saved = GetParam().primary_saved ? box.layout_file() : fallback;
+    const fs::path saved = GetParam().beside_saved ? box.beside_file() : box.layout_file();
     // (Compared as a flag: the file may hold 10 MB that no report should print.)
     const bool saved_ok =
         tmux.wait_for([&](const std::string&) { return read_file(saved) == layout_text(60, 60); });
@@ -354,15 +481,14 @@ TEST_P(HostileLayout, DefaultsAtStartAndTheDragIsSavedWhereItCan) {
     expect_responsive();
     quit_and_expect_clean_terminal();
 
-    if (!GetParam().primary_saved) {
-        EXPECT_FALSE(fs::is_regular_file(box.layout_file()));
+    EXPECT_EQ(read_file(box.root / "victim"), victim_before);
+    if (!GetParam().beside_saved) {
         for (const auto& e : fs::directory_iterator(box.bin)) {
             const std::string name = e.path().filename();
             EXPECT_TRUE(name == "orvello" || name == "orvello.toml") << "left beside the program: " << name;
         }
     } else {
-        EXPECT_FALSE(fs::exists(fallback));
-        EXPECT_TRUE(read_file(box.layout_file()) == layout_text(60, 60));
+        EXPECT_FALSE(fs::exists(box.layout_file()));
     }
     ::chmod(box.bin.c_str(), 0755);
 }
