@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/analyser.hpp"
+#include "core/commonness.hpp"
 #include "core/dictionary.hpp"
 #include "core/english.hpp"
 #include "core/morphology.hpp"
@@ -27,8 +28,11 @@ Result<AppState> load_state(const Images& images, std::uint16_t left_pct, std::u
     if (!analyser) return fail(analyser.error());
     Result<EnglishIndex> english = load_english_index(images.english_fst, images.english_multi);
     if (!english) return fail(english.error());
+    Result<Commonness> commonness = load_commonness(images.commonness);
+    if (!commonness) return fail(commonness.error());
     AppState state(std::move(*dictionary), std::move(*loaded), std::move(*analyser), left_pct, matches_pct);
     state.english = std::move(*english);
+    state.commonness = *commonness;
     return state;
 }
 

@@ -17,6 +17,7 @@ struct Images {
     Bytes mor_vfst;
     Bytes english_fst;
     Bytes english_multi;
+    Bytes commonness;  // empty: the empty model
 };
 
 // Every data set loaded and validated, in the initial state.

@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
                     write_file(dir + "/mor.vfst", write_vfst(symbols, states)) &&
                     write_file(dir + "/english.fst", english->fst) &&
                     write_file(dir + "/english-multi.bin", english->multi) &&
+                    write_file(dir + "/commonness.bin", {}) &&  // the empty model: the transducer's order
                     write_file(dir + "/sources.txt", {});  // made from no Debian package
     if (!ok) {
         std::fprintf(stderr, "orvello-sample-images: cannot write into %s\n", dir.c_str());

@@ -25,5 +25,7 @@ threads=$(nproc) run all-cores "$tool"
 echo
 echo "English index, on 2 cores:"
 sed -n '/^English index/,/^$/p' "$out/2-cores/report.txt" | grep 'built in'
+echo "Commonness model, on 2 cores (its analysis on one thread, beside the inflection half):"
+sed -n '/^Commonness model/,/^$/p' "$out/2-cores/report.txt" | grep -E 'built in|words read|iterations'
 sed -n '/^Images/,$p' "$out/all-cores/report.txt"
 grep -E '^  (headwords|meanings|forms|multi entries|headwords with forms) +[0-9]+$' "$out/all-cores/report.txt"

@@ -30,23 +30,29 @@ using Clock = std::chrono::steady_clock;
 
 struct Loaded {
     bench::Images images;  // the indexes borrow these; never moved after loading
-    std::vector<std::uint8_t> english_fst, english_multi;
+    std::vector<std::uint8_t> english_fst, english_multi, commonness;
     std::unique_ptr<AppState> state;
 };
 
 Loaded& loaded() {
     static Loaded l = [] {
-        Loaded out{bench::read_images(), {}, {}, nullptr};
+        Loaded out{bench::read_images(), {}, {}, {}, nullptr};
         auto fst = bench::try_read_file(bench::image_dir() / "english.fst");
         auto multi = bench::try_read_file(bench::image_dir() / "english-multi.bin");
-        if (!fst || !multi)
-            bench::fail("cannot read english.fst and english-multi.bin; build the orvello_images target");
+        auto commonness = bench::try_read_file(bench::image_dir() / "commonness.bin");
+        if (!fst || !multi || !commonness)
+            bench::fail("cannot read english.fst, english-multi.bin and commonness.bin; build the orvello_images target");
         out.english_fst = std::move(*fst);
         out.english_multi = std::move(*multi);
+        out.commonness = std::move(*commonness);
         out.state = bench::load_state(out.images);
         auto english = load_english_index(out.english_fst, out.english_multi);
         if (!english) bench::fail("load_english_index: " + english.error().message);
         out.state->english = std::move(*english);
+        // The ranking consults the commonness model, as the program's does.
+        auto model = load_commonness(out.commonness);
+        if (!model) bench::fail("load_commonness: " + model.error().message);
+        out.state->commonness = *model;
         out.state->direction = Direction::EnglishToFinnish;
         return out;
     }();
@@ -144,6 +150,47 @@ void BM_EnglishKeystroke(benchmark::State& bm) {
     }
 }
 BENCHMARK(BM_EnglishKeystroke)->Unit(benchmark::kMicrosecond);
+
+// The two ways of finding an English word's base words, per word of the
+// list: the links the data build put into the index (one prefix search),
+// against folding at run time, WordNet's detachment rules applied to the
+// word and each candidate looked up (the exception lists, one more lookup,
+// and the lemma lists that keep a rule from a false base, left out).
+void BM_EnglishFormsFromTheIndex(benchmark::State& bm) {
+    const EnglishIndex& index = loaded().state->english;
+    const std::vector<std::string> words = bench_words();
+    std::size_t i = 0, found = 0;
+    for (auto _ : bm) {
+        found += english_links(index, words[i]).size();
+        i = (i + 1) % words.size();
+    }
+    benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_EnglishFormsFromTheIndex);
+
+void BM_EnglishFormsFoldedAtRunTime(benchmark::State& bm) {
+    static constexpr std::pair<std::string_view, std::string_view> rules[] = {
+        {"s", ""},   {"ses", "s"}, {"xes", "x"}, {"zes", "z"}, {"ches", "ch"}, {"shes", "sh"}, {"men", "man"},
+        {"ies", "y"}, {"es", "e"}, {"es", ""},   {"ed", "e"},  {"ed", ""},     {"ing", "e"},   {"ing", ""},
+        {"er", ""},  {"est", ""},  {"er", "e"},  {"est", "e"},
+    };
+    const EnglishIndex& index = loaded().state->english;
+    const std::vector<std::string> words = bench_words();
+    std::size_t i = 0, found = 0;
+    std::string candidate;
+    for (auto _ : bm) {
+        const std::string& w = words[i];
+        for (const auto& [suffix, ending] : rules) {
+            if (w.size() <= suffix.size() || !w.ends_with(suffix)) continue;
+            candidate.assign(w, 0, w.size() - suffix.size());
+            candidate += ending;
+            if (index.keys.get(candidate)) ++found;
+        }
+        i = (i + 1) % words.size();
+    }
+    benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_EnglishFormsFoldedAtRunTime);
 
 }  // namespace
 }  // namespace orvello

@@ -23,6 +23,7 @@ namespace orvello::bench {
 
 struct Images {
     std::vector<std::uint8_t> glosses_fst, glosses_bin, inflections_fst, inflections_multi, mor_vfst;
+    std::vector<std::uint8_t> commonness;  // empty (the empty model) when the image is missing
 };
 
 inline std::filesystem::path image_dir() {
@@ -46,7 +47,8 @@ inline std::optional<Images> try_read_images(const std::filesystem::path& dir = 
     auto c = try_read_file(dir / "inflections.fst"), d = try_read_file(dir / "inflections-multi.bin");
     auto e = try_read_file(ORVELLO_MORPHOLOGY);
     if (!a || !b || !c || !d || !e) return std::nullopt;
-    return Images{std::move(*a), std::move(*b), std::move(*c), std::move(*d), std::move(*e)};
+    auto f = try_read_file(dir / "commonness.bin");
+    return Images{std::move(*a), std::move(*b), std::move(*c), std::move(*d), std::move(*e), f.value_or(std::vector<std::uint8_t>{})};
 }
 
 inline Images read_images(const std::filesystem::path& dir = image_dir()) {
@@ -63,7 +65,11 @@ inline std::unique_ptr<AppState> load_state(const Images& images) {
     if (!morphology) fail("load_morphology: " + morphology.error().message);
     auto analyser = load_analyser(images.mor_vfst);
     if (!analyser) fail("load_analyser: " + analyser.error().message);
-    return std::make_unique<AppState>(std::move(*dictionary), std::move(*morphology), std::move(*analyser), 40, 60);
+    auto commonness = load_commonness(images.commonness);
+    if (!commonness) fail("load_commonness: " + commonness.error().message);
+    auto state = std::make_unique<AppState>(std::move(*dictionary), std::move(*morphology), std::move(*analyser), 40, 60);
+    state->commonness = *commonness;
+    return state;
 }
 
 // The `count` headwords with the largest records: records lie back to back

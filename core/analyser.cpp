@@ -482,6 +482,20 @@ void read_parts(const Analyser& a, std::span<const std::uint16_t> path, Scratch&
     if (w.parts.size() < 2) w.parts.clear();
 }
 
+// The lemma of the last part when a derivation follows it: in
+// "[Lt][Xp]tulostaa[X]tulost[Ln][Xj]us[X]u..." it is tulostaa. Only a word
+// that is not a compound has one.
+std::string derivation_root(std::u32string_view o) {
+    const std::size_t lemma = o.rfind(U"[Xp]");
+    if (lemma == std::u32string_view::npos || o.find(U"[Bc]") != std::u32string_view::npos) return {};
+    const std::size_t close = o.find(U"[X]", lemma);
+    if (close == std::u32string_view::npos || o.find(U"[Xj]", close) == std::u32string_view::npos) return {};
+    std::u32string root;
+    for (char32_t c : o.substr(lemma + 4, close - lemma - 4))
+        if (c != U'=') root.push_back(c);
+    return to_utf8(root);
+}
+
 // A compound whose last part may be written capitalised as an organisation's name.
 bool ends_in_organisation_part(const Analyser& a, std::span<const std::uint16_t> path) {
     bool compound = false, organisation = false;
@@ -523,6 +537,8 @@ void complete_path(const Analyser& a, std::size_t word_length, std::span<const s
     if (baseform_into(s.out, s.structure, s.base)) w.base = to_utf8(s.base);
     read_attributes(a, path, w);
     read_parts(a, path, s, w);
+    w.root = derivation_root(s.out);
+    if (w.root == w.base) w.root.clear();
     if (w.word_class == WordClass::Noun && ends_in_organisation_part(a, path)) {
         // A compound that may also be written as an organisation's name.
         WordAnalysis name = w;

@@ -20,6 +20,7 @@ namespace orvello {
 struct WordAnalysis {
     std::string base;                // BASEFORM as libvoikko gives it ("talo", "sanakirja", "Helsinki")
     std::vector<std::string> parts;  // a productive compound's parts, each in its base form; empty otherwise
+    std::string root;                // the word a derivation starts from ("tulostaa" for tulostus); empty if none
     WordClass word_class = WordClass::None;
     Case grammatical_case = Case::None;
     Number number = Number::None;

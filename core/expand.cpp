@@ -224,6 +224,7 @@ public:
 
     const Dictionary& dictionary;
     const Morphology& morphology;
+    const ChooseReading* choose = nullptr;
     std::unordered_map<std::string, std::pair<WordWalk, WordWalk>, StringHash, std::equal_to<>> words;
 
 private:
@@ -341,85 +342,166 @@ bool is_function_window(std::string_view phrase, std::span<const Found> candidat
 void expand_meaning(Lookups& lookups, std::string_view meaning, int depth, SeenSet& seen,
                     std::vector<Expansion>& result);
 
-enum class Source : std::uint8_t { RunningText, PlacedWord };
+// Where a phrase to expand comes from: an item of a definition, the base
+// word of a form's reading, or a part of a compound (never read as a form of
+// another word: ala is not alkaa).
+enum class Source : std::uint8_t { RunningText, PlacedWord, CompoundPart };
 
-// The expansions of one phrase whose candidates `walk` yields, appended to
-// `result`; false when the phrase is not found (no candidate has glosses, or
-// in running text it is a function word).
-bool expand_phrase(Lookups& lookups, std::string_view phrase, CandidateWalk& walk, int depth, SeenSet& seen,
-                   std::vector<Expansion>& result, Source source) {
-    // Only the first two candidates are shown, but the phrase counts as
-    // found when any later candidate has glosses.
-    Found firsts[2];
-    std::size_t taken = 0;
-    bool found = false;
-    while (taken < 2) {
+// The one candidate a phrase is expanded as, never a second: in running
+// text the likeliest reading (voi in "jota voi vaihtaa" is voida, not
+// butter), else the phrase's own entry when it is a headword (valita is not
+// also valittaa), else the first base word with glosses. Nothing when no
+// candidate has glosses.
+std::optional<Found> chosen_candidate(const Lookups& lookups, std::string_view phrase, CandidateWalk& walk,
+                                      Source source) {
+    constexpr std::size_t max_readings = 4;
+    Found found[max_readings];
+    std::size_t count = 0;
+    while (count < max_readings) {
         auto candidate = walk.next();
         if (!candidate) break;
-        found = found || has_sections(*candidate);
-        firsts[taken++] = *candidate;
+        if (source == Source::CompoundPart && candidate->base) break;
+        if (!has_sections(*candidate)) continue;
+        found[count++] = *candidate;
+        if (source != Source::RunningText || !lookups.choose) break;
     }
-    if (!found && !first_with_sections(walk)) return false;
+    if (count == 0) return std::nullopt;
+    if (count == 1) return found[0];
+    std::string_view bases[max_readings];
+    for (std::size_t i = 0; i < count; ++i) bases[i] = found[i].base.value_or(phrase);
+    const std::size_t chosen = (*lookups.choose)(phrase, std::span<const std::string_view>(bases, count));
+    return found[chosen < count ? chosen : 0];
+}
+
+// The expansion of one phrase whose candidates `walk` yields, appended to
+// `result`; false when the phrase is not expanded.
+bool expand_phrase(Lookups& lookups, std::string_view phrase, CandidateWalk& walk, int depth, SeenSet& seen,
+                   std::vector<Expansion>& result, Source source) {
+    if (result.size() >= max_expansions) return false;
+    const std::optional<Found> candidate = chosen_candidate(lookups, phrase, walk, source);
+    if (!candidate) return false;
     // A word placed on purpose (the base word of a form) is what the reader
     // asked about, function word or not.
-    if (source == Source::RunningText && is_function_window(phrase, std::span<const Found>(firsts, taken)))
+    if (source == Source::RunningText && is_function_window(phrase, std::span<const Found>(&*candidate, 1)))
         return false;
-
-    for (std::size_t i = 0; i < taken; ++i) {
-        const Found& candidate = firsts[i];
-        if (!has_sections(candidate) || result.size() >= max_expansions) continue;
-        const std::string_view key = candidate.base.value_or(phrase);
-        if (seen.contains(key)) continue;
-        seen.emplace(phrase);
-        seen.emplace(key);
-        std::vector<std::vector<Expansion>> nested;
-        if (depth == 1) {
-            nested.reserve(candidate.entry->sections.size());
-            for (const PosSection& section : candidate.entry->sections) {
-                std::vector<Expansion> list;
-                for (const Meaning& meaning : section.meanings) {
-                    std::vector<Expansion> more;
-                    expand_meaning(lookups, meaning, 2, seen, more);
-                    std::move(more.begin(), more.end(), std::back_inserter(list));
-                }
-                nested.push_back(std::move(list));
+    const std::string_view key = candidate->base.value_or(phrase);
+    if (seen.contains(key)) return false;
+    seen.emplace(phrase);
+    seen.emplace(key);
+    std::vector<std::vector<Expansion>> nested;
+    if (depth == 1) {
+        nested.reserve(candidate->entry->sections.size());
+        for (const PosSection& section : candidate->entry->sections) {
+            std::vector<Expansion> list;
+            for (const Meaning& meaning : section.meanings) {
+                std::vector<Expansion> more;
+                expand_meaning(lookups, meaning, 2, seen, more);
+                std::move(more.begin(), more.end(), std::back_inserter(list));
             }
+            nested.push_back(std::move(list));
         }
-        std::optional<std::string> base;
-        if (candidate.base) base.emplace(*candidate.base);
-        result.push_back({std::string(phrase), std::move(base), *candidate.entry, std::move(nested)});
     }
+    std::optional<std::string> base;
+    if (candidate->base) base.emplace(*candidate->base);
+    result.push_back({std::string(phrase), std::move(base), *candidate->entry, std::move(nested)});
     return true;
 }
 
-// One Finnish part of a meaning; `result` holds what earlier parts of the
-// same meaning gave, and the limit counts them too.
-void expand_part(Lookups& lookups, std::string_view text, int depth, SeenSet& seen, std::vector<Expansion>& result) {
-    const Cut cut = cut_text(text);
+bool has_any(std::string_view text, std::string_view chars) { return text.find_first_of(chars) != std::string_view::npos; }
+
+// Words that open a reference rather than a description: "vrt. auto", "eli läppä".
+constexpr std::string_view reference_openers[] = {"vrt.", "ks.", "katso", "myös", "eli", "esim.", "esimerkiksi"};
+
+// Words that open a clause: the item before one is what the clause
+// describes ("sellainen, joka ...", "sana, jolla ilmaistaan ..."), no synonym.
+constexpr std::string_view clause_openers[] = {
+    "joka",  "jonka",  "jota",   "jossa",  "josta",  "johon",  "jolla",  "jolta", "jolle",  "jona",   "joksi",
+    "jotka", "joiden", "joita",  "joissa", "joista", "joihin", "joilla", "joilta", "joille", "joina", "joiksi",
+    "mikä",  "minkä",  "mitä",   "missä",  "mistä",  "mihin",  "millä",  "miltä",  "mille",  "miksi", "mitkä",
+    "että",  "jotta",  "koska",  "kun",    "jos",    "kunnes", "vaikka", "jolloin", "jonne", "kuten",
+};
+
+template <std::size_t N>
+bool is_one_of(std::string_view word, const std::string_view (&list)[N]) {
+    return std::find(std::begin(list), std::end(list), word) != std::end(list);
+}
+
+struct Item {
+    std::size_t first = 0, count = 0;  // words
+    bool in_list = false;              // a comma stands before or after it
+};
+
+// The items of a definition: runs of words between commas and semicolons.
+// An item's leading label in parentheses ("(puhekieltä) kämppä") and a word
+// that opens a reference are not part of what it names; an item that a
+// clause after it describes names nothing.
+std::vector<Item> items_of(const Cut& cut) {
+    std::vector<Item> items;
+    std::vector<bool> comma_after;
     const std::size_t n = cut.words.size();
-    std::size_t c = 0;
-    Windows windows;
-    while (c < n && result.size() < max_expansions) {
-        windows_at(cut, c, windows);
-        const auto in_seen = seen_windows(seen, windows);
-        std::optional<PositionKeys> keys;
-        bool used = false;
-        for (std::size_t w = windows.count; w >= 1 && !used; --w) {
-            const std::string_view phrase = windows.phrase(w);
-            if (shorter_than_two_chars(phrase)) continue;
-            if (in_seen[w]) {
-                c += w;
-                used = true;
+    std::size_t begin = 0;
+    const auto close = [&](std::size_t end, std::string_view separator) {
+        items.push_back({begin, end - begin, false});
+        comma_after.push_back(has_any(separator, ","));
+        begin = end;
+    };
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::string_view word = cut.words[k].text;
+        const std::string_view lead = word.substr(0, cut.lead[k]);
+        if (k > begin && has_any(lead, ",;")) close(k, lead);
+        const std::string_view trail = word.substr(word.size() - cut.trail[k]);
+        if (has_any(trail, ",;") && cut.trail[k] < word.size()) close(k + 1, trail);
+    }
+    if (begin < n) close(n, "");
+    for (std::size_t i = 0; i < items.size(); ++i) items[i].in_list = comma_after[i] || (i > 0 && comma_after[i - 1]);
+    for (auto& [first, count, in_list] : items) {
+        while (count > 0 && cut.lead[first] == cut.words[first].text.size()) {  // a lone "–" or ";"
+            ++first;
+            --count;
+        }
+        if (count > 1 && cut.words[first].text.starts_with('(')) {
+            for (std::size_t k = first; k + 1 < first + count; ++k) {
+                const std::string_view word = cut.words[k].text;
+                if (!has_any(word.substr(word.size() - cut.trail[k]), ")")) continue;
+                count -= k + 1 - first;
+                first = k + 1;
                 break;
             }
-            if (!keys) keys = keys_at(lookups, windows);
-            if (!keys->any(w)) continue;
-            CandidateWalk walk = keys->walk(lookups, windows, w);
-            if (!expand_phrase(lookups, phrase, walk, depth, seen, result, Source::RunningText)) continue;
-            c += w;
-            used = true;
         }
-        if (!used) c += 1;
+        if (count > 1 && is_one_of(cut.words[first].text, reference_openers)) {
+            ++first;
+            --count;
+        }
+    }
+    for (std::size_t i = 0; i + 1 < items.size(); ++i) {
+        const Item& next = items[i + 1];
+        if (next.count == 0) continue;
+        const std::string_view word = cut.words[next.first].text;
+        if (is_one_of(word.substr(0, word.size() - cut.trail[next.first]), clause_openers)) items[i].count = 0;
+    }
+    return items;
+}
+
+// One Finnish part of a meaning; `result` holds what earlier parts of the
+// same meaning gave, and the limit counts them too. Only an item that as a
+// whole is a headword or a form of one is a reference worth expanding; a
+// word inside a longer definition is a link only. In a list, only headwords
+// are: inflected forms there ("kirjoituskoneen, puhelimen, tietokoneen ...
+// näppäin") enumerate what a later word is of.
+void expand_part(Lookups& lookups, std::string_view text, int depth, SeenSet& seen, std::vector<Expansion>& result) {
+    const Cut cut = cut_text(text);
+    Windows windows;
+    for (const auto& [first, count, in_list] : items_of(cut)) {
+        if (result.size() >= max_expansions) break;
+        if (count == 0 || count > max_window) continue;
+        windows_at(cut, first, windows);
+        const std::string_view phrase = windows.phrase(count);
+        if (shorter_than_two_chars(phrase) || seen.contains(phrase)) continue;
+        PositionKeys keys = keys_at(lookups, windows);
+        if (in_list) keys.forms.value[count].reset();
+        if (!keys.any(count)) continue;
+        CandidateWalk walk = keys.walk(lookups, windows, count);
+        expand_phrase(lookups, phrase, walk, depth, seen, result, Source::RunningText);
     }
 }
 
@@ -482,15 +564,21 @@ CandidateWalk walk_of(Lookups& lookups, std::string_view phrase) {
                          lookups.morphology.form_index.get(phrase));
 }
 
-// Words whose places are known (a form entry names its base words) are taken
-// as they stand, each like a one-window phrase of running text.
+// Words whose places are known (a form entry names its base word, then a
+// compound's parts) are taken as they stand. The head of a compound, its
+// last part, comes right after the base word: a compound means what its
+// head means.
 std::vector<Expansion> expand_placed(Lookups& lookups, std::span<const Word> words, SeenSet& seen) {
     std::vector<Expansion> result;
-    for (const Word& word : words) {
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < words.size(); ++i) order.push_back(i);
+    if (words.size() > 2) std::rotate(order.begin() + 1, order.end() - 1, order.end());
+    for (const std::size_t i : order) {
+        const Word& word = words[i];
         if (result.size() >= max_expansions) break;
         if (shorter_than_two_chars(word.text) || seen.contains(word.text)) continue;
         CandidateWalk walk = walk_of(lookups, word.text);
-        expand_phrase(lookups, word.text, walk, 1, seen, result, Source::PlacedWord);
+        expand_phrase(lookups, word.text, walk, 1, seen, result, i == 0 ? Source::PlacedWord : Source::CompoundPart);
     }
     return result;
 }
@@ -528,6 +616,12 @@ std::vector<Expansion> expand_text(const Dictionary& dictionary, const Morpholog
     return expand_in(lookups, text, depth, seen);
 }
 
+std::vector<Link> links_at(const Dictionary& dictionary, const Morphology& morphology, std::string_view headword,
+                           std::span<const Word> words) {
+    Lookups lookups(dictionary, morphology);
+    return links_placed(lookups, words, SeenSet{std::string(headword)});
+}
+
 std::vector<Link> find_links(const Dictionary& dictionary, const Morphology& morphology, std::string_view text,
                              const SeenSet& seen) {
     Lookups lookups(dictionary, morphology);
@@ -535,15 +629,16 @@ std::vector<Link> find_links(const Dictionary& dictionary, const Morphology& mor
 }
 
 EntryContent build_entry_content(const Dictionary& dictionary, const Morphology& morphology,
-                                 std::string_view headword, const Entry& entry) {
-    return build_entry_content(dictionary, morphology, headword, entry, {});
+                                 std::string_view headword, const Entry& entry, const ChooseReading& choose) {
+    return build_entry_content(dictionary, morphology, headword, entry, std::span<const std::vector<Word>>{}, choose);
 }
 
 EntryContent build_entry_content(const Dictionary& dictionary, const Morphology& morphology,
                                  std::string_view headword, const Entry& entry,
-                                 std::span<const std::vector<Word>> placed) {
+                                 std::span<const std::vector<Word>> placed, const ChooseReading& choose) {
     EntryContent content;
     Lookups lookups(dictionary, morphology);
+    lookups.choose = choose ? &choose : nullptr;
     // One set across all meanings and depths: a word expanded once in this
     // entry (or the headword itself) is not expanded again anywhere in it.
     SeenSet expanded{std::string(headword)};

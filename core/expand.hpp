@@ -5,6 +5,7 @@
 // (format/meaningline.hpp) are never looked at.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <set>
 #include <span>
@@ -53,14 +54,24 @@ struct Word {
 };
 std::vector<Word> split_words(std::string_view text);
 
+// Which of a phrase's readings is the likeliest: `bases[i]` is the base word
+// of reading i (the phrase itself for its own entry); returns that i.
+using ChooseReading = std::function<std::size_t(std::string_view phrase, std::span<const std::string_view> bases)>;
+
+// Without `choose` a phrase that is a headword is expanded as itself, any
+// other as its first base word.
 EntryContent build_entry_content(const Dictionary& dictionary, const Morphology& morphology,
-                                 std::string_view headword, const Entry& entry);
+                                 std::string_view headword, const Entry& entry, const ChooseReading& choose = {});
 // The same, for an entry whose first meanings name their Finnish words at
 // known places (`placed[k]` for meaning k: a form entry's base words) instead
 // of in running text; only those words are linked and expanded there.
 EntryContent build_entry_content(const Dictionary& dictionary, const Morphology& morphology,
                                  std::string_view headword, const Entry& entry,
-                                 std::span<const std::vector<Word>> placed);
+                                 std::span<const std::vector<Word>> placed, const ChooseReading& choose = {});
+// The links of words at known places, none of them expanded (the one-line
+// mentions of a form entry).
+std::vector<Link> links_at(const Dictionary& dictionary, const Morphology& morphology, std::string_view headword,
+                           std::span<const Word> words);
 std::vector<Candidate> lookup_candidates(const Dictionary& dictionary, const Morphology& morphology,
                                          std::string_view phrase);
 // `text` is a meaning text; ranges of links are offsets into all of it.

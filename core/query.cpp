@@ -1,10 +1,13 @@
 #include "core/query.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/cleanword.hpp"
 #include "core/search.hpp"
 #include "core/spelling.hpp"
+#include "core/unknownword.hpp"
+#include "core/wordparts.hpp"
 
 namespace orvello {
 
@@ -24,6 +27,25 @@ std::vector<std::string> participle_verbs(const Morphology& morphology, const st
             }
     }
     return verbs;
+}
+
+// The rows of one form, commonest base word first; a name after the rest for
+// a form written in lower case. Only the base words are weighed: analysing
+// every form of the list would cost more than a keystroke may.
+void order_rows(const Commonness& model, std::vector<InflectionItem>& rows) {
+    for (auto first = rows.begin(); first != rows.end();) {
+        auto last = std::find_if(first, rows.end(), [&](const InflectionItem& r) { return r.form != first->form; });
+        if (last - first > 1) {
+            const bool lower_case = !starts_with_capital(first->form);
+            std::stable_sort(first, last, [&](const InflectionItem& a, const InflectionItem& b) {
+                const bool a_name = lower_case && starts_with_capital(a.base);
+                const bool b_name = lower_case && starts_with_capital(b.base);
+                if (a_name != b_name) return b_name;
+                return base_weight(model, a.base) > base_weight(model, b.base);
+            });
+        }
+        first = last;
+    }
 }
 
 // What the dictionary's own indexes hold for one spelling.
@@ -46,12 +68,29 @@ Listed list_spelling(const Dictionary& dictionary, const Morphology& morphology,
     return l;
 }
 
-QueryResults results_of(const Morphology& morphology, Listed listed, std::vector<WordAnalysis> analyses,
+QueryResults results_of(const Dictionary& dictionary, const Morphology& morphology, const Commonness& model,
+                        const AnalyseWord& analyse, Listed listed, std::vector<WordAnalysis> analyses,
                         bool other_case) {
+    fit_to_dictionary(dictionary, analyses);
     QueryResults r;
     r.searched = std::move(listed.spelling);
     r.other_case = other_case;
-    r.form_row = !listed.is_headword && (!analyses.empty() || !listed.bases.empty());
+    // A word nothing knows may still be read by its parts or its ending;
+    // a name's ending only once nothing begins with it, lest "Helsin" be
+    // read as the genitive of Hels while Helsinki is being typed.
+    const IsHeadword is_headword = [&](std::string_view w) { return dictionary.headword_index.get(w).has_value(); };
+    const bool unknown = !listed.is_headword && analyses.empty() && listed.bases.empty();
+    if (unknown) {
+        r.form = read_unknown_word(dictionary, morphology, model, analyse, r.searched);
+        const bool by_ending = r.searched.find('-') == std::string::npos;
+        if (by_ending && (!listed.prefixed.empty() || !listed.inflections.empty())) r.form = FormEntry{};
+    } else {
+        r.form = build_form_entry(model, r.searched, analyses, participle_verbs(morphology, analyses), listed.bases,
+                                  listed.is_headword, is_headword);
+    }
+    // A form row leads to what the form is; a word read only as itself has
+    // nothing to say there.
+    r.form_row = !listed.is_headword && !r.form.entry.sections.empty();
     if (r.form_row) {
         r.matches.push_back(r.searched);
         if (listed.prefixed.size() >= list_limit) listed.prefixed.pop_back();
@@ -59,15 +98,20 @@ QueryResults results_of(const Morphology& morphology, Listed listed, std::vector
     r.matches.insert(r.matches.end(), std::make_move_iterator(listed.prefixed.begin()),
                      std::make_move_iterator(listed.prefixed.end()));
     r.inflections = std::move(listed.inflections);
-    r.form = build_form_entry(r.searched, analyses, participle_verbs(morphology, analyses), listed.bases,
-                              listed.is_headword);
+    order_rows(model, r.inflections);
     return r;
 }
 
 }  // namespace
 
 QueryResults find_query(const Dictionary& dictionary, const Morphology& morphology, const AnalyseWord& analyse,
-                        std::string_view typed) {
+                        std::string_view query) {
+    static const Commonness empty_model;
+    return find_query(dictionary, morphology, empty_model, analyse, query);
+}
+
+QueryResults find_query(const Dictionary& dictionary, const Morphology& morphology, const Commonness& model,
+                        const AnalyseWord& analyse, std::string_view typed) {
     if (typed.empty()) return QueryResults{};
     const auto analysed = [&](std::string_view spelling) {
         std::vector<WordAnalysis> out;
@@ -79,21 +123,24 @@ QueryResults find_query(const Dictionary& dictionary, const Morphology& morpholo
     // while "linja-auto" is being typed, find what they begin).
     const std::string query = normalised_text(typed);
     Listed as_typed = list_spelling(dictionary, morphology, query);
-    if (as_typed.any()) return results_of(morphology, std::move(as_typed), analysed(query), false);
+    if (as_typed.any())
+        return results_of(dictionary, morphology, model, analyse, std::move(as_typed), analysed(query), false);
     std::string word = without_outer_punctuation(query);
     if (word.empty()) word = query;
     if (word != query) {
         Listed cleaned = list_spelling(dictionary, morphology, word);
-        if (cleaned.any()) return results_of(morphology, std::move(cleaned), analysed(word), false);
+        if (cleaned.any())
+            return results_of(dictionary, morphology, model, analyse, std::move(cleaned), analysed(word), false);
     }
     // The analyser reads a word whatever its case, as Voikko does, so only the
     // dictionary's own lists decide whether the other spelling is the one meant:
     // "Tämä" is the headword tämä, not a form of it.
     if (const auto other = other_case_spelling(word)) {
         Listed recased = list_spelling(dictionary, morphology, *other);
-        if (recased.any()) return results_of(morphology, std::move(recased), analysed(*other), true);
+        if (recased.any())
+            return results_of(dictionary, morphology, model, analyse, std::move(recased), analysed(*other), true);
     }
-    return results_of(morphology, std::move(as_typed), analysed(query), false);
+    return results_of(dictionary, morphology, model, analyse, std::move(as_typed), analysed(query), false);
 }
 
 }  // namespace orvello

@@ -11,6 +11,7 @@
 
 #include "core/analyser.hpp"
 #include "core/analysis.hpp"
+#include "core/commonness.hpp"
 #include "core/dictionary.hpp"
 #include "core/formentry.hpp"
 #include "core/morphology.hpp"
@@ -34,5 +35,8 @@ struct QueryResults {
 // quotes around it ("kissa!"), then with its first letter in the other case.
 QueryResults find_query(const Dictionary& dictionary, const Morphology& morphology, const AnalyseWord& analyse,
                         std::string_view query);
+// The same with the form's readings in the order of `model` (build_form_entry).
+QueryResults find_query(const Dictionary& dictionary, const Morphology& morphology, const Commonness& model,
+                        const AnalyseWord& analyse, std::string_view query);
 
 }  // namespace orvello

@@ -1,7 +1,10 @@
 #include "core/reading.hpp"
 
+#include <algorithm>
 #include <array>
 #include <utility>
+
+#include <fmt/format.h>
 
 
 namespace orvello {
@@ -188,8 +191,44 @@ private:
 
 }  // namespace
 
+namespace {
+
+std::string_view derived_kind(WordClass c) {
+    switch (c) {
+        case WordClass::Noun:
+        case WordClass::NounAdjective: return "noun";
+        case WordClass::Adjective: return "adjective";
+        case WordClass::Verb: return "verb";
+        case WordClass::Adverb: return "adverb";
+        default: return "word";
+    }
+}
+
+bool same_word(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return (x >= 'A' && x <= 'Z' ? x - 'A' + 'a' : x) == (y >= 'A' && y <= 'Z' ? y - 'A' + 'a' : y);
+           });
+}
+
+}  // namespace
+
 Reading describe(const WordAnalysis& a, std::string_view surface, std::string_view verb) {
     const bool by_verb = a.participle != Participle::None && !verb.empty();
+    // A derived word the dictionary lacks is told by its root: "a noun
+    // derived from tulostaa", after its reading when it is inflected.
+    if (!a.root.empty() && a.participle == Participle::None && a.parts.empty()) {
+        Writer out;
+        if (!same_word(a.base, surface)) {
+            const Parts parts = parts_of(a, surface, true);
+            append_joined(out.buffer(), parts.head, false);
+            out.text(out.buffer().empty() ? "form of " : " of ");
+            out.word(a.base);
+            out.text(", ");
+        }
+        out.text(fmt::format("a {} derived from ", derived_kind(a.word_class)));
+        out.word(a.root);
+        return out.take();
+    }
     const Parts parts = parts_of(a, surface, by_verb || a.participle == Participle::None);
     Writer out;
     append_joined(out.buffer(), parts.head, false);

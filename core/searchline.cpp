@@ -53,8 +53,13 @@ std::vector<TitlePiece> search_title_pieces(const AppState& state) {
     std::vector<TitlePiece> pieces;
     // The direction label first, where a click on it switches (core/layout).
     pieces.push_back({{std::string(direction_label(state.direction))}, 9});
-    // The word was looked up in another spelling: its other case, or without what text put around it.
-    if (!state.searched.empty() && state.searched != state.query) pieces.push_back({{"found as " + state.searched, "as " + state.searched}, 5});
+    // The word was looked up in another spelling: its other case, without what
+    // text put around it, or from English the key a word form or spelling leads to.
+    const bool english = state.direction == Direction::EnglishToFinnish;
+    const std::string& found_as = english && !state.english_found_as.empty()        ? state.english_found_as
+                                  : !state.searched.empty() && state.searched != state.query ? state.searched
+                                                                                             : state.english_found_as;
+    if (!found_as.empty()) pieces.push_back({{"found as " + found_as, "as " + found_as}, 5});
     if (state.no_results) pieces.push_back({{"nothing found", "none found", "none"}, 4});
     pieces.push_back({{"orvello", ""}, 2});
     pieces.push_back({{count_text(words) + " words", ""}, 1});

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/cleanword.hpp"
+#include "core/likelyreading.hpp"
 #include "core/query.hpp"
 #include "core/search.hpp"
 #include "format/utf8.hpp"
@@ -122,6 +123,7 @@ void accept_match(AppState& state) {
         state.previous_headword = std::move(state.current_headword);
         state.previous_entry = std::move(state.current_entry);
         state.previous_expansions = std::move(state.current_expansions);
+        state.previous_readings_only = state.current_readings_only;
     }
     state.query.clear();
     state.cursor = 0;
@@ -304,20 +306,22 @@ void refresh(AppState& state) {
     }
     state.refresh_waiting = false;
     state.translations.clear();
+    state.english_found_as.clear();
     if (from_english(state)) {
         take_results(state, QueryResults{});
-        if (!state.query.empty()) {
-            // As from Finnish: the punctuation around the word goes when it finds nothing with it.
-            state.searched = normalised_text(state.query);
-            state.matches = english_matches(state.english, state.searched, list_limit);
-            if (std::string word = without_outer_punctuation(state.searched);
-                state.matches.empty() && !word.empty() && word != state.searched) {
-                state.searched = std::move(word);
-                state.matches = english_matches(state.english, state.searched, list_limit);
-            }
+        // As from Finnish: the punctuation around the word goes when it finds nothing with it.
+        state.searched = normalised_text(state.query);
+        EnglishMatches rows = english_rows(state.english, state.searched, list_limit);
+        if (std::string word = without_outer_punctuation(state.searched);
+            rows.keys.empty() && !word.empty() && word != state.searched) {
+            state.searched = std::move(word);
+            rows = english_rows(state.english, state.searched, list_limit);
         }
+        state.matches = std::move(rows.keys);
+        state.english_found_as = std::move(rows.found_as);
+        state.english_found_by = rows.found_by;
     } else {
-        take_results(state, find_query(state.dictionary, state.morphology, analyse_with(state), state.query));
+        take_results(state, find_query(state.dictionary, state.morphology, state.commonness, analyse_with(state), state.query));
     }
     state.selected_match = 0;
     state.selected_inflection = 0;
@@ -342,19 +346,22 @@ void update_entry(AppState& state) {
     if (as_form) {
         if (changed || !state.current_entry || !state.current_is_form) {
             ShownEntry shown = show_form(state.dictionary, state.morphology, *word, state.searched_form,
-                                         entry ? &*entry : nullptr);
+                                         entry ? &*entry : nullptr, likeliest_reading(state.analyser, state.commonness));
             state.current_expansions = std::move(shown.content.expansions);
             state.current_links = std::move(shown.content.links);
             state.current_headword = std::move(*word);
             state.current_entry = std::move(shown.entry);
             state.current_is_form = true;
+            state.current_readings_only = !entry;
         }
     } else if (!entry) {
         clear_current(state);
         state.current_headword = std::move(*word);
     } else if (changed || !state.current_entry || state.current_is_form) {
         state.current_is_form = false;
-        EntryContent content = build_entry_content(state.dictionary, state.morphology, *word, *entry);
+        state.current_readings_only = false;
+        EntryContent content = build_entry_content(state.dictionary, state.morphology, *word, *entry,
+                                                   likeliest_reading(state.analyser, state.commonness));
         state.current_expansions = std::move(content.expansions);
         state.current_links = std::move(content.links);
         state.current_headword = std::move(*word);
@@ -363,7 +370,8 @@ void update_entry(AppState& state) {
     if (changed) state.entry_scroll = 0;
     state.current_marked.clear();
     if (from_english(state) && state.current_entry && state.selected_match < state.matches.size())
-        state.current_marked = meanings_with(*state.current_entry, state.matches[state.selected_match]);
+        state.current_marked = meanings_with(
+            *state.current_entry, english_spellings(state.english, state.matches[state.selected_match]));
 }
 
 void set_focus(AppState& state, Focus focus) {
@@ -383,17 +391,33 @@ void update_translations(AppState& state) {
     state.selected_inflection = 0;
     state.translations.clear();
     if (state.selected_match >= state.matches.size()) return;
+    const std::string& key = state.matches[state.selected_match];
+    const std::uint64_t parts_of_speech = key == state.english_found_as ? state.english_found_by : 0;
     state.translations =
-        translations_of(state.english, state.dictionary, state.morphology, state.matches[state.selected_match]);
+        translations_of(state.english, state.dictionary, state.morphology, key, weight_with(state), parts_of_speech);
 }
 
 void clear_current(AppState& state) {
     state.current_is_form = false;
+    state.current_readings_only = false;
     state.current_marked.clear();
     state.current_headword.reset();
     state.current_entry.reset();
     state.current_expansions.clear();
     state.current_links.clear();
+}
+
+WordWeight weight_with(const AppState& state) {
+    return [&model = state.commonness](std::string_view headword) { return base_weight(model, headword); };
+}
+
+std::optional<std::string> nearest_headword(const AppState& state) {
+    if (from_english(state) || !state.current_entry || !state.current_headword || state.current_is_form)
+        return std::nullopt;
+    // A row the reader chose is the entry they asked for.
+    if (state.focus != Focus::Matches || state.selected_match != 0) return std::nullopt;
+    if (*state.current_headword == state.searched) return std::nullopt;
+    return state.current_headword;
 }
 
 AnalyseWord analyse_with(const AppState& state) {

@@ -10,6 +10,7 @@
 
 #include "core/analyser.hpp"
 #include "core/analysis.hpp"
+#include "core/commonness.hpp"
 #include "core/dictionary.hpp"
 #include "core/direction.hpp"
 #include "core/english.hpp"
@@ -87,16 +88,23 @@ struct AppState {
     std::optional<Entry> current_entry;
     std::vector<std::vector<Expansion>> current_expansions;
     std::vector<std::vector<Link>> current_links;
+    bool current_readings_only = false;  // the entry is only a form's readings: expansions under each
     std::optional<std::string> previous_headword;
     std::optional<Entry> previous_entry;
     std::vector<std::vector<Expansion>> previous_expansions;
+    bool previous_readings_only = false;
     // From English: `matches` holds English keys, the lower list the ranked
     // Finnish headwords of the selected key (`translations`, selected by
     // `selected_inflection`), and the entry marks the meanings carrying it.
     Direction direction = Direction::FinnishToEnglish;
     EnglishIndex english;  // has no keys until the program loads it
+    Commonness commonness;  // the empty model until the program loads it
     std::vector<Translation> translations;
     std::vector<std::size_t> current_marked;
+    // The key that leads `matches` because the query is a form or spelling
+    // of it ("file" for "files"); empty when the query leads as itself.
+    std::string english_found_as;
+    std::uint64_t english_found_by = 0;  // its link's flags (format/englishkey)
     // A text read beside the dictionary (`--read`): it takes the lists' place.
     std::optional<Reader> reader;
     // While set, a change of the query waits to be searched until `settle`
@@ -113,8 +121,14 @@ void settle(AppState& state);
 void update_entry(AppState& state);
 void set_focus(AppState& state, Focus focus);
 void clear_current(AppState& state);
+// When nothing matches the whole word and the entry shown is only the first
+// headword that begins with it (or the base word of the first form that
+// does), that headword: the entry is no entry of the word.
+std::optional<std::string> nearest_headword(const AppState& state);
 // The state's analyser as a function.
 AnalyseWord analyse_with(const AppState& state);
+// How common a Finnish headword is, by the state's commonness model.
+WordWeight weight_with(const AppState& state);
 // From English: the ranked translations of the selected key, the first selected.
 void update_translations(AppState& state);
 // Rows of the lower list: inflections, or from English the translations.

@@ -42,15 +42,23 @@ std::vector<std::string> inflections_titles(bool query_empty) {
     return {" inflections ", " infl "};
 }
 
-std::vector<std::string> entry_titles(bool fullscreen, bool kept) {
-    if (kept) {
-        if (fullscreen) return {" kept entry (esc, ctrl+f, click here, enter, or type to return) ", " kept entry ", " kept "};
-        return {" kept entry (type to search) ", " kept entry ", " kept "};
-    }
+std::vector<std::string> kept_entry_titles(bool fullscreen) {
+    if (fullscreen) return {" kept entry (esc, ctrl+f, click here, enter, or type to return) ", " kept entry ", " kept "};
+    return {" kept entry (type to search) ", " kept entry ", " kept "};
+}
+
+std::vector<std::string> entry_titles(bool fullscreen) {
     if (fullscreen)
         return {" entry (esc, ctrl+f, click here, enter, or type to return) ", " entry (click here to return) ",
                 " entry "};
     return {" entry (ctrl+f or click here to fullscreen) ", " entry (click here to fullscreen) ", " entry "};
+}
+
+std::vector<std::string> entry_titles(bool fullscreen, std::string_view begins_with) {
+    if (begins_with.empty()) return entry_titles(fullscreen);
+    // Said in place of the hints: the entry shown is not one of the word typed.
+    return {fmt::format(" entry · begins with {} ", begins_with), fmt::format(" begins with {} ", begins_with),
+            " entry "};
 }
 
 // ---------------------------------------------------------------- panes
@@ -172,7 +180,9 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame) {
         view.help_rect = cells.help;
         const ui::Rect entry{area.x, static_cast<std::uint16_t>(area.y + s), area.width,
                              static_cast<std::uint16_t>(area.height - s)};
-        draw_entry_pane(state, view, frame, entry, entry_titles(true, showing_kept(state)));
+        draw_entry_pane(state, view, frame, entry,
+                        showing_kept(state) ? kept_entry_titles(true)
+                                            : entry_titles(true, nearest_headword(state) ? state.query : ""));
         return;
     }
 
@@ -201,7 +211,9 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame) {
                    matches, state.selected_match, state.focus == Focus::Matches, view.colour);
     view.matches_rect = column.matches;
 
-    draw_entry_pane(state, view, frame, right, entry_titles(false, showing_kept(state)));
+    draw_entry_pane(state, view, frame, right,
+                    showing_kept(state) ? kept_entry_titles(false)
+                                        : entry_titles(false, nearest_headword(state) ? state.query : ""));
 
     view.inflections_rect = column.inflections;
     if (column.inflections) {
@@ -257,11 +269,11 @@ EntryLines render_entry(const AppState& state, std::uint16_t width) {
     if (state.current_entry) {
         return render_entry_content(state.current_headword.value_or(std::string{}), state.current_entry->sections,
                                     state.current_expansions, state.current_links, false, width,
-                                    state.current_marked);
+                                    state.current_marked, state.current_readings_only);
     }
     if (state.previous_headword && state.previous_entry) {
         return render_entry_content(*state.previous_headword, state.previous_entry->sections,
-                                    state.previous_expansions, {}, true, width);
+                                    state.previous_expansions, {}, true, width, {}, state.previous_readings_only);
     }
     EntryLines out;
     if (state.first_screen && state.query.empty() && !state.reader) {
@@ -514,7 +526,7 @@ std::vector<ui::Line> render_expansion(const Expansion& expansion, int depth, bo
 EntryLines render_entry_content(std::string_view headword, std::span<const PosSection> sections,
                                 std::span<const std::vector<Expansion>> expansions,
                                 std::span<const std::vector<Link>> links, bool kept, std::uint16_t width,
-                                std::span<const std::size_t> marked) {
+                                std::span<const std::size_t> marked, bool expansions_under_meanings) {
     EntryLines out;
     const Style headword_style = kept ? dark_grey : ui::fg(Color::Cyan).with_bold();
     const Style pos_style = kept ? dark_grey : ui::fg(Color::Yellow);
@@ -533,10 +545,20 @@ EntryLines render_entry_content(std::string_view headword, std::span<const PosSe
             const bool is_marked = std::binary_search(marked.begin(), marked.end(), k);
             append_wrapped(out, is_marked ? "\u00bb " : "- ", meaning, meaning_links,
                            is_marked ? meaning_style.with_bold() : meaning_style, width);
-            if (k < expansions.size()) {
+            if (expansions_under_meanings && k < expansions.size())
                 for (const Expansion& e : expansions[k]) append_expansion(out, e, 1, kept, width);
-            }
             ++k;
+        }
+    }
+    if (expansions_under_meanings) return out;
+    // Every own meaning is read before any expansion: an expansion is a
+    // reference followed up, which the reader may skip.
+    bool any = false;
+    for (const std::vector<Expansion>& list : expansions) {
+        for (const Expansion& e : list) {
+            if (!any) append_line(out, Line{});
+            any = true;
+            append_expansion(out, e, 1, kept, width);
         }
     }
     return out;

@@ -70,9 +70,13 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame);
 // Title candidates, longest first (the search box's are core/searchline's).
 std::vector<std::string> matches_titles(bool query_empty);
 std::vector<std::string> inflections_titles(bool query_empty);
-// `kept`: the entry kept after Enter, which the title names as such, for
-// terminals that cannot dim it.
-std::vector<std::string> entry_titles(bool fullscreen, bool kept = false);
+std::vector<std::string> entry_titles(bool fullscreen);
+// The same marked, when the entry is only the nearest headword, with what the
+// query is the beginning of: " entry · begins with end ".
+std::vector<std::string> entry_titles(bool fullscreen, std::string_view begins_with);
+// The entry kept after Enter, which the title names as such, for terminals
+// that cannot dim it.
+std::vector<std::string> kept_entry_titles(bool fullscreen);
 
 // The search box: "> " and the query (the part around the input point when
 // it is too long), with the frame's cursor at the input point; all red while
@@ -113,14 +117,17 @@ std::string more_below(std::size_t lines, std::size_t first_shown, std::uint16_t
 // (dimmed, no links) or a one-line hint.
 EntryLines render_entry(const AppState& state, std::uint16_t width);
 
-// An entry's lines: headword, blank line, sections with their meanings and
-// each meaning's expansions. `expansions` and `links` hold one list per
-// meaning, numbered across all sections; the meanings numbered in `marked`
-// (ascending) are drawn bold behind a "» " marker.
+// An entry's lines: headword, blank line, sections with all their meanings,
+// then a blank line and the expansions, meaning by meaning. `expansions` and
+// `links` hold one list per meaning, numbered across all sections; the
+// meanings numbered in `marked` (ascending) are drawn bold behind a "» "
+// marker. With `expansions_under_meanings` (a form entry that is only
+// readings) each base word's entry follows right under its reading: that
+// expansion is the reading's meaning.
 EntryLines render_entry_content(std::string_view headword, std::span<const PosSection> sections,
                                 std::span<const std::vector<Expansion>> expansions,
                                 std::span<const std::vector<Link>> links, bool kept, std::uint16_t width,
-                                std::span<const std::size_t> marked = {});
+                                std::span<const std::size_t> marked = {}, bool expansions_under_meanings = false);
 
 // An expansion at depth 1 or 2: header line and its meanings, and at depth 1
 // the nested expansions.

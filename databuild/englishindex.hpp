@@ -15,9 +15,11 @@
 namespace orvello {
 
 // `build.headwords` are in key order, so a headword's position is its base id.
-Result<EnglishImages> build_english_index(const GlossBuild& build);
+// `words`: the English word forms, spellings and parts of speech (databuild/englishforms).
+Result<EnglishImages> build_english_index(const GlossBuild& build, EnglishWordData words = {});
 
-// The index's lines of report.txt; `seconds` is how long the build took.
-std::vector<std::string> english_report(const EnglishImages& index, double seconds);
+// The index's lines of report.txt; `seconds` is how long the build took,
+// `forms_seconds` how much of it went to the word forms and spellings.
+std::vector<std::string> english_report(const EnglishImages& index, double seconds, double forms_seconds = 0);
 
 }  // namespace orvello

@@ -101,7 +101,12 @@ struct Inverted {
     std::string english;
     std::vector<std::string> glosses;
     std::vector<std::uint8_t> english_sections;  // from the eng-fin tags, which describe the English word
-    bool first = false;  // this Finnish word was the first translation of a sense of `english`
+    // Where this Finnish word first comes among all the translations of the
+    // English entry, counted across its senses: 0 is its first translation.
+    std::size_t position = SIZE_MAX;
+    bool in_longer_item = false;  // a sense of the English entry also gives a longer item that holds this word
+    bool stands_alone = false;    // and some sense gives it without one
+    bool sole = true;             // and this word is the only Finnish item the entry gives
 };
 
 struct Accum {
@@ -268,6 +273,37 @@ struct EngFinFacts {
     std::string glosses;              // all glosses, lower-cased, one per line
 };
 
+// Whether the first word of `item` is `word` inflected, as a modifier:
+// koiran liha holds koira. Where the word stands whole ("karistaa
+// kannoiltaan") or later ("voi raukkaa") the longer item is a variant, not
+// what the shorter one stood for.
+bool holds_word(std::string_view item, std::string_view word) {
+    if (!item.starts_with(word) || item.size() <= word.size()) return false;
+    const char next = item[word.size()];
+    return next != ' ' && next != '-' && next != ',';
+}
+
+// "dog meat: koira, koiran liha": the sense names what the English phrase
+// means with the longer item; the bare koira only stands for it. Only an
+// English phrase is read this way: for one word ("earth: maa, maapallo")
+// both are synonyms.
+void mark_longer_items(std::string_view english, const std::vector<std::string>& items, Words& words) {
+    if (english.find_first_of(" -") == std::string_view::npos) return;
+    for (const std::string& item : items) {
+        if (item.find(' ') != std::string::npos) continue;
+        // A compound (osamaksu, osamaksukauppa) or a longer saying is a
+        // variant; only a phrase that inflects the word as a modifier says
+        // what the bare word stood for.
+        const bool held = std::any_of(items.begin(), items.end(), [&](const std::string& longer) {
+            return longer.size() > item.size() && longer.find(' ') != std::string::npos && holds_word(longer, item);
+        });
+        for (Inverted& inv : words[item].inv) {
+            if (inv.english != english) continue;
+            (held ? inv.in_longer_item : inv.stands_alone) = true;
+        }
+    }
+}
+
 void add_eng_fin(const DictEntry& entry, Words& words, GlossBuild& build, VerbTest& is_verb, EngFinFacts& facts,
                  DropSample& sample) {
     auto section = section_for_tag(entry.tag);
@@ -290,6 +326,9 @@ void add_eng_fin(const DictEntry& entry, Words& words, GlossBuild& build, VerbTe
     facts.headwords.insert(*english);
     InversionStats& inv = build.inversion;
     const bool sentence = gloss_pos_names()[*section] == "phrase" || gloss_pos_names()[*section] == "proverb";
+    std::size_t before = 0;  // translations of the entry's earlier senses
+    std::vector<std::string> entry_items;  // every usable Finnish item of the entry
+    std::vector<std::string> sense_items;
     for (const DictSense& sense : entry.senses) {
         std::vector<std::string> glosses;
         for (const std::string& raw : sense.definitions) {
@@ -306,6 +345,7 @@ void add_eng_fin(const DictEntry& entry, Words& words, GlossBuild& build, VerbTe
         }
         const std::vector<std::string> items =
             finnish_items(split_items(sense.translations), sentence, is_verb, inv.phrases_kept_whole);
+        sense_items.clear();
         for (std::size_t i = 0; i < items.size(); ++i) {
             ++inv.items;
             auto finnish = clean_finnish_item(items[i], stats);
@@ -316,21 +356,30 @@ void add_eng_fin(const DictEntry& entry, Words& words, GlossBuild& build, VerbTe
                 sample.add(items[i], *english, reason);
                 continue;
             }
+            entry_items.push_back(*finnish);
+            sense_items.push_back(*finnish);
             auto& list = words[*finnish].inv;
             auto it = std::find_if(list.begin(), list.end(), [&](const Inverted& x) { return x.english == *english; });
             if (it == list.end()) {
-                list.push_back({*english, {}, {}, false});
+                list.push_back({*english, {}, {}});
                 it = std::prev(list.end());
                 ++inv.senses;
             }
             if (std::find(it->english_sections.begin(), it->english_sections.end(), *section) ==
                 it->english_sections.end())
                 it->english_sections.push_back(*section);
-            it->first = it->first || i == 0;
+            it->position = std::min(it->position, before + i);
             for (const std::string& g : glosses)
                 if (std::find(it->glosses.begin(), it->glosses.end(), g) == it->glosses.end()) it->glosses.push_back(g);
         }
+        before += items.size();
+        mark_longer_items(*english, sense_items, words);
     }
+    for (const std::string& item : entry_items)
+        if (item != entry_items.front())
+            for (const std::string& other : entry_items)
+                for (Inverted& inv : words[other].inv)
+                    if (inv.english == *english) inv.sole = false;
 }
 
 // ---- fin-eng ---------------------------------------------------------------
@@ -440,6 +489,85 @@ void add_fin_eng(const DictEntry& entry, Words& words, GlossBuild& build, const 
 
 // ---- assembly ---------------------------------------------------------------
 
+// How often a word begins a word of fin-eng's Finnish definitions: its
+// forms and compounds counted with it, a rough measure of how common it is.
+class FinnishUses {
+public:
+    explicit FinnishUses(const Words& words) {
+        std::map<std::string, std::uint64_t> counts;
+        for (const auto& [text, acc] : words)
+            for (const auto& [pos, meanings] : acc.fin)
+                for (const std::string& meaning : meanings)
+                    for (const MeaningPart& part : finnish_parts(meaning))
+                        for (std::size_t b = 0, e; b < part.text.size(); b = e + 1) {
+                            e = part.text.find_first_of(" ,;:()[]\"'.!?", b);
+                            if (e == std::string_view::npos) e = part.text.size();
+                            if (e > b) ++counts[ascii_lower(part.text.substr(b, e - b))];
+                        }
+        std::uint64_t sum = 0;
+        for (auto& [token, count] : counts) {
+            tokens_.push_back(token);
+            sum += count;
+            running_.push_back(sum);
+        }
+    }
+    std::uint64_t of(std::string_view word) const {
+        const auto first = std::lower_bound(tokens_.begin(), tokens_.end(), word);
+        auto last = first;
+        while (last != tokens_.end() && std::string_view(*last).starts_with(word)) ++last;
+        if (first == last) return 0;
+        const std::size_t i = static_cast<std::size_t>(first - tokens_.begin());
+        const std::size_t j = static_cast<std::size_t>(last - tokens_.begin());
+        return running_[j - 1] - (i == 0 ? 0 : running_[i - 1]);
+    }
+
+private:
+    std::vector<std::string> tokens_;
+    std::vector<std::uint64_t> running_;
+};
+
+// talo, raha, mies, päivä and koira begin 100 to 300 words of the
+// definitions, words like siisti, vastaavasti or kookas at most 40.
+constexpr std::uint64_t kCommonFinnishUses = 100;
+
+bool starts_upper(std::string_view s) { return !s.empty() && s[0] >= 'A' && s[0] <= 'Z'; }
+bool starts_lower(std::string_view s) {
+    if (s.empty()) return false;
+    const auto c = static_cast<unsigned char>(s[0]);
+    return (c >= 'a' && c <= 'z') || s.starts_with("ä") || s.starts_with("ö") || s.starts_with("å");
+}
+
+// Why an inverted sense is not to be trusted, if it is not. Where fin-eng
+// translates the word itself, an English headword that is a name (päivä ←
+// Anzac Day) or that fin-eng never uses for any word (talo ← siheyuan,
+// maa ← theme park) is a rarer thing the word merely names a part of.
+std::optional<std::string_view> untrusted_inversion(std::string_view finnish, const Inverted& inv, const Accum& acc,
+                                                    const std::set<std::string>& fin_eng_english,
+                                                    const std::set<std::string, std::less<>>& gloss_words,
+                                                    std::uint64_t finnish_uses) {
+    if (inv.in_longer_item && !inv.stands_alone) return "the English phrase's entry gives a longer item that holds the word (dog meat: koiran liha)";
+    if (acc.fin.empty()) return std::nullopt;
+    const std::string english = ascii_lower(inv.english);
+    // "Anzac Day": the word fin-eng gives päivä (day) is only part of the name.
+    if (starts_upper(inv.english) && starts_lower(finnish) && english.find(' ') != std::string::npos) {
+        for (std::size_t b = 0, e; b < english.size(); b = e + 1) {
+            e = std::min(english.find(' ', b), english.size());
+            if (acc.fin_translations.contains(english.substr(b, e - b)))
+                return "English headword a name that fin-eng's translation of the word is only part of (päivä ← Anzac Day)";
+        }
+    }
+    // "siheyuan: talo": a thing Finnish has no word of its own for, given by
+    // one of its commonest words, which fin-eng translates with words of its
+    // own. The English word is a rare one: neither dictionary uses it
+    // elsewhere.
+    // An English phrase is spared: "as a rule" ← yleensä is an idiom's translation.
+    if (finnish_uses >= kCommonFinnishUses && english.find(' ') == std::string::npos &&
+        !fin_eng_english.contains(english) &&
+        !fin_eng_english.contains("to " + english) && !gloss_words.contains(english))
+        return "English headword fin-eng never uses, for one of the commonest Finnish words (talo ← siheyuan)";
+    return std::nullopt;
+}
+
 void add_section(std::vector<SectionInput>& sections, std::uint8_t pos, std::vector<std::string> meanings,
                  GlossBuild& build) {
     if (meanings.empty()) return;
@@ -448,6 +576,22 @@ void add_section(std::vector<SectionInput>& sections, std::uint8_t pos, std::vec
         meanings.resize(kMaxMeanings);
     }
     sections.push_back({pos, std::move(meanings)});
+}
+
+// Finnish classes that stand nearest to an English one that Finnish has
+// not, or that the word lacks.
+std::span<const std::string_view> nearest_classes(std::string_view english) {
+    static constexpr std::string_view det[] = {"adj", "pron", "num"};
+    static constexpr std::string_view prep[] = {"postp", "adv"};
+    static constexpr std::string_view adv[] = {"adv", "postp"};
+    static constexpr std::string_view name[] = {"noun"};
+    static constexpr std::string_view particle[] = {"adv", "intj"};
+    if (english == "det") return det;
+    if (english == "prep") return prep;
+    if (english == "adv") return adv;
+    if (english == "name") return name;
+    if (english == "particle") return particle;
+    return {};
 }
 
 // The Finnish word's own part of speech for an inverted sense: fin-eng's
@@ -460,6 +604,11 @@ std::uint8_t inverted_section(const Inverted& inv, const std::vector<std::uint8_
     auto pick = [&](const std::vector<std::uint8_t>& own) {
         for (std::uint8_t s : inv.english_sections)
             if (std::find(own.begin(), own.end(), s) != own.end()) return s;
+        // An English class Finnish lacks takes the nearest one the word has:
+        // "least" (determiner) ← pienin is the adjective, not the verb form.
+        for (std::uint8_t s : inv.english_sections)
+            for (std::string_view near : nearest_classes(gloss_pos_names()[s]))
+                if (auto it = std::find(own.begin(), own.end(), section_named(near)); it != own.end()) return *it;
         return own.front();
     };
     if (!fin_sections.empty()) {
@@ -494,6 +643,16 @@ GlossBuild build_glosses(const DictParse& fin_eng, const DictParse& eng_fin, con
     // asks what eng-fin says about the words.
     for (const DictEntry& e : eng_fin.entries) add_eng_fin(e, words, build, is_verb, facts, sample);
     for (const DictEntry& e : fin_eng.entries) add_fin_eng(e, words, build, facts);
+    // Every English translation fin-eng uses anywhere, lower-cased.
+    std::set<std::string> fin_eng_english;
+    for (const auto& [text, acc] : words) fin_eng_english.insert(acc.fin_translations.begin(), acc.fin_translations.end());
+    // The words of eng-fin's English glosses: what English words are in use.
+    std::set<std::string, std::less<>> gloss_words;
+    for (std::size_t b = 0, e; b < facts.glosses.size(); b = e + 1) {
+        e = facts.glosses.find_first_of(" \n,;:()[]\"'.!?", b);
+        if (e == std::string::npos) e = facts.glosses.size();
+        if (e > b) gloss_words.emplace(facts.glosses.substr(b, e - b));
+    }
 
     std::vector<std::string> unclassed;
     for (const auto& [text, acc] : words)
@@ -503,6 +662,7 @@ GlossBuild build_glosses(const DictParse& fin_eng, const DictParse& eng_fin, con
     std::size_t next_class = 0;
 
     InversionStats& inv_stats = build.inversion;
+    const FinnishUses uses(words);
     build.headwords.reserve(words.size());
     for (auto& [text, acc] : words) {
         const WordClasses* word_classes = nullptr;
@@ -518,11 +678,21 @@ GlossBuild build_glosses(const DictParse& fin_eng, const DictParse& eng_fin, con
                 sample.add(text, inv.english, reason);
                 continue;
             }
+            if (const std::optional<std::string_view> reason = untrusted_inversion(text, inv, acc, fin_eng_english, gloss_words,
+                                                                                    uses.of(text))) {
+                ++build.dropped["inverted meaning not to be trusted"];
+                ++inv_stats.dropped[std::string(*reason)];
+                sample.add(text, inv.english, std::string(*reason));
+                continue;
+            }
             offered.push_back(&inv);
         }
-        // Senses whose English headword has this word as its first
-        // translation lead; the rest follow in eng-fin's order.
-        std::stable_partition(offered.begin(), offered.end(), [](const Inverted* i) { return i->first; });
+        // Senses whose English entry names this word earliest lead, and the
+        // cap keeps them: the headwords that give it as their first
+        // translation are the words it means, those that list it late merely
+        // mention it. Ties keep eng-fin's order.
+        std::stable_sort(offered.begin(), offered.end(),
+                         [](const Inverted* a, const Inverted* b) { return a->position < b->position; });
         if (offered.size() > kMaxInvertedSenses) {
             ++inv_stats.entries_cut;
             const std::string reason = "beyond 12 inverted senses in one entry";

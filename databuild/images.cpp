@@ -19,8 +19,11 @@
 
 #include <fmt/format.h>
 
+#include "core/analyser.hpp"
 #include "databuild/commands.hpp"
+#include "databuild/commonness.hpp"
 #include "databuild/dictzip.hpp"
+#include "databuild/englishforms.hpp"
 #include "databuild/englishindex.hpp"
 #include "databuild/freedict.hpp"
 #include "databuild/glossbuild.hpp"
@@ -50,15 +53,34 @@ struct Options {
     Source eng_fin_index{"--eng-fin-index", "/usr/share/dictd/freedict-eng-fin.index", "dict-freedict-eng-fin"};
     Source eng_fin_dict{"--eng-fin-dict", "/usr/share/dictd/freedict-eng-fin.dict.dz", "dict-freedict-eng-fin"};
     Source mor_vfst{"--mor-vfst", InflectionSources{}.mor_vfst, "voikko-fi"};
+    // English word forms and spellings (databuild/englishforms).
+    Source noun_exc{"--wordnet-noun-exc", "/usr/share/wordnet/noun.exc", "wordnet-base"};
+    Source verb_exc{"--wordnet-verb-exc", "/usr/share/wordnet/verb.exc", "wordnet-base"};
+    Source adj_exc{"--wordnet-adj-exc", "/usr/share/wordnet/adj.exc", "wordnet-base"};
+    Source adv_exc{"--wordnet-adv-exc", "/usr/share/wordnet/adv.exc", "wordnet-base"};
+    Source noun_index{"--wordnet-noun-index", "/usr/share/wordnet/index.noun", "wordnet-base"};
+    Source verb_index{"--wordnet-verb-index", "/usr/share/wordnet/index.verb", "wordnet-base"};
+    Source adj_index{"--wordnet-adj-index", "/usr/share/wordnet/index.adj", "wordnet-base"};
+    Source adv_index{"--wordnet-adv-index", "/usr/share/wordnet/index.adv", "wordnet-base"};
+    Source sense_counts{"--wordnet-counts", "/usr/share/wordnet/cntlist.rev", "wordnet-base"};
+    Source american{"--american-words", "/usr/share/dict/american-english", "wamerican"};
+    Source british{"--british-words", "/usr/share/dict/british-english", "wbritish"};
+    fs::path catalogues = "/usr/share/locale/fi/LC_MESSAGES";  // Finnish message catalogues, for the model
     unsigned threads = 0;
     int zstd_level = 19;
 
-    std::vector<Source*> sources() { return {&fin_eng_index, &fin_eng_dict, &eng_fin_index, &eng_fin_dict, &mor_vfst}; }
+    std::vector<Source*> sources() {
+        return {&fin_eng_index, &fin_eng_dict, &eng_fin_index, &eng_fin_dict, &mor_vfst, &noun_exc, &verb_exc,
+                &adj_exc, &adv_exc, &noun_index, &verb_index, &adj_index, &adv_index, &sense_counts, &american, &british};
+    }
 };
 
 constexpr const char* kUsage =
     "usage: orvello-databuild images --out DIR [--fin-eng-index P] [--fin-eng-dict P]\n"
-    "         [--eng-fin-index P] [--eng-fin-dict P] [--mor-vfst P] [--threads N] [--zstd-level N]\n";
+    "         [--eng-fin-index P] [--eng-fin-dict P] [--mor-vfst P] [--catalogues DIR]\n"
+    "         [--threads N] [--zstd-level N]\n"
+    "         [--wordnet-{noun,verb,adj,adv}-{exc,index} P] [--wordnet-counts P]\n"
+    "         [--american-words P] [--british-words P]\n";
 
 std::optional<Options> parse_options(std::span<char*> args) {
     Options o;
@@ -76,6 +98,8 @@ std::optional<Options> parse_options(std::span<char*> args) {
         if (matched) continue;
         if (arg == "--out") {
             o.out = value;
+        } else if (arg == "--catalogues") {
+            o.catalogues = value;
         } else if (arg == "--threads" || arg == "--zstd-level") {
             int n = 0;
             auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
@@ -113,6 +137,22 @@ Result<DictParse> read_source(const Source& index, const Source& dict) {
     return parse;
 }
 
+Result<EnglishFormSources> read_english_sources(const Options& o) {
+    EnglishFormSources s;
+    const std::pair<const Source*, std::string*> files[] = {
+        {&o.noun_exc, &s.noun_exc},     {&o.verb_exc, &s.verb_exc},     {&o.adj_exc, &s.adj_exc},
+        {&o.adv_exc, &s.adv_exc},       {&o.noun_index, &s.noun_index}, {&o.verb_index, &s.verb_index},
+        {&o.adj_index, &s.adj_index},   {&o.adv_index, &s.adv_index},   {&o.american, &s.american},
+        {&o.british, &s.british},       {&o.sense_counts, &s.sense_counts},
+    };
+    for (const auto& [source, text] : files) {
+        auto bytes = read_whole_file(source->path);
+        if (!bytes) return fail(bytes.error());
+        text->assign(bytes->begin(), bytes->end());
+    }
+    return s;
+}
+
 Result<std::uint64_t> fst_key_count(const fs::path& path) {
     auto bytes = read_whole_file(path);
     if (!bytes) return fail(bytes.error());
@@ -139,7 +179,54 @@ void remove_abandoned(const fs::path& parent, std::string_view prefix) {
 }
 
 const char* const kImageFiles[] = {"glosses.fst",     "glosses.bin",       "inflections.fst",
-                                   "inflections-multi.bin", "english.fst", "english-multi.bin"};
+                                   "inflections-multi.bin", "english.fst", "english-multi.bin",
+                                   "commonness.bin"};
+
+struct CommonnessOutcome {
+    Result<CommonnessBuild> built;
+    std::vector<std::string> report;
+};
+
+// The model reads the same transducer through the program's own analyser, so
+// the readings it weighs are exactly those the program will order.
+// The catalogues that are not installed are left out; report.txt lists those
+// read, with their packages.
+CommonnessOutcome build_commonness_model(const fs::path& mor_vfst, const fs::path& catalogues,
+                                         const GlossBuild& glosses, const DictParse& eng_fin, unsigned threads) {
+    const auto t0 = std::chrono::steady_clock::now();
+    auto bytes = read_whole_file(mor_vfst);
+    if (!bytes) return {fail(bytes.error()), {}};
+    auto analyser = load_analyser(as_bytes(*bytes));
+    if (!analyser) return {fail(with_context("the analyser over " + mor_vfst.string(), analyser.error())), {}};
+    WordCounts words = source_word_counts(glosses, eng_fin);
+    std::uint64_t dictionary_tokens = 0;
+    for (const auto& [word, n] : words) dictionary_tokens += n;
+    std::vector<fs::path> read;
+    for (const char* name : kCommonnessCatalogues) {
+        const fs::path path = catalogues / (std::string(name) + ".mo");
+        std::error_code ec;
+        if (catalogues.empty() || !fs::is_regular_file(path, ec)) continue;
+        auto mo = read_whole_file(path);
+        if (!mo) return {fail(mo.error()), {}};
+        count_catalogue_words(*mo, words);
+        read.push_back(path);
+    }
+    auto built = build_commonness(*analyser, words, threads);
+    if (!built) return {fail(built.error()), {}};
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::vector<std::string> report = {
+        fmt::format("text: the dictionaries' Finnish {} words, message catalogues {} words (counted {} times each)",
+                    dictionary_tokens, (built->tokens - dictionary_tokens) / kCatalogueWeight, kCatalogueWeight)};
+    std::string files;
+    for (const fs::path& path : read) files += (files.empty() ? "" : " ") + path.stem().string();
+    report.push_back(fmt::format("catalogues read from {}: {}", catalogues.string(), files.empty() ? "none" : files));
+    std::string packages;
+    for (const SourcePackage& p : source_packages(read))
+        packages += fmt::format("{}{} {}", packages.empty() ? "" : ", ", p.package, p.version);
+    if (!packages.empty()) report.push_back("their packages: " + packages);
+    for (std::string& line : commonness_report(*built, *analyser, seconds)) report.push_back(std::move(line));
+    return {std::move(built), std::move(report)};
+}
 
 Result<std::string> build_into(Options& o, const fs::path& dir) {
     unsigned threads = o.threads ? o.threads : std::max(1u, std::thread::hardware_concurrency());
@@ -158,11 +245,23 @@ Result<std::string> build_into(Options& o, const fs::path& dir) {
     // The inflection half needs only the headword list, so the slow zstd pass
     // over the glosses runs beside it.
     auto encoding = std::async(std::launch::async, [&] { return encode_gloss_images(glosses, o.zstd_level); });
-    auto english = std::async(std::launch::async, [&] {
+    struct EnglishBuilt {
+        Result<EnglishImages> images;
+        double seconds = 0, forms_seconds = 0;  // the whole index; its word forms and spellings
+    };
+    auto english = std::async(std::launch::async, [&]() -> EnglishBuilt {
         const auto t0 = std::chrono::steady_clock::now();
-        auto built = build_english_index(glosses);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        return std::pair{std::move(built), seconds};
+        auto sources = read_english_sources(o);
+        if (!sources) return {fail(sources.error())};
+        EnglishWordData words = english_word_data(*sources);
+        const auto t1 = std::chrono::steady_clock::now();
+        auto built = build_english_index(glosses, std::move(words));
+        const auto t2 = std::chrono::steady_clock::now();
+        return {std::move(built), std::chrono::duration<double>(t2 - t0).count(),
+                std::chrono::duration<double>(t1 - t0).count()};
+    });
+    auto commonness = std::async(std::launch::async, [&] {
+        return build_commonness_model(o.mor_vfst.path, o.catalogues, glosses, *eng_fin, std::max(1u, threads / 2));
     });
 
     std::vector<HeadwordInfo> headwords;
@@ -180,10 +279,13 @@ Result<std::string> build_into(Options& o, const fs::path& dir) {
     if (!inflections) return fail(with_context("building the inflection images", inflections.error()));
     if (auto r = write_file(dir / "glosses.fst", images->fst); !r) return fail(r.error());
     if (auto r = write_file(dir / "glosses.bin", images->bin); !r) return fail(r.error());
-    auto [english_index, english_seconds] = english.get();
+    auto [english_index, english_seconds, forms_seconds] = english.get();
     if (!english_index) return fail(with_context("building the English index", english_index.error()));
     if (auto r = write_file(dir / "english.fst", english_index->fst); !r) return fail(r.error());
     if (auto r = write_file(dir / "english-multi.bin", english_index->multi); !r) return fail(r.error());
+    CommonnessOutcome model = commonness.get();
+    if (!model.built) return fail(with_context("building the commonness model", model.built.error()));
+    if (auto r = write_file(dir / "commonness.bin", model.built->image); !r) return fail(r.error());
 
     std::vector<ImageSummary> summaries;
     for (const char* file : kImageFiles) {
@@ -209,7 +311,7 @@ Result<std::string> build_into(Options& o, const fs::path& dir) {
     for (const Source* s : o.sources()) files.push_back(s->path);
     const std::vector<SourcePackage> packages = source_packages(files);
     std::string report = format_report(sources, packages, glosses, *inflections, summaries,
-                                       english_report(*english_index, english_seconds));
+                                       english_report(*english_index, english_seconds, forms_seconds), model.report);
     if (auto r = write_file(dir / "report.txt", as_bytes(report)); !r) return fail(r.error());
     const std::string record = format_source_packages(packages);
     if (auto r = write_file(dir / "sources.txt", as_bytes(record)); !r) return fail(r.error());

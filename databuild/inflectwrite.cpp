@@ -8,6 +8,9 @@
 
 #include <fmt/format.h>
 
+#include "core/analyser.hpp"
+#include "databuild/backwards.hpp"
+#include "databuild/dictzip.hpp"
 #include "databuild/inflections.hpp"
 #include "databuild/inflectmerge.hpp"
 #include "databuild/inflectplan.hpp"
@@ -78,6 +81,14 @@ Result<InflectionReport> write_inflection_images(const InflectionSources& source
     self.finish();
     parts.push_back(std::move(self));
 
+    // A form that is a headword itself keeps only the headwords it is a form of.
+    auto mor_bytes = read_whole_file(sources.mor_vfst);
+    if (!mor_bytes) return fail(mor_bytes.error());
+    auto analyser = load_analyser(as_bytes(*mor_bytes));
+    if (!analyser) return fail(with_context("the analyser", analyser.error()));
+    BackwardsReadings backwards{&*analyser, {}, 0, {}};
+    std::vector<std::uint32_t> kept;
+
     // Merged in waves of one range per thread, so only a slice of the
     // merged index exists beside the pairs at any time.
     FormRanges ranges = split_form_pairs(parts, std::size_t{threads} * 8);
@@ -95,13 +106,22 @@ Result<InflectionReport> write_inflection_images(const InflectionSources& source
                     all_fresh = all_fresh && range.fresh[i];
                 }
                 fresh_forms += all_fresh;
+                kept.assign(range.ids.begin() + f.ids_begin, range.ids.begin() + f.ids_begin + f.ids_count);
+                const auto own = std::lower_bound(headwords.begin(), headwords.end(), range.text(f),
+                                                  [](const HeadwordInfo& h, std::string_view t) { return h.text < t; });
+                if (kept.size() > 1 && own != headwords.end() && own->text == range.text(f)) {
+                    const auto own_id = static_cast<std::uint32_t>(own - headwords.begin());
+                    if (std::find(kept.begin(), kept.end(), own_id) != kept.end())
+                        std::erase_if(kept, [&](std::uint32_t id) {
+                            return backwards.drops(own->text, headwords[id].text);
+                        });
+                }
                 std::uint64_t value;
-                if (f.ids_count == 1) {
-                    value = range.ids[f.ids_begin];
+                if (kept.size() == 1) {
+                    value = kept.front();
                 } else {
-                    auto ids_at = range.ids.begin() + f.ids_begin;
-                    MultiEntry ids(ids_at, ids_at + std::min<std::size_t>(f.ids_count, 255));
-                    capped += f.ids_count > 255;
+                    MultiEntry ids(kept.begin(), kept.begin() + std::min<std::ptrdiff_t>(kept.size(), 255));
+                    capped += kept.size() > 255;
                     value = multi_value_flag | static_cast<std::uint32_t>(multi.size());
                     multi.push_back(std::move(ids));
                 }
@@ -144,6 +164,11 @@ Result<InflectionReport> write_inflection_images(const InflectionSources& source
                                        "and participles of derived verbs or tagged after their group (opeteltu, sanomitta): "
                                        "{} (form, headword) pairs, {} forms",
                                        fresh_pairs, fresh_forms));
+    std::string dropped_sample;
+    for (const std::string& s : backwards.sample) dropped_sample += (dropped_sample.empty() ? "" : ", ") + s;
+    report.notes.push_back(fmt::format("headwords' own spellings not indexed as a form of a headword that is a form "
+                                       "of them: {} ({})",
+                                       backwards.dropped, dropped_sample));
     if (capped) report.notes.push_back(fmt::format("forms whose headword list was cut to 255: {}", capped));
     report.notes.push_back(fmt::format("inflections: analysis {:.1f} s, walk {:.1f} s, merge and write {:.1f} s, {} threads",
                                        plan_s, walk_s, seconds_since(t0) - plan_s - walk_s, threads));

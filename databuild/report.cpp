@@ -17,7 +17,8 @@ void counts(std::string& out, const std::map<std::string, std::uint64_t>& by_rea
 
 std::string format_report(const std::vector<SourceSummary>& sources, const std::vector<SourcePackage>& packages,
                           const GlossBuild& glosses, const InflectionReport& inflections,
-                          const std::vector<ImageSummary>& images, const std::vector<std::string>& english_index) {
+                          const std::vector<ImageSummary>& images, const std::vector<std::string>& english_index,
+                          const std::vector<std::string>& commonness) {
     std::string out = "orvello data build report\n\n";
 
     out += "Sources\n";
@@ -88,6 +89,10 @@ std::string format_report(const std::vector<SourceSummary>& sources, const std::
     if (!english_index.empty()) {
         out += "\nEnglish index\n";
         for (const std::string& line : english_index) out += fmt::format("  {}\n", line);
+    }
+    if (!commonness.empty()) {
+        out += "\nCommonness model (commonness.bin)\n";
+        for (const std::string& line : commonness) out += fmt::format("  {}\n", line);
     }
 
     out += "\nImages\n";

@@ -31,6 +31,7 @@ struct ImageSummary {
 // the inflection half's notes may add timings.
 std::string format_report(const std::vector<SourceSummary>& sources, const std::vector<SourcePackage>& packages,
                           const GlossBuild& glosses, const InflectionReport& inflections,
-                          const std::vector<ImageSummary>& images, const std::vector<std::string>& english_index = {});
+                          const std::vector<ImageSummary>& images, const std::vector<std::string>& english_index = {},
+                          const std::vector<std::string>& commonness = {});
 
 }  // namespace orvello

@@ -58,6 +58,12 @@ WordClasses classify_word(const Vfst& v, const std::string& word) {
         if (cls == U"[Lt]" || cls == U"[Lk]") result.verb_form = true;
         auto base = baseform_of(out, structure_of(out, text.size()));
         if (!base) continue;
+        // An adverb in -sti is the word itself, an adverb, though its base
+        // form is the adjective (banaalisti, banaali).
+        if (out.find(U"[Ssti]") != std::u32string::npos) {
+            if (std::find(own.begin(), own.end(), "adv") == own.end()) own.emplace_back("adv");
+            continue;
+        }
         // A lower-case word may be one the analyser capitalises; a capitalised
         // one is not the common word.
         const bool is_own = *base == text || (lower == text && fi_lower(*base) == lower);

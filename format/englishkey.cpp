@@ -142,6 +142,17 @@ std::vector<std::string> english_keys(std::string_view item, bool verb) {
     return keys;
 }
 
+std::string english_link_prefix(std::string_view form) {
+    std::string key(1, english_link_mark);
+    key += form;
+    key += english_link_separator;
+    return key;
+}
+
+std::string english_link_key(std::string_view form, std::string_view key) {
+    return english_link_prefix(form) + std::string(key);
+}
+
 std::string english_query(std::string_view typed) {
     while (!typed.empty() && typed.front() == ' ') typed.remove_prefix(1);
     return fold_case(typed);

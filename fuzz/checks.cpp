@@ -9,6 +9,7 @@
 
 #include "app/decode.hpp"
 #include "core/analyser.hpp"
+#include "core/commonness.hpp"
 #include "core/layoutfile.hpp"
 #include "core/morphology.hpp"
 #include "format/fst.hpp"
@@ -354,6 +355,41 @@ Finding check_analyser(Bytes input) {
         if (Finding f = check_readings(w, readings)) return f;
         if (!is_valid_utf8(w) && !readings.empty()) return "a word that is not UTF-8 has readings";
     }
+    return std::nullopt;
+}
+
+Finding check_commonness(Bytes input) {
+    auto model = load_commonness(input);
+    if (!model) return std::nullopt;
+    const CommonnessImage& image = model->image;
+    if (!within(image.bases, input) || !within(image.kinds, input) || !within(image.pool, input))
+        return "a table view leaves the file";
+    // Records in order are found again by their words; a damaged order may
+    // hide some, but never yields a record of another word.
+    const std::uint32_t count = std::min<std::uint32_t>(image.base_count, 4096);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        auto record = base_record(image, i);
+        if (!record) continue;
+        if (!within(record->base, input)) return fmt::format("base record {} leaves the pool", i);
+        if (auto score = base_score(image, record->base); score && *score != record->score) {
+            bool same_word_again = false;
+            for (std::uint32_t j = 0; j < count && !same_word_again; ++j)
+                if (auto other = base_record(image, j); j != i && other && other->base == record->base)
+                    same_word_again = true;
+            if (!same_word_again) return fmt::format("base record {} is found with another score", i);
+        }
+    }
+    WordAnalysis reading;
+    reading.base = count ? std::string(base_record(image, 0).value_or(BaseRecord{}).base) : "talo";
+    reading.word_class = WordClass::Noun;
+    reading.grammatical_case = Case::Inessive;
+    std::vector<WordAnalysis> analyses(3, reading);
+    analyses[1].parts = {"talo", "ovi"};
+    analyses[2].word_class = WordClass::PlaceName;
+    for (double share : analysis_shares(*model, analyses))
+        if (!(share >= 0 && share <= 1)) return fmt::format("a share of {} is no share", share);
+    if (likelihood_order(*model, analyses, "talossa").size() != analyses.size()) return "the order lost readings";
+    for (std::uint8_t c = 0; c < 40; ++c) (void)class_total(image, c), (void)class_median(image, c);
     return std::nullopt;
 }
 

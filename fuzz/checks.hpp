@@ -29,5 +29,8 @@ Finding check_terminal_input(Bytes input);
 // morphology image. Loaded as the analyser loads it; a loaded image then
 // analyses the word and a few fixed ones into sound readings.
 Finding check_analyser(Bytes input);
+// The whole input as commonness.bin: every base record read, each found
+// again by its word, and readings weighed under the model.
+Finding check_commonness(Bytes input);
 
 }  // namespace orvello::fuzz

@@ -15,6 +15,7 @@
 #include "core/layoutfile.hpp"
 #include "format/write/fstwriter.hpp"
 #include "format/write/glosseswriter.hpp"
+#include "format/write/commonnesswriter.hpp"
 #include "format/write/multiwriter.hpp"
 #include "format/write/vfstwriter.hpp"
 
@@ -120,6 +121,26 @@ bool multi_seeds(const fs::path& dir) {
     return true;
 }
 
+bool commonness_seeds(const fs::path& dir) {
+    int n = 0;
+    CommonnessCounts counts;
+    counts.scale = 100;
+    counts.bases = {{"Maa", {900, 900}}, {"kuin", {5000, 4000}}, {"kuu", {300, 100}}, {"talo", {700, 700}}};
+    ReadingKindKey noun{};
+    noun[0] = 1;
+    ReadingKindKey conj{};
+    conj[0] = 14;
+    counts.kinds = {{noun, 800}, {conj, 5000}};
+    counts.class_medians[1] = 200;
+    auto bytes = encode_commonness(counts);
+    if (!bytes) return false;
+    write(dir, n, *bytes);
+    auto empty = encode_commonness({});
+    if (!empty) return false;
+    write(dir, n, *empty);
+    return true;
+}
+
 bool layout_seeds(const fs::path& dir) {
     int n = 0;
     const std::vector<std::string> texts = {
@@ -212,6 +233,7 @@ int main(int argc, char** argv) {
         {"parse_layout", layout_seeds},
         {"terminal_input", terminal_seeds},
         {"analyser", analyser_seeds},
+        {"commonness", commonness_seeds},
     };
     for (const auto& [name, make] : targets) {
         const fs::path dir = root / name;

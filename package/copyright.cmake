@@ -6,10 +6,14 @@
 set(FIN_ENG_VERSION "(version not recorded)")
 set(ENG_FIN_VERSION "(version not recorded)")
 set(VOIKKO_VERSION "(version not recorded)")
+set(WORDNET_VERSION "(version not recorded)")
+set(WAMERICAN_VERSION "(version not recorded)")
+set(WBRITISH_VERSION "(version not recorded)")
 if(EXISTS ${SOURCES})
   file(READ ${SOURCES} records)
   foreach(pair "dict-freedict-fin-eng:FIN_ENG_VERSION" "dict-freedict-eng-fin:ENG_FIN_VERSION"
-               "voikko-fi:VOIKKO_VERSION")
+               "voikko-fi:VOIKKO_VERSION" "wordnet-base:WORDNET_VERSION" "wamerican:WAMERICAN_VERSION"
+               "wbritish:WBRITISH_VERSION")
     string(REPLACE ":" ";" pair "${pair}")
     list(GET pair 0 package)
     list(GET pair 1 variable)

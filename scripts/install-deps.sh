@@ -9,6 +9,8 @@ packages=(
   libcli11-dev nlohmann-json3-dev libutf8proc-dev scdoc dpkg-dev file
   libgtest-dev libgmock-dev libbenchmark-dev
   dict-freedict-fin-eng dict-freedict-eng-fin voikko-fi libvoikko-dev
+  # English word forms and spellings for the English index (databuild/englishforms)
+  wordnet-base wamerican wbritish
   tmux valgrind lintian
   # Finnish message catalogues: running text for the analyser's tests (tests/support/finnish_text.hpp)
   coreutils libc-l10n gettext gettext-base tar diffutils findutils grep sed apt binutils-common

@@ -17,6 +17,9 @@
 #include "core/dictionary.hpp"
 #include "core/english.hpp"
 #include "core/spelling.hpp"
+#include "core/query.hpp"
+#include "core/search.hpp"
+#include "core/wordparts.hpp"
 #include "format/englishkey.hpp"
 #include "format/utf8.hpp"
 
@@ -75,10 +78,36 @@ void add_bases(const AppState& state, std::string_view word, std::vector<GlossBa
     for (const std::string& base : analyze(state.morphology, word)) add_base(state, base, out);
     thread_local std::vector<WordAnalysis> analyses;
     analyse_word(state.analyser, word, analyses);
+    fit_to_dictionary(state.dictionary, analyses);
     for (const WordAnalysis& a : analyses) add_base(state, a.base, out);
+    // A derived word or compound the dictionary lacks: its root, or its
+    // parts, the head first, as its entry shows them.
     for (const WordAnalysis& a : analyses) {
-        if (!a.parts.empty() && !lookup_entry(state.dictionary, a.base))
-            for (const std::string& part : a.parts) add_base(state, part, out);
+        if (lookup_entry(state.dictionary, a.base)) continue;
+        if (!a.root.empty()) add_base(state, a.root, out);
+        for (auto part = a.parts.rbegin(); part != a.parts.rend(); ++part) add_base(state, *part, out);
+    }
+}
+
+// A word no base word with an entry was found for, read as its entry reads
+// it (a form of a word the dictionary lacks, the last part of a hyphenated
+// word, a name's case ending), so that the glossary finds what a lookup
+// finds; the reading is the meaning.
+void add_readings(const AppState& state, std::string_view word, std::vector<GlossBase>& out) {
+    const QueryResults found = find_query(state.dictionary, state.morphology, state.commonness, analyse_with(state), word);
+    if (!found.form_row) return;
+    const FormEntry& form = found.form;
+    std::size_t k = 0;
+    for (const PosSection& section : form.entry.sections) {
+        for (const Meaning& meaning : section.meanings) {
+            std::string base(word);
+            if (k < form.words.size() && !form.words[k].empty()) {
+                const TextPlace& place = form.words[k].front();
+                base = meaning.substr(place.start, place.end - place.start);
+            }
+            out.push_back({std::move(base), meaning});
+            ++k;
+        }
     }
 }
 
@@ -121,15 +150,23 @@ private:
 std::vector<GlossBase> gloss_bases(const AppState& state, std::string_view word) {
     std::vector<GlossBase> bases;
     add_bases(state, word, bases);
-    if (bases.empty())
+    // As a lookup does, the other case only for a word that no headword and
+    // no form begins with as written: "set" is not Set.
+    if (bases.empty() && search_matches(state.dictionary, word, 1).empty() &&
+        collect_inflections(state.morphology, word).empty())
         if (const std::optional<std::string> other = other_case_spelling(word)) add_bases(state, *other, bases);
+    if (bases.empty()) add_readings(state, word, bases);
     return bases;
 }
 
 std::vector<GlossBase> gloss_translations(const AppState& state, std::string_view word) {
     std::vector<GlossBase> out;
+    // "files" is glossed as "file"; a word that is no key and no form of
+    // one has no translations, whatever begins with it.
+    const EnglishMatches rows = english_rows(state.english, word, 1);
+    const std::string key = rows.found_as.empty() ? english_query(word) : rows.found_as;
     for (const Translation& t :
-         translations_of(state.english, state.dictionary, state.morphology, english_query(word))) {
+         translations_of(state.english, state.dictionary, state.morphology, key, weight_with(state), rows.found_by)) {
         if (out.size() == english_gloss_limit) break;
         add_base(state, t.headword, out);
     }

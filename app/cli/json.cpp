@@ -1,8 +1,11 @@
 #include "app/cli/json.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
+
+#include "format/englishkey.hpp"
 
 namespace orvello::cli {
 
@@ -37,23 +40,29 @@ Json expansion_json(const Expansion& e) {
     return j;
 }
 
-// What a form is: one reading per meaning of its form sections, with the
-// words the reading names (the base word, then a compound's parts).
+// What a form is: one reading per meaning of its form sections, likeliest
+// first, with the words the reading names (the base word, then a compound's
+// parts), the share of the form's occurrences the commonness model gives it,
+// and whether it is only mentioned after the headword's own meanings.
 Json readings_json(const FormEntry& form) {
     Json readings = Json::array();
     std::size_t k = 0;
-    for (const PosSection& s : form.entry.sections) {
+    for (std::size_t i = 0; i < form.entry.sections.size(); ++i) {
+        const PosSection& s = form.entry.sections[i];
         for (const Meaning& m : s.meanings) {
             Json words = Json::array();
             if (k < form.words.size())
                 for (const TextPlace& p : form.words[k])
                     if (p.start <= p.end && p.end <= m.size()) words.push_back(m.substr(p.start, p.end - p.start));
+            const double likelihood = k < form.likelihood.size() ? form.likelihood[k] : 0.0;
             ++k;
             Json reading{{"pos", s.pos}, {"text", m}};
             reading["base"] = words.empty() ? Json(nullptr) : words[0];
             if (words.size() > 1) words.erase(words.begin());
             else words = Json::array();
             reading["parts"] = std::move(words);
+            reading["likelihood"] = std::round(likelihood * 1000) / 1000;
+            reading["mention"] = i >= form.mentions_from;
             readings.push_back(std::move(reading));
         }
     }
@@ -64,8 +73,10 @@ Json readings_json(const FormEntry& form) {
 
 std::string entry_json(const AppState& state) {
     Json j{{"query", state.query}};
-    if (!state.current_entry) {
+    const std::optional<std::string> nearest = nearest_headword(state);
+    if (!state.current_entry || nearest) {
         j["headword"] = nullptr;
+        if (nearest) j["nearest"] = *nearest;
         j["sections"] = Json::array();
         return dump(j);
     }
@@ -73,8 +84,15 @@ std::string entry_json(const AppState& state) {
     // The spelling the entry was found under: the query cleaned, or with its first letter in the other case.
     if (!state.searched.empty() && state.searched != state.query) j["spelling"] = state.searched;
     if (state.current_is_form) j["readings"] = readings_json(state.searched_form);
-    Json sections = Json::array();
     const bool english = state.direction == Direction::EnglishToFinnish;
+    if (english && state.selected_match < state.matches.size()) {
+        // The English word whose translations these are, and how the query
+        // led to it when it is not the query itself.
+        j["english"] = state.matches[state.selected_match];
+        if (!state.english_found_as.empty() && state.english_found_as == state.matches[state.selected_match])
+            j["found_by"] = state.english_found_by & english_link_form ? "form" : "spelling";
+    }
+    Json sections = Json::array();
     std::size_t k = 0;  // meanings are numbered across the sections
     for (const PosSection& s : state.current_entry->sections) {
         Json meanings = Json::array();

@@ -39,7 +39,7 @@ int print_translations(AppState& state, std::string_view text, std::size_t limit
 
 int print_matches(const AppState& state, std::string_view text, std::size_t limit, bool json, const Console& console) {
     const bool english = from_english(state);
-    const std::vector<std::string> matches = english ? english_matches(state.english, text, rows_wanted(limit))
+    const std::vector<std::string> matches = english ? english_rows(state.english, text, rows_wanted(limit)).keys
                                                      : search_matches(state.dictionary, text, rows_wanted(limit));
     for (const std::string& m : matches)
         put(console.out, json ? (english ? english_word_json(m) : headword_json(m)) : m + '\n');

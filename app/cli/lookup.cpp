@@ -26,9 +26,13 @@ int print_lookups(AppState& state, std::span<const std::string> words, bool json
     for (const std::string& word : words) {
         apply(state, SetQuery{word});
         if (json) put(console.out, entry_json(state));
-        if (!state.current_entry) {
+        // The first headword that merely begins with the word is no entry of it.
+        const std::optional<std::string> nearest = nearest_headword(state);
+        if (!state.current_entry || nearest) {
             std::fflush(console.out);
-            put(console.err, fmt::format("orvello: no entry for \"{}\"\n", shown(word)));
+            put(console.err, nearest ? fmt::format("orvello: no entry for \"{}\" (nearest headword: {})\n", shown(word),
+                                                   shown(*nearest))
+                                     : fmt::format("orvello: no entry for \"{}\"\n", shown(word)));
             status = 1;
             continue;
         }

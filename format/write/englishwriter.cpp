@@ -27,9 +27,23 @@ struct Posting {
 
 constexpr std::size_t max_ids = 255;  // a multi entry counts its ids in one byte
 
+// The shares in the value's upper half, most significant bits unused when
+// the word has no counts.
+std::uint64_t part_of_speech_bits(const EnglishWordData& words, const std::string& key) {
+    auto it = words.parts_of_speech.find(key);
+    if (it == words.parts_of_speech.end()) return 0;
+    const EnglishPartOfSpeechCounts& c = it->second;
+    const std::uint64_t total = std::uint64_t{c[0]} + c[1] + c[2] + c[3];
+    if (total == 0) return 0;
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < c.size(); ++i) bits |= (std::uint64_t{c[i]} * 255 / total) << (32 + 8 * i);
+    return bits;
+}
+
 }  // namespace
 
-Result<EnglishImages> encode_english_index(const std::vector<EnglishSource>& headwords) {
+Result<EnglishImages> encode_english_index(const std::vector<EnglishSource>& headwords, EnglishWordData words) {
+    std::vector<EnglishFormLink>& links = words.links;
     EnglishImages out;
     if (headwords.size() >= multi_value_flag) return fail("too many headwords for 31-bit base ids");
     std::vector<Posting> postings;
@@ -48,6 +62,28 @@ Result<EnglishImages> encode_english_index(const std::vector<EnglishSource>& hea
     });
 
     FstWriter writer;
+    // The links sort before every key (their mark is a control character).
+    std::sort(links.begin(), links.end(), [](const EnglishFormLink& a, const EnglishFormLink& b) {
+        return std::tie(a.form, a.key) < std::tie(b.form, b.key);
+    });
+    const auto is_key = [&](const std::string& key) {
+        auto it = std::lower_bound(postings.begin(), postings.end(), key,
+                                   [](const Posting& p, const std::string& k) { return p.key < k; });
+        return it != postings.end() && it->key == key;
+    };
+    std::string_view last_form;
+    for (std::size_t i = 0; i < links.size();) {
+        const EnglishFormLink& link = links[i];
+        std::uint64_t flags = 0;
+        for (; i < links.size() && links[i].form == link.form && links[i].key == link.key; ++i) flags |= links[i].flags;
+        if (link.form.empty() || link.form == link.key || !is_key(link.key)) continue;
+        const std::string key = english_link_key(link.form, link.key);
+        if (auto added = writer.add(key, flags); !added)
+            return fail(with_context(fmt::format("adding the link \"{}\" to english.fst", link.form), added.error()));
+        if (out.links == 0 || last_form != link.form) ++out.linked_forms;
+        last_form = link.form;
+        ++out.links;
+    }
     std::vector<MultiEntry> multi;
     std::vector<const Posting*> group;
     for (std::size_t i = 0; i < postings.size();) {
@@ -74,6 +110,7 @@ Result<EnglishImages> encode_english_index(const std::vector<EnglishSource>& hea
             value = multi_value_flag | static_cast<std::uint32_t>(multi.size());
             multi.push_back(std::move(ids));
         }
+        value |= part_of_speech_bits(words, key);
         if (auto added = writer.add(key, value); !added)
             return fail(with_context(fmt::format("adding \"{}\" to english.fst", key), added.error()));
         ++out.keys;

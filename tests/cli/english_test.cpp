@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "format/englishkey.hpp"
 #include "app/cli/styled.hpp"
 #include "core/state.hpp"
 #include "core/view.hpp"
@@ -19,7 +20,10 @@ using testing::HasSubstr;
 class English : public testing::Test {
 protected:
     fixture::DataSet data = clitest::small_set();
-    fixture::EnglishData english = fixture::make_english(clitest::small_words());
+    fixture::EnglishData english = fixture::make_english(
+        clitest::small_words(), {{{"dogs", "dog", english_link_form | english_link_noun},
+                                  {"homes", "home", english_link_form | english_link_noun}},
+                                 {}});
     Images images = clitest::images_of(*data.images, english.images.get());
 
     AppState english_state(const std::string& query) {
@@ -85,6 +89,21 @@ TEST_F(English, AGlossaryOfAnEnglishText) {
     EXPECT_THAT(o.out, HasSubstr("house\ttalo\thouse, home\n"));
     // Words differing only in case are one word from English.
     EXPECT_EQ(o.out, "dog\tkoira\tdog\nhouse\ttalo\thouse, home\n\n# not found: 3\nThe\na\nxyzzy\n");
+}
+
+TEST_F(English, AWordFormIsFoundThroughItsBaseWordAndTheJsonSaysSo) {
+    const nlohmann::json j = nlohmann::json::parse(run(images, {"--en", "--json", "dogs"}).out);
+    EXPECT_EQ(j["headword"], "koira");
+    EXPECT_EQ(j["english"], "dog");
+    EXPECT_EQ(j["found_by"], "form");
+    const nlohmann::json key = nlohmann::json::parse(run(images, {"--en", "--json", "dog"}).out);
+    EXPECT_EQ(key["english"], "dog");
+    EXPECT_FALSE(key.contains("found_by"));
+
+    EXPECT_EQ(run(images, {"--en", "--prefix", "dogs"}).out, "dog\n");
+    EXPECT_EQ(run(images, {"--en", "--forms", "homes"}).out, run(images, {"--en", "--forms", "home"}).out);
+    EXPECT_EQ(run(images, {"--en", "--gloss"}, "Dogs and homes").out,
+              "Dogs\tkoira\tdog\nhomes\tasunto\tflat, home\nhomes\ttalo\thouse, home\n\n# not found: 1\nand\n");
 }
 
 TEST_F(English, VersionAndHelpTakeNoDirection) {

@@ -26,13 +26,15 @@ std::vector<json> lines_of(const std::string& text) {
 
 TEST(Json, OneObjectPerWordWithTheStatesEntry) {
     const fixture::DataSet data = clitest::small_set();
-    const auto o = run(clitest::images_of(*data.images), {"--json", "talo", "xyz", "on"});
+    const auto o = run(clitest::images_of(*data.images), {"--json", "talo", "xyz", "on", "tal"});
     EXPECT_EQ(o.status, 1);
-    EXPECT_EQ(o.err, "orvello: no entry for \"xyz\"\n");
+    EXPECT_EQ(o.err, "orvello: no entry for \"xyz\"\norvello: no entry for \"tal\" (nearest headword: talo)\n");
     const std::vector<json> objects = lines_of(o.out);
-    ASSERT_EQ(objects.size(), 3u);
+    ASSERT_EQ(objects.size(), 4u);
 
     EXPECT_EQ(objects[1], json::parse(R"({"query":"xyz","headword":null,"sections":[]})"));
+    // a headword that merely begins with the query is named, not shown
+    EXPECT_EQ(objects[3], json::parse(R"({"query":"tal","headword":null,"nearest":"talo","sections":[]})"));
     // a form that is no headword is shown as its form entry, its base word linked
     EXPECT_EQ(objects[2]["query"], "on");
     EXPECT_EQ(objects[2]["headword"], "on");
@@ -50,7 +52,7 @@ TEST(Json, OneObjectPerWordWithTheStatesEntry) {
     const json& meanings = talo["sections"][0]["meanings"];
     ASSERT_EQ(meanings.size(), 2u);
     EXPECT_EQ(meanings[0]["text"], "house, home");
-    EXPECT_EQ(meanings[1]["text"], "dwelling — rakennus jossa asutaan");
+    EXPECT_EQ(meanings[1]["text"], "dwelling — rakennus; paikka jossa asutaan");
     // The link's byte range names its text in the meaning.
     EXPECT_EQ(meanings[1]["links"], json::parse(R"([{"start":13,"end":21,"target":"rakennus"}])"));
     ASSERT_EQ(meanings[1]["expansions"].size(), 1u);
@@ -66,8 +68,8 @@ TEST(Json, AFormEntryGivesItsReadingsWithTheirBaseWords) {
     const json kuulin = json::parse(run(images, {"--json", "kuulin"}).out);
     EXPECT_EQ(kuulin["headword"], "kuulin");
     EXPECT_EQ(kuulin["readings"], json::parse(R"([
-        {"pos":"","text":"form of kuula","base":"kuula","parts":[]},
-        {"pos":"","text":"form of kuulla","base":"kuulla","parts":[]}])"));
+        {"pos":"","text":"form of kuula","base":"kuula","parts":[],"likelihood":0.5,"mention":false},
+        {"pos":"","text":"form of kuulla","base":"kuulla","parts":[],"likelihood":0.5,"mention":false}])"));
     // The other case, and a headword that is no form: no readings.
     const json helsinki = json::parse(run(images, {"--json", "helsingissä"}).out);
     EXPECT_EQ(helsinki["spelling"], "Helsingissä");

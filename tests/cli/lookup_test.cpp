@@ -32,7 +32,7 @@ TEST_F(Lookup, PrintsThePanesLinesOneMeaningALineWithoutEscapes) {
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.out, cli::styled_text(pane_lines("talo", 0xFFFF), cli::Styling::Plain));
-    EXPECT_THAT(o.out, StartsWith("talo\n\n(noun)\n- house, home\n- dwelling — rakennus jossa asutaan\n  ~> rakennus (noun)\n"));
+    EXPECT_THAT(o.out, StartsWith("talo\n\n(noun)\n- house, home\n- dwelling — rakennus; paikka jossa asutaan\n\n  ~> rakennus (noun)\n"));
     EXPECT_EQ(o.out.find('\x1b'), std::string::npos);
 }
 
@@ -47,9 +47,10 @@ TEST_F(Lookup, ExitStatusAndMessagesForWordsWithoutEntry) {
         {{"talo", "koira"}, 0, {"talo", "koira"}, ""},
         {{"xyz"}, 1, {}, "orvello: no entry for \"xyz\"\n"},
         {{"xyz", "koira", "qq"}, 1, {"koira"}, "orvello: no entry for \"xyz\"\norvello: no entry for \"qq\"\n"},
-        // The state's logic picks the entry: a form shows its base word, a prefix the first match.
+        // The state's logic picks the entry: a form shows its base word; the first
+        // headword a prefix begins is no entry of it.
         {{"talossa"}, 0, {"talossa"}, ""},
-        {{"tal"}, 0, {"tal"}, ""},
+        {{"tal", "koira"}, 1, {"koira"}, "orvello: no entry for \"tal\" (nearest headword: talo)\n"},
         {{"--", "-x"}, 1, {}, "orvello: no entry for \"-x\"\n"},
     };
     for (const Case& c : cases) {
@@ -71,7 +72,7 @@ TEST_F(Lookup, OnATerminalTheLinesAreWrappedAndStyled) {
     EXPECT_EQ(styled.out, cli::styled_text(pane_lines("talo", 16), cli::Styling::Colour));
     EXPECT_THAT(styled.out, HasSubstr("\x1b[1;36mtalo\x1b[0m\n"));  // the headword: bold cyan
     EXPECT_THAT(styled.out, HasSubstr("\x1b[4mrakennus\x1b[0m"));    // a link: underlined
-    EXPECT_THAT(styled.out, HasSubstr("\n  \x1b[4mrakennus\x1b[0m jossa\n  asutaan\n"));              // wrapped with the hanging indent
+    EXPECT_THAT(styled.out, HasSubstr("\n  \x1b[4mrakennus\x1b[0m;\n  paikka jossa\n  asutaan\n"));              // wrapped with the hanging indent
 
     // NO_COLOR: the same attributes, no colour.
     const auto plain = run(images, {"talo"}, {}, {true, 16, false});

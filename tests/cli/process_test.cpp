@@ -132,9 +132,9 @@ TEST(Process, ThroughPipesPlainTextAndExitStatuses) {
 }
 
 TEST(Process, OnATerminalWrappedToItsWidthAndStyledUnlessNoColor) {
-    const Outcome styled = run_on_terminal({"talo"}, 50);
+    const Outcome styled = run_on_terminal({"laskea"}, 50);
     EXPECT_EQ(styled.status, 0);
-    EXPECT_THAT(styled.out, StartsWith("\x1b[1;36mtalo\x1b[0m\n"));
+    EXPECT_THAT(styled.out, StartsWith("\x1b[1;36mlaskea\x1b[0m\n"));
     EXPECT_THAT(styled.out, HasSubstr("\x1b[4m"));  // links
     EXPECT_THAT(styled.out, HasSubstr("\x1b[2;90m"));  // depth two: dimmed grey
     // No line is wider than the terminal once the escapes are taken out.

@@ -29,8 +29,10 @@ struct RealImages {
     std::vector<std::uint8_t> mor_vfst = read(ORVELLO_MORPHOLOGY_IMAGE);
     std::vector<std::uint8_t> english_fst = read(ORVELLO_IMAGE_DIR "/english.fst");
     std::vector<std::uint8_t> english_multi = read(ORVELLO_IMAGE_DIR "/english-multi.bin");
+    std::vector<std::uint8_t> commonness = read(ORVELLO_IMAGE_DIR "/commonness.bin");
     Images images() const {
-        return {glosses_fst, glosses_bin, inflections_fst, inflections_multi, mor_vfst, english_fst, english_multi};
+        return {glosses_fst, glosses_bin,  inflections_fst, inflections_multi,
+                mor_vfst,    english_fst, english_multi,   commonness};
     }
 };
 
@@ -49,8 +51,14 @@ void expansion_lines(std::string& out, const json& e, int depth) {
     }
 }
 
+// The pane shows every own meaning before any expansion; only an entry that
+// is nothing but a form's readings keeps each base word under its reading.
 std::string pane_text_from_json(const json& entry) {
     std::string out = entry["headword"].get<std::string>() + "\n\n";
+    std::size_t meanings = 0;
+    for (const json& s : entry["sections"]) meanings += s["meanings"].size();
+    const bool under_meanings = entry.contains("readings") && entry["readings"].size() == meanings;
+    std::string after;
     bool first = true;
     for (const json& s : entry["sections"]) {
         if (!first) out += "\n";
@@ -64,9 +72,10 @@ std::string pane_text_from_json(const json& entry) {
                 EXPECT_LE(start, end);
                 EXPECT_LE(end, text.size());
             }
-            for (const json& e : m["expansions"]) expansion_lines(out, e, 1);
+            for (const json& e : m["expansions"]) expansion_lines(under_meanings ? out : after, e, 1);
         }
     }
+    if (!after.empty()) out += "\n" + after;
     return out;
 }
 
@@ -88,16 +97,16 @@ TEST(RealData, TheReadmesJsonExampleIsRealOutput) {
     static const RealImages real;
     std::ifstream in(ORVELLO_SOURCE_DIR "/README.md");
     const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string command = "orvello --json\nkalvosin` prints";
+    const std::string command = "orvello --json\nsanelu` prints";
     const std::size_t at = readme.find(command);
     ASSERT_NE(at, std::string::npos);
     const std::size_t start = readme.find("```json\n", at);
     ASSERT_NE(start, std::string::npos);
     const std::size_t end = readme.find("```", start + 8);
-    const auto printed = clitest::run(real.images(), {"--json", "kalvosin"});
+    const auto printed = clitest::run(real.images(), {"--json", "sanelu"});
     ASSERT_EQ(printed.status, 0);
     EXPECT_EQ(json::parse(readme.substr(start + 8, end - start - 8)), json::parse(printed.out))
-        << "regenerate the example in README.md from: orvello --json kalvosin";
+        << "regenerate the example in README.md from: orvello --json sanelu";
 }
 
 }  // namespace
@@ -122,6 +131,33 @@ TEST(RealData, FormEntriesNameTheirReadingsBaseWordsAndParts) {
         std::vector<std::pair<std::string, std::vector<std::string>>> got;
         for (const json& r : entry["readings"]) got.emplace_back(r["base"], r["parts"].get<std::vector<std::string>>());
         EXPECT_EQ(got, c.bases) << c.word;
+    }
+}
+
+}  // namespace
+}  // namespace orvello
+
+namespace orvello {
+namespace {
+
+// The glossary finds a word exactly when a one-word lookup shows an entry for
+// it: a headword that merely begins with the word counts for neither.
+TEST(RealData, TheGlossaryAndALookupAgreeOnEveryWord) {
+    static const RealImages real;
+    const std::vector<std::string> words = {
+        "talo",    "talossa", "end",        "Ylä",     "set",      "po",         "koiril",    "Enter-näppäintä",
+        "HTML-sivun", "Pythonille", "XML:ää", "tulostus", "linkityksen", "sanakirjasovelluksen", "Tämä",
+        "David",   "FILE",    "qzxqzx",     "onko",    "kuin",     "Helsin",     "banaalisti",
+    };
+    std::string text;
+    for (const std::string& w : words) text += w + "\n";
+    const auto gloss = clitest::run(real.images(), {"--gloss"}, text);
+    ASSERT_EQ(gloss.status, 0) << gloss.err;
+    const std::string not_found = gloss.out.substr(gloss.out.find("# not found:"));
+    for (const std::string& w : words) {
+        const auto lookup = clitest::run(real.images(), {"--", w});
+        const bool glossed = not_found.find("\n" + w + "\n") == std::string::npos;
+        EXPECT_EQ(lookup.status == 0, glossed) << w << ": " << lookup.err;
     }
 }
 

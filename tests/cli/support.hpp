@@ -63,7 +63,7 @@ inline const EnglishImages& empty_english() {
 inline Images images_of(const fixture::Images& i, const EnglishImages* english = nullptr) {
     if (!english) english = &empty_english();
     return {i.glosses_fst,       i.glosses_bin,  i.inflections_fst, i.inflections_multi,
-            empty_morphology(), english->fst, english->multi};
+            empty_morphology(), english->fst, english->multi,    Bytes{}};
 }
 
 inline Outcome run(const Images& images, std::vector<std::string> args, std::string input = {},
@@ -85,7 +85,7 @@ inline Outcome run(const Images& images, std::vector<std::string> args, std::str
 inline std::vector<fixture::Headword> small_words() {
     using fixture::word;
     return {
-            word("talo", "noun", {"house, home", "dwelling — rakennus jossa asutaan"}),
+            word("talo", "noun", {"house, home", "dwelling — rakennus; paikka jossa asutaan"}),
             word("talous", "noun", {"economy"}),
             word("rakennus", "noun", {"building"}),
             word("koira", "noun", {"dog"}),

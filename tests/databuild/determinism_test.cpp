@@ -28,7 +28,7 @@ TEST(DataBuild, TwoBuildsFromTheSameSourcesAreByteIdentical) {
     }
     // report.txt is left out: it records how long the phases took.
     for (const char* file : {"glosses.fst", "glosses.bin", "inflections.fst", "inflections-multi.bin", "english.fst",
-                             "english-multi.bin", "sources.txt"}) {
+                             "english-multi.bin", "commonness.bin", "sources.txt"}) {
         std::string a = slurp(root / "a" / file), b = slurp(root / "b" / file);
         EXPECT_FALSE(a.empty()) << file;
         EXPECT_TRUE(a == b) << file << " differs between the two builds (" << a.size() << " and " << b.size()

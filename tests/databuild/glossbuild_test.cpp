@@ -220,6 +220,51 @@ TEST(Inversion, SensesTakeTheFinnishWordsPartOfSpeech) {
     EXPECT_EQ(meanings_of(b, "mikä laulaen tulee, se viheltäen menee", "proverb"), (M{"“easy come, easy go”"}));
 }
 
+TEST(Inversion, AnEnglishClassFinnishLacksTakesTheNearestClassTheWordHas) {
+    DictParse fin, eng;
+    eng.entries = {entry("least", "determiner", {{"pienin", {"the smallest amount of"}}})};
+    // the transducer reads pienin as a verb form before the superlative
+    const GlossBuild b = build_glosses(fin, eng, classes({{"pienin", {{"verb", "adj"}, true}}}));
+    EXPECT_EQ(meanings_of(b, "pienin", "adj"), (std::vector<std::string>{"least [the smallest amount of]"}));
+}
+
+TEST(Inversion, SensesNotToBeTrustedAreDroppedByReason) {
+    std::string common;  // talo begins a hundred words of the definitions
+    for (int i = 0; i < 50; ++i) common += "talo talon ";
+    DictParse fin, eng;
+    fin.entries = {
+        entry("päivä", "n", {{"day", {"valoisa aika"}}}),
+        entry("koira", "n", {{"dog", {"kotieläin"}}}),
+        entry("talo", "n", {{"house", {common}}}),
+        entry("paikka", "n", {{"place", {"kohta"}}}),
+        entry("huone", "n", {{"room", {"talon osa"}}}),
+    };
+    eng.entries = {
+        entry("Anzac Day", "pn", {{"päivä", {"public holiday"}}}),
+        entry("Monday", "n", {{"maanantai", {}}}),
+        entry("dog meat", "n", {{"koira, koiran liha", {"dog eaten as meat"}}}),
+        entry("dog paddle", "n", {{"koira, koiranuinti", {}}}),
+        entry("siheyuan", "n", {{"talo", {"traditional Chinese residence"}}}),
+        entry("place", "n", {{"talo, paikka", {}}}),
+        entry("abode", "n", {{"huone", {}}}),
+    };
+    const GlossBuild b = build_glosses(fin, eng, classes({}));
+    using M = std::vector<std::string>;
+    EXPECT_EQ(meanings_of(b, "päivä", "noun"), (M{"day — valoisa aika"}));  // Day is all päivä gives of the name
+    EXPECT_EQ(meanings_of(b, "maanantai", ""), (M{"Monday"}));             // a word fin-eng lacks keeps its name
+    EXPECT_EQ(meanings_of(b, "koira", "noun"), (M{"dog — kotieläin", "dog paddle"}));
+    EXPECT_EQ(meanings_of(b, "koiran liha", ""), (M{"dog meat [dog eaten as meat]"}));
+    EXPECT_EQ(meanings_of(b, "talo", "noun"), (M{"house — " + common.substr(0, common.size() - 1), "place"}));
+    EXPECT_EQ(meanings_of(b, "huone", "noun"), (M{"room — talon osa", "abode"}));  // huone is no common word
+    const auto& dropped = b.inversion.dropped;
+    EXPECT_EQ(dropped.at("English headword a name that fin-eng's translation of the word is only part of (päivä ← "
+                         "Anzac Day)"),
+              1u);
+    EXPECT_EQ(dropped.at("the English phrase's entry gives a longer item that holds the word (dog meat: koiran liha)"), 1u);
+    EXPECT_EQ(dropped.at("English headword fin-eng never uses, for one of the commonest Finnish words (talo ← siheyuan)"),
+              1u);
+}
+
 TEST(Inversion, FinnishPhrasesStayWholeAcrossTheirCommas) {
     DictParse fin, eng;
     eng.entries = {
@@ -263,6 +308,26 @@ TEST(Inversion, OwnSensesFirstThenFirstTranslationsAtMostTwelve) {
     EXPECT_EQ(b.inversion.entries_cut, 2u);  // arvioida too
     EXPECT_EQ(b.inversion.dropped.at("beyond 12 inverted senses in one entry"), 4u);
     EXPECT_EQ(meanings_of(b, "arvioida", "").size(), 12u);
+}
+
+TEST(Inversion, TheCapKeepsTheSensesThatNameTheWordEarliestInTheirEnglishEntry) {
+    DictParse fin, eng;
+    // Twelve English verbs give kumota first, "undo" last of all in the
+    // alphabet; "cancel" gives it first only in its second sense, so it
+    // comes later in that entry than in any of the others.
+    eng.entries = {entry("cancel", "v", {{"peruuttaa", {}}, {"kumota, mitätöidä", {}}}),
+                   entry("lift", "v", {{"nostaa", {}}, {"kohottaa", {}}, {"kumota", {}}})};
+    for (const char* english : {"abrogate", "debunk", "defeat", "disprove", "negate", "overrule", "overturn",
+                                "quash", "repeal", "rescind", "subvert"})
+        eng.entries.push_back(entry(english, "v", {{"kumota", {}}}));
+    eng.entries.push_back(entry("undo", "v", {{"kumota", {"to reverse"}}, {"avata", {}}}));
+    const GlossBuild b = build_glosses(fin, eng, classes({{"kumota", {{"verb"}, {}}}}));
+    const std::vector<std::string> m = meanings_of(b, "kumota", "verb");
+    ASSERT_EQ(m.size(), 12u);
+    EXPECT_EQ(m.back(), "undo [to reverse]");
+    EXPECT_EQ(std::count(m.begin(), m.end(), "cancel"), 0);
+    EXPECT_EQ(std::count(m.begin(), m.end(), "lift"), 0);
+    EXPECT_EQ(b.inversion.dropped.at("beyond 12 inverted senses in one entry"), 2u);
 }
 
 TEST(Inversion, RunTogetherTranslationsSplitOnlyWhereEngFinVouchesForEachWord) {

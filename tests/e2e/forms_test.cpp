@@ -16,10 +16,10 @@ class Forms : public ::testing::Test {
 protected:
     Forms() : box(ORVELLO_EXE) {}
 
-    void start(const std::string& env = "") {
+    void start(const std::string& env = "", int width = 140, int height = 45) {
         tmux.start(fmt::format("env TERM=xterm-256color HOME={} {} {}; exec sleep 600", shell_quote(box.home.string()),
                                env, shell_quote(box.exe.string())),
-                   140, 45);
+                   width, height);
         ASSERT_TRUE(tmux.wait_for_text(" orvello ")) << tmux.screen();
     }
     void search(const std::string& word) {
@@ -57,6 +57,24 @@ TEST_F(Forms, ACompoundNotListedExpandsItsParts) {
     EXPECT_TRUE(shows("a compound of paketti + luettelo")) << tmux.screen();
     EXPECT_TRUE(shows("~> paketti (noun)")) << tmux.screen();
     EXPECT_TRUE(shows("~> luettelo (noun)")) << tmux.screen();
+}
+
+// At the default 80 x 24 the first screen holds what the word means: the own
+// meanings, a compound's head, a hyphenated word's last part.
+TEST_F(Forms, TheFirstScreenAtEightyByTwentyFour) {
+    start("", 80, 24);
+    search("sanakirjasovelluksen");
+    EXPECT_TRUE(shows("compound of sanakirja + sovellus")) << tmux.screen();
+    EXPECT_TRUE(shows("~> sovellus (noun)")) << tmux.screen();
+    search("Enter-näppäintä");
+    EXPECT_TRUE(shows("partitive singular of näppäin, in")) << tmux.screen();
+    EXPECT_TRUE(shows("~> näppäin (noun)")) << tmux.screen();
+    search("talo");
+    EXPECT_TRUE(shows("- house, home")) << tmux.screen();
+    EXPECT_TRUE(shows("- place [house or home]")) << tmux.screen();
+    // a headword the query only begins is marked as such
+    search("end");
+    EXPECT_TRUE(shows(" entry · begins with end ")) << tmux.screen();
 }
 
 TEST_F(Forms, ASentenceInitialCapitalIsSearchedInLowerCase) {

@@ -215,7 +215,7 @@ TEST_F(Session, FullScreenAndTheLegalDocuments) {
 
 TEST_F(Session, ClicksOnRowsLinksAndTheEntryTitle) {
     start();
-    type("talo");
+    type("laskea");
     const int entry_col = *column_of(tmux.lines()[0], "┐┌") + 1;
 
     // The third row of the matches list (the pane starts at row 3).
@@ -224,13 +224,13 @@ TEST_F(Session, ClicksOnRowsLinksAndTheEntryTitle) {
     ASSERT_TRUE(tmux.wait_for_text("│> " + third)) << tmux.screen();
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == third; }));
 
-    // Back to talo, whose entry is longer than the pane.
+    // Back to laskea, whose entry is longer than the pane.
     tmux.keys("Up Up");
-    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == "talo"; }));
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == "laskea"; }));
     // The wheel over the entry scrolls it three lines a notch.
     const std::string top = entry_headword(entry_col);
     tmux.mouse(65, 60, 10);
-    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col).starts_with("- house"); }))
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col).starts_with("- "); }))
         << tmux.screen();  // headword, blank line and part of speech scrolled away
     tmux.mouse(64, 60, 10);
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == top; }));
@@ -261,9 +261,9 @@ TEST_F(Session, ClicksOnRowsLinksAndTheEntryTitle) {
                 }
         }
     }
-    ASSERT_TRUE(link) << "no link in the entry of talo";
+    ASSERT_TRUE(link) << "no link in the entry of laskea";
     tmux.click(link->first, link->second);
-    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query() != "talo" && !query().empty(); }))
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query() != "laskea" && !query().empty(); }))
         << tmux.screen();
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == query(); }))
         << tmux.screen();
@@ -331,7 +331,7 @@ TEST_F(Session, ColumnBorderDragIsSavedOnceAndRestored) {
 // arrive apart, and several reports may arrive in one read.
 TEST_F(Session, SequencesWhoseBytesArriveApartOrTogether) {
     start(100, 30);
-    type("talo");
+    type("laskea");
     const auto apart = [&](std::initializer_list<std::string_view> pieces) {
         for (std::string_view piece : pieces) {
             tmux.bytes(piece);
@@ -358,7 +358,7 @@ TEST_F(Session, SequencesWhoseBytesArriveApartOrTogether) {
     apart({"\x1b[1;", "5B"});
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col).empty(); }))
         << tmux.screen();
-    EXPECT_EQ(query(), "talo");  // no byte of any of them was typed
+    EXPECT_EQ(query(), "laskea");  // no byte of any of them was typed
     quit_and_expect_clean_terminal();
 }
 
@@ -464,20 +464,22 @@ TEST_F(Session, NoColorKeepsAttributesOnly) {
 TEST_F(Session, EscStepsBackAndShiftPageDownPagesTheEntry) {
     start(80, 24);
     const int entry_col = *column_of(tmux.lines()[0], "┐┌") + 1;
-    type("talo");
-    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == "talo"; }));
+    type("olla");  // the longest entry
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == "olla"; }));
     tmux.keys("S-NPage");
-    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col).starts_with("  "); }))
-        << tmux.screen();  // 22 lines down: deep in the expansions
-    EXPECT_NE(tmux.screen().find("│> talo "), std::string::npos);  // the list's selection stayed
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) {
+        const std::string top = entry_headword(entry_col);
+        return !top.empty() && top != "olla";
+    })) << tmux.screen();  // 22 lines down
+    EXPECT_NE(tmux.screen().find("│> olla "), std::string::npos);  // the list's selection stayed
     tmux.keys("S-PPage");
-    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == "talo"; }));
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == "olla"; }));
 
     tmux.keys("C-f");
     ASSERT_TRUE(tmux.wait_for_text("or type to return")) << tmux.screen();
     tmux.keys("Escape");
     ASSERT_TRUE(tmux.wait_for_text(" matches ")) << tmux.screen();
-    EXPECT_EQ(query(), "talo");
+    EXPECT_EQ(query(), "olla");
     tmux.keys("Escape");
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query().empty(); })) << tmux.screen();
     EXPECT_EQ(tmux.screen().find(exit_marker), std::string::npos);

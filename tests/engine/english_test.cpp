@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/english.hpp"
+#include "core/searchline.hpp"
 #include "core/state.hpp"
 #include "englishfixture.hpp"
 #include "fixture.hpp"
@@ -21,7 +23,7 @@ using Words = std::vector<std::string>;
 std::vector<fixture::Headword> english_words() {
     return {
         word("talo", "noun", {"house, home — rakennus", "household"}),
-        word("asumus", "noun", {"house, dwelling"}),
+        word("asumus", "noun", {"house [a dwelling]"}),
         word("kamari", "noun", {"chamber, house"}),
         word("huone", "noun", {"room", "house [one of the twelve divisions of an astrological chart]"}),
         word("kotikissa", "noun", {"house cat"}),
@@ -29,7 +31,7 @@ std::vector<fixture::Headword> english_words() {
         word("asua", "verb", {"to live, to dwell"}),
         word("elää", "verb", {"live"}),
         word("juosta", "verb", {"run (move quickly) — liikkua nopeasti"}),
-        word("juoksu", "noun", {"run, running"}),
+        word("juoksu", "noun", {"running, run"}),
         word("talvi", "noun", {"winter"}),
         fixture::Headword{"haamu", {PosSection{"noun", {"ghost"}}}, true},
     };
@@ -90,9 +92,8 @@ TEST_F(English, HeadwordsRankedByWhereTheirEntriesCarryTheWord) {
         Words headwords;
     };
     const std::vector<Case> cases = {
-        // first meanings that begin with the word, the dictionary's own sense (with
-        // a Finnish definition) before an inverted one; then by the meaning and
-        // the item that carries it
+        // the first item of a first meaning, the dictionary's own sense before an
+        // inverted one; then second items and the inverted senses of later meanings
         {"house", {"talo", "asumus", "kamari", "huone"}},
         {"household", {"talous", "talo"}},
         {"to live", {"asua", "elää"}},
@@ -208,6 +209,164 @@ TEST_F(English, NothingFoundIsTheUsualEmptyState) {
     EXPECT_EQ(state.matches, (Words{"ghost"}));
     EXPECT_TRUE(state.translations.empty());
     EXPECT_FALSE(state.no_results);
+}
+
+// The ranking rule, the forms and the spellings over a second fixture, with
+// the commonness of the Finnish words given.
+std::vector<fixture::Headword> ranked_words() {
+    return {
+        word("talo", "noun", {"house, home — rakennus", "household"}),
+        word("asumus", "noun", {"house [a dwelling]"}),  // inverted: one headword, its glosses as notes
+        word("kamari", "noun", {"chamber, house"}),
+        word("huone", "noun", {"room — tila", "house [astrological]"}),
+        word("talous", "noun", {"economy, household"}),
+        word("juosta", "verb", {"run — liikkua nopeasti"}),
+        word("juoksuttaa", "verb", {"run — saada juoksemaan"}),
+        word("käyttää", "verb", {"use — hyödyntää", "run — pitää käynnissä"}),
+        word("juoksu", "noun", {"run, running"}),
+        word("sivu", "noun", {"side — reuna", "page — kirjan lehti"}),
+        word("paaši", "noun", {"page — hovipoika"}),
+        word("väri", "noun", {"colour, hue — sävy"}),
+        word("kulööri", "noun", {"color [hue]"}),
+        word("harmaa", "adj", {"gray — musta ja valkoinen sekaisin"}),
+        word("avata", "verb", {"open — aukaista"}),
+        word("avoin", "adj", {"open — auki oleva"}),
+        word("tiedosto", "noun", {"file — tietojen kokoelma"}),
+        word("viilata", "verb", {"file — tasoittaa"}),
+        word("kirja", "noun", {"book — teos"}),
+        word("varata", "verb", {"book, reserve — tilata"}),
+        word("kirjanpito", "noun", {"books, accounts"}),
+        word("lasi", "noun", {"glass — aine"}),
+        word("silmälasit", "noun", {"glasses — näön apuväline"}),
+    };
+}
+
+EnglishWordData ranked_links() {
+    const std::uint64_t noun = english_link_form | english_link_noun, verb = english_link_form | english_link_verb;
+    EnglishWordData words;
+    words.links = {
+        {"colour", "color", english_link_spelling}, {"color", "colour", english_link_spelling},
+        {"grey", "gray", english_link_spelling},    {"files", "file", noun | verb},
+        {"opened", "open", verb},                   {"books", "book", noun | verb},
+        {"glasses", "glass", noun | english_link_own_word},
+        {"files", "filed", verb},  // no such key: left out
+    };
+    words.parts_of_speech = {{"run", {1, 9, 0, 0}}};  // mostly a verb
+    return words;
+}
+
+double commonness(std::string_view headword) {
+    static const std::map<std::string, double, std::less<>> weights = {
+        {"talo", 40},   {"asumus", 1},  {"kamari", 5},    {"huone", 70},      {"talous", 30},  {"juosta", 28},
+        {"juoksuttaa", 2}, {"käyttää", 60}, {"juoksu", 5}, {"sivu", 500},     {"paaši", 3},    {"väri", 160},
+        {"kulööri", 1}, {"harmaa", 50}, {"avata", 100},   {"avoin", 100},     {"tiedosto", 20}, {"viilata", 20},
+        {"kirja", 100}, {"varata", 100}, {"kirjanpito", 10}, {"lasi", 50},    {"silmälasit", 10},
+    };
+    auto it = weights.find(headword);
+    return it == weights.end() ? 1 : it->second;
+}
+
+class EnglishRanking : public ::testing::Test {
+protected:
+    EnglishRanking()
+        : data(fixture::make_data_set(ranked_words())),
+          english(fixture::make_english(ranked_words(), ranked_links())) {}
+
+    Words ranked(std::string_view key, std::uint64_t parts_of_speech = 0) const {
+        Words out;
+        for (const Translation& t :
+             translations_of(english.index, data.dictionary, data.morphology, key, commonness, parts_of_speech))
+            out.push_back(t.headword);
+        return out;
+    }
+
+    fixture::DataSet data;
+    fixture::EnglishData english;
+};
+
+TEST_F(EnglishRanking, CentralityOwnSensesPartOfSpeechAndCommonnessTogether) {
+    struct Case {
+        std::string key;
+        std::uint64_t parts_of_speech;
+        Words headwords;
+    };
+    const std::vector<Case> cases = {
+        // the first item of an own first meaning; then a second item of an own
+        // sense before an inverted one of a later meaning, though huone is commoner;
+        // an inverted first meaning last
+        {"house", 0, {"talo", "kamari", "huone", "asumus"}},
+        // a second item of an own sense beats an inverted later meaning
+        {"household", 0, {"talous", "talo"}},
+        // a first meaning beats a later one of a commoner word, and a commoner
+        // word an equally central one; the verb senses first, "run" being mostly a verb
+        {"run", 0, {"juosta", "käyttää", "juoksuttaa", "juoksu"}},
+        // a much commoner word overtakes a rarer one whose first meaning it is
+        {"page", 0, {"sivu", "paaši"}},
+        // the other spelling is the word itself: väri's "colour" is its first item
+        {"color", 0, {"väri", "kulööri"}},
+        {"colour", 0, {"väri", "kulööri"}},
+        // the part of speech of the form typed, else a tie of equal commonness in byte order
+        {"open", english_link_verb, {"avata", "avoin"}},
+        {"open", english_link_adjective, {"avoin", "avata"}},
+        {"open", 0, {"avata", "avoin"}},
+        {"file", english_link_noun, {"tiedosto", "viilata"}},
+        {"file", english_link_verb, {"viilata", "tiedosto"}},
+        {"book", 0, {"kirja", "varata"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ranked(c.key, c.parts_of_speech), c.headwords) << c.key;
+    // Without commonness the rule still orders by place.
+    const auto plain = translations_of(english.index, data.dictionary, data.morphology, "house");
+    EXPECT_EQ(plain.front().headword, "talo");
+    // The row names the item as the entry writes it, in its spelling.
+    const auto color = translations_of(english.index, data.dictionary, data.morphology, "color", commonness);
+    EXPECT_EQ(color.front(), (Translation{"väri", "colour"}));
+    EXPECT_EQ(meanings_with(lookup_entry(data.dictionary, "väri").value(), english_spellings(english.index, "color")),
+              (std::vector<std::size_t>{0}));
+}
+
+TEST_F(EnglishRanking, FormsAndSpellingsLeadTheEnglishList) {
+    struct Case {
+        std::string query;
+        Words keys;
+        std::string found_as;
+        std::uint64_t found_by;
+    };
+    const std::uint64_t noun_verb = english_link_form | english_link_noun | english_link_verb;
+    const std::vector<Case> cases = {
+        {"files", {"file"}, "file", noun_verb},                        // not a key: its base leads
+        {"opened", {"open"}, "open", english_link_form | english_link_verb},
+        {"grey", {"gray"}, "gray", english_link_spelling},             // the other spelling
+        {"books", {"book", "books"}, "book", noun_verb},               // only a form of "book"
+        {"glasses", {"glasses", "glass"}, "", 0},                      // a word of its own
+        {"colour", {"colour"}, "", 0},                                 // a key: "color" ranks with it
+        {"col", {"color", "colour"}, "", 0},                           // a prefix: the keys as they are
+        {"xyz", {}, "", 0},
+    };
+    for (const Case& c : cases) {
+        const EnglishMatches rows = english_rows(english.index, c.query, 100);
+        EXPECT_EQ(rows.keys, c.keys) << c.query;
+        EXPECT_EQ(rows.found_as, c.found_as) << c.query;
+        EXPECT_EQ(rows.found_by, c.found_by) << c.query;
+    }
+    EXPECT_EQ(english_links(english.index, "files"), (std::vector<EnglishLink>{{"file", noun_verb}}));
+    EXPECT_EQ(english_rows(english.index, "books", 1).keys, (Words{"book"}));
+    // The links are no words to list, whatever is typed.
+    EXPECT_TRUE(english_matches(english.index, std::string(1, english_link_mark), 100).empty());
+}
+
+TEST_F(EnglishRanking, TheSearchLineSaysWhichWordWasUsed) {
+    AppState state(data.dictionary, data.morphology, data.analyser, 40, 60);
+    state.english = english.index;
+    apply(state, SwitchDirection{});
+    apply(state, SetQuery{"files"});
+    EXPECT_EQ(state.matches, (Words{"file"}));
+    EXPECT_EQ(state.english_found_as, "file");
+    EXPECT_NE(search_titles(state).front().find("found as file"), std::string::npos);
+    ASSERT_FALSE(state.translations.empty());
+    EXPECT_EQ(state.translations.front().headword, "tiedosto");  // a noun's form: the noun first
+    apply(state, SetQuery{"file"});
+    EXPECT_TRUE(state.english_found_as.empty());
+    EXPECT_EQ(search_titles(state).front().find("found as"), std::string::npos);
 }
 
 TEST_F(English, TheSwitchWaitsBehindTheLegalOverlay) {

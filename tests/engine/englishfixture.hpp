@@ -18,8 +18,9 @@ struct EnglishData {
     EnglishIndex index;
 };
 
-// `headwords` as given to make_data_set (in any order).
-inline EnglishData make_english(std::vector<Headword> headwords) {
+// `headwords` as given to make_data_set (in any order); `words` the forms,
+// spellings and parts of speech the data build would add.
+inline EnglishData make_english(std::vector<Headword> headwords, EnglishWordData words = {}) {
     std::sort(headwords.begin(), headwords.end(),
               [](const Headword& a, const Headword& b) { return a.headword < b.headword; });
     std::vector<EnglishSource> sources;
@@ -28,7 +29,7 @@ inline EnglishData make_english(std::vector<Headword> headwords) {
         for (const PosSection& s : h.sections)
             for (const Meaning& m : s.meanings) meanings.push_back({m, s.pos == verb_section});
     }
-    auto images = std::make_shared<const EnglishImages>(expect_ok(encode_english_index(sources), "english index"));
+    auto images = std::make_shared<const EnglishImages>(expect_ok(encode_english_index(sources, std::move(words)), "english index"));
     EnglishIndex index = expect_ok(load_english_index(images->fst, images->multi), "load_english_index");
     return EnglishData{std::move(images), std::move(index)};
 }

@@ -139,10 +139,15 @@ TEST(BuildEntryContent, ExpansionsAndLinksPerMeaning) {
     // Meanings here are all Finnish ("— ..."), so offsets start at 4, except
     // where a case is about the English parts.
     const std::vector<Case> cases = {
-        {"a case form names its base word; the base's glosses expand one level further",
+        {"an item that is a headword is expanded; its glosses expand one level further",
+         "x",
+         {"— talo"},
+         {{"talo{auto}"}},
+         {{"talo@4-8"}}},
+        {"a word inside a longer definition is a link only",
          "talossa",
          {"— inessiivi sanasta talo"},
-         {{"talo{auto}"}},
+         {{}},
          {{"talo@22-26"}}},
         {"the shown headword is neither expanded nor linked", "talo", {"— a talo is a house"}, {{}}, {{}}},
         {"a word in two meanings expands once and links every time",
@@ -150,26 +155,35 @@ TEST(BuildEntryContent, ExpansionsAndLinksPerMeaning) {
          {"— auto", "— auto or auto"},
          {{"auto"}, {}},
          {{"auto@4-8"}, {"auto@4-8", "auto@12-16"}}},
-        {"an inflected form resolves to its base word", "x", {"— many taloja"}, {{"taloja->talo{auto}"}},
-         {{"talo@9-15"}}},
-        {"a headword that is also a form gives both entries", "x", {"— kuusi"}, {{"kuusi", "kuusi->kuu"}},
-         {{"kuusi@4-9"}}},
-        {"only the first two candidates of a phrase", "x", {"— palaa"}, {{"palaa", "palaa->pala"}}, {{"palaa@4-9"}}},
+        {"an item that is a form is expanded as its base word", "x", {"— taloja"}, {{"taloja->talo{auto}"}},
+         {{"talo@4-10"}}},
+        {"in a list of items, a form is no reference", "x", {"— taloja, auto; taloja"}, {{"auto", "taloja->talo"}},
+         {{"talo@4-10", "auto@12-16", "talo@18-24"}}},
+        {"a headword that is also a form of others is expanded only as itself",
+         "x",
+         {"— kuusi, palaa"},
+         {{"kuusi", "palaa"}},
+         {{"kuusi@4-9", "palaa@11-16"}}},
         {"at most three expansions per text, links without limit",
          "x",
-         {"— yksi kaksi kolme neljä"},
+         {"— yksi, kaksi, kolme, neljä"},
          {{"yksi", "kaksi", "kolme"}},
-         {{"yksi@4-8", "kaksi@9-14", "kolme@15-20", "neljä@21-27"}}},
-        {"the third expansion cap also stops a phrase's second candidate",
+         {{"yksi@4-8", "kaksi@10-15", "kolme@17-22", "neljä@24-30"}}},
+        {"an item that is a phrase headword is expanded whole",
          "x",
-         {"— yksi kaksi palaa"},
-         {{"yksi", "kaksi", "palaa"}},
-         {{"yksi@4-8", "kaksi@9-14", "palaa@15-20"}}},
-        {"the longest window wins and the next starts after it",
+         {"— olla olemassa; pitää kiinni"},
+         {{"olla olemassa", "pitää kiinni"}},
+         {{"olla olemassa@4-17", "pitää kiinni@19-33"}}},
+        {"inside a sentence the longest window is linked and the next starts after it",
          "x",
          {"— see olla olemassa now"},
-         {{"olla olemassa"}},
+         {{}},
          {{"olla olemassa@8-21"}}},
+        {"a label in parentheses and a word opening a reference are not part of the item",
+         "x",
+         {"— (puhekieltä) auto; vrt. kuusi"},
+         {{"auto", "kuusi"}},
+         {{"auto@18-22", "kuusi@29-34"}}},
         {"a word met again in the same build still reaches the longer phrase after it",
          "x",
          {"— (pitää)", "— pitää kiinni", "— pitää"},
@@ -180,23 +194,19 @@ TEST(BuildEntryContent, ExpansionsAndLinksPerMeaning) {
          {"— (yksi), 'kaksi'."},
          {{"yksi", "kaksi"}},
          {{"yksi@5-9", "kaksi@13-18"}}},
-        {"punctuation inside a window stays in the phrase",
-         "x",
-         {"— pitää, kiinni"},
-         {{"pitää"}},
-         {{"pitää@4-11"}}},
+        {"a comma ends an item", "x", {"— pitää, kiinni"}, {{"pitää"}}, {{"pitää@4-11"}}},
         {"one-character words count by characters, not bytes", "x", {"— e ä (e)"}, {{}}, {{}}},
-        {"a seen phrase uses up its window for expansion only",
+        {"a seen phrase is not expanded again",
          "olla olemassa",
          {"— olla olemassa; exist"},
          {{}},
          {{"olla@4-8"}}},
         {"a word expanded in a nested list is not expanded again",
          "x",
-         {"— talossa", "— talo"},
-         {{"talossa{talo}"}, {}},
-         {{"talossa@4-11"}, {"talo@4-8"}}},
-        {"entries without sections give nothing", "x", {"— tyhjä tyhjiä"}, {{}}, {{}}},
+         {"— talo", "— auto"},
+         {{"talo{auto}"}, {}},
+         {{"talo@4-8"}, {"auto@4-8"}}},
+        {"entries without sections give nothing", "x", {"— tyhjä, tyhjiä"}, {{}}, {{}}},
         {"empty and blank meanings keep their places",
          "x",
          {"", " \t\u3000", "— auto"},
@@ -214,9 +224,9 @@ TEST(BuildEntryContent, ExpansionsAndLinksPerMeaning) {
          {{"yksi@4-8", "kaksi@13-18", "kolme@23-28", "neljä@33-39"}}},
         {"function words and their forms are links but never expanded",
          "x",
-         {"— olla ja on auto"},
+         {"— olla, ja, on, auto"},
          {{"auto"}},
-         {{"olla@4-8", "ja@9-11", "olla@12-14", "auto@15-19"}}},
+         {{"olla@4-8", "ja@10-12", "olla@14-16", "auto@18-22"}}},
     };
     for (const Case& c : cases) {
         const EntryContent content =
@@ -255,11 +265,11 @@ TEST(BuildEntryContent, ExpansionsCarryTheirEntriesAndPerSectionNesting) {
 TEST(ExpandText, DepthTwoHasNoNestingAndStillFillsTheSeenSet) {
     const auto data = glossary();
     SeenSet seen;
-    // the base word taken through "talossa" blocks the later form of the same base
-    const auto found = expand_text(data.dictionary, data.morphology, "— talossa and taloja", 2, seen);
-    EXPECT_EQ(show(found), (Words{"talossa", "talossa->talo"}));
+    // the base word taken through "taloja" blocks the headword itself later
+    const auto found = expand_text(data.dictionary, data.morphology, "— taloja; talo", 2, seen);
+    EXPECT_EQ(show(found), (Words{"taloja->talo"}));
     for (const Expansion& e : found) EXPECT_TRUE(e.nested.empty());
-    EXPECT_EQ(seen, (SeenSet{"talo", "talossa"}));
+    EXPECT_EQ(seen, (SeenSet{"talo", "taloja"}));
 }
 
 }  // namespace

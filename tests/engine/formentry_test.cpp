@@ -84,6 +84,8 @@ TEST(FormEntry, IndexBasesNoAnalysisNamesAndHeadwordsReadAsThemselves) {
         bool is_headword;
         std::vector<PosSection> sections;
     };
+    WordAnalysis compound = analysis("pakettiluettelo", WordClass::Noun, Case::Nominative, Number::Singular);
+    compound.parts = {"paketti", "luettelo"};
     const std::vector<Row> cases = {
         // without analyses the form index still says whose form it is
         {"taloja", {}, {"talo", "talot"}, false, {{"", {"form of talo", "form of talot"}}}},
@@ -93,9 +95,10 @@ TEST(FormEntry, IndexBasesNoAnalysisNamesAndHeadwordsReadAsThemselves) {
          {"olla"}, true, {{"verb", {"third-person singular past indicative of olla"}}}},
         // a headword that is only its own form has nothing to add
         {"talo", {analysis("talo", WordClass::Noun, Case::Nominative, Number::Singular)}, {"talo"}, true, {}},
-        // a word not listed reads as itself
-        {"pakettiluettelo", {analysis("pakettiluettelo", WordClass::Noun, Case::Nominative, Number::Singular)}, {},
-         false, {{"noun", {"nominative singular of pakettiluettelo"}}}},
+        // a word not listed that reads only as itself says nothing; a compound names its parts
+        {"parhaiten", {analysis("parhaiten", WordClass::Adverb, Case::None, Number::None)}, {}, false, {}},
+        {"pakettiluettelo", {compound}, {}, false,
+         {{"noun", {"nominative singular of pakettiluettelo, a compound of paketti + luettelo"}}}},
     };
     for (const Row& c : cases)
         EXPECT_EQ(build_form_entry(c.form, c.analyses, {}, c.bases, c.is_headword).entry.sections, c.sections)
@@ -184,7 +187,8 @@ TEST_F(FindQuery, AFormEntryLinksAndExpandsOnlyItsBaseWordAndParts) {
     ASSERT_EQ(shown.content.expansions.size(), 1u);
     std::vector<std::string> expanded;
     for (const Expansion& e : shown.content.expansions[0]) expanded.push_back(e.phrase);
-    EXPECT_EQ(expanded, (Words{"paketti", "luettelo"}));
+    // the head first: a compound means what its last part means
+    EXPECT_EQ(expanded, (Words{"luettelo", "paketti"}));
 }
 
 }  // namespace

@@ -143,6 +143,13 @@ TEST(Reading, TagSetsAreWordedAsFormOfGlosses) {
          "inessive singular of talo, with the possessive suffix of the first person singular and the focus particle "
          "-kin",
          "iness. sg. 1sg. poss. -kin"},
+        // a derived word the dictionary lacks is told by its root
+        {"tulostus",
+         with(noun("tulostus", Case::Nominative, Number::Singular), [](auto& a) { a.root = "tulostaa"; }),
+         "a noun derived from tulostaa", "nom. sg."},
+        {"linkityksen",
+         with(noun("linkitys", Case::Genitive, Number::Singular), [](auto& a) { a.root = "linkittää"; }),
+         "genitive singular of linkitys, a noun derived from linkittää", "gen. sg."},
     };
     for (const Case_& c : cases) {
         EXPECT_EQ(describe(c.analysis, c.surface, c.verb).text, c.text) << c.surface;

@@ -277,7 +277,7 @@ TEST_F(RealData, EntryFiguresOverASample) {
     FstStream stream = state().dictionary.headword_index.stream_all();
     while (auto item = stream.next()) headwords.emplace_back(item->key);
     std::mt19937 random(20261220);
-    std::vector<std::size_t> lines;
+    std::vector<std::size_t> lines, narrow;
     std::size_t expansions = 0, to_function_words = 0;
     for (int i = 0; i < 500; ++i) {
         const std::string& headword = headwords[random() % headwords.size()];
@@ -286,6 +286,8 @@ TEST_F(RealData, EntryFiguresOverASample) {
         const EntryContent content = build_entry_content(state().dictionary, state().morphology, headword, *entry);
         lines.push_back(
             render_entry_content(headword, entry->sections, content.expansions, content.links, false, 80).lines.size());
+        narrow.push_back(
+            render_entry_content(headword, entry->sections, content.expansions, content.links, false, 46).lines.size());
         for (const auto& list : content.expansions) {
             for (const Expansion& e : list) {
                 ++expansions;
@@ -296,6 +298,11 @@ TEST_F(RealData, EntryFiguresOverASample) {
     std::sort(lines.begin(), lines.end());
     std::printf("500 random entries at 80 columns: median %zu lines, 90th percentile %zu, longest %zu\n",
                 lines[lines.size() / 2], lines[lines.size() * 9 / 10], lines.back());
+    std::sort(narrow.begin(), narrow.end());
+    std::printf("the same at 46 columns (the entry pane at 80 x 24): median %zu lines, 90th percentile %zu, "
+                "longest %zu\n",
+                narrow[narrow.size() / 2], narrow[narrow.size() * 9 / 10], narrow.back());
+    EXPECT_LT(narrow[narrow.size() * 9 / 10], 40u);
     std::printf("first-level expansions: %zu, of them to function words: %zu\n", expansions, to_function_words);
     for (const char* word : {"talo", "olla", "laskea", "se", "ei"}) {
         auto entry = lookup_entry(state().dictionary, word);
@@ -305,6 +312,44 @@ TEST_F(RealData, EntryFiguresOverASample) {
                     render_entry_content(word, entry->sections, content.expansions, content.links, false, 80).lines.size());
     }
     EXPECT_EQ(to_function_words, 0u);
+}
+
+// What a reader takes in at a glance: of the own meanings (the first 12) of
+// frequent words, how many begin on the first screen of the entry pane at
+// 80 x 24 (46 columns, 22 lines), with everything the pane shows before them.
+TEST_F(RealData, OwnMeaningsOfFrequentWordsOnTheFirstScreen) {
+    constexpr std::uint16_t pane_width = 46, pane_height = 22;
+    constexpr std::size_t counted = 12;
+    std::size_t own = 0, visible = 0;
+    for (const char* word : {"olla", "ei", "se", "että", "joka", "mikä", "hän", "tämä", "myös", "vain", "jo", "mutta",
+                             "nyt", "sitten", "vielä", "jos", "koska", "aina", "paljon", "hyvin", "yksi", "kaksi",
+                             "suuri", "kysymys", "vastaus"}) {
+        apply(state(), SetQuery{word});
+        auto entry = lookup_entry(state().dictionary, word);
+        ASSERT_TRUE(entry) << word;
+        const std::vector<ui::Line> lines = render_entry(state(), pane_width).lines;
+        // Each own meaning where it begins: the next line that opens a meaning
+        // whose text it starts.
+        std::size_t at = 0, mine = 0, seen = 0;
+        for (const PosSection& section : entry->sections) {
+            for (const Meaning& meaning : section.meanings) {
+                if (mine == counted) break;
+                ++mine;
+                for (std::size_t l = at; l < lines.size(); ++l) {
+                    const std::string text = ui::line_text(lines[l]);
+                    if (!text.starts_with("- ") || !meaning.starts_with(text.substr(2))) continue;
+                    at = l + 1;
+                    if (l < pane_height) ++seen;
+                    break;
+                }
+            }
+        }
+        std::printf("%-8s %2zu of %2zu own meanings on the first screen\n", word, seen, mine);
+        own += mine;
+        visible += seen;
+    }
+    std::printf("in all %zu of %zu (%.1f %%)\n", visible, own, 100.0 * visible / own);
+    EXPECT_GE(visible * 10, own * 9);
 }
 
 }  // namespace

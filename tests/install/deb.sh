@@ -21,7 +21,8 @@ done
 
 dpkg-deb -x "$deb" "$work/root"
 copyright="$work/root/usr/share/doc/orvello/copyright"
-for licence in "GPL-3+" "CC-BY-SA-3.0" "GPL-2+" "dict-freedict-fin-eng" "voikko-fi"; do
+for licence in "GPL-3+" "CC-BY-SA-3.0" "GPL-2+" "WordNet-3.0" "SCOWL" "dict-freedict-fin-eng" "voikko-fi" \
+               "wordnet-base 1:" "wamerican 2" "wbritish 2"; do
   grep -qF "$licence" "$copyright" || { echo "the copyright file does not name $licence"; exit 1; }
 done
 [[ -f "$work/root/usr/share/man/man1/orvello.1.gz" ]] || { echo "no manual page"; exit 1; }

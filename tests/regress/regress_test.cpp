@@ -33,6 +33,7 @@ const Target targets[] = {
     {"parse_layout", fuzz::check_layout},
     {"terminal_input", fuzz::check_terminal_input},
     {"analyser", fuzz::check_analyser},
+    {"commonness", fuzz::check_commonness},
 };
 
 TEST(Regress, EveryKeptInputIsHandledSoundly) {

@@ -193,9 +193,44 @@ struct EntryFixture {
     }
 };
 
-TEST(RenderEntryContent, SectionsMeaningsAndExpansionsAtBothDepths) {
+TEST(RenderEntryContent, AllOwnMeaningsThenTheExpansionsAtBothDepths) {
     const EntryFixture fx;
     const EntryLines out = render_entry_content("koti", fx.sections, fx.expansions, fx.links, false, 40);
+    EXPECT_EQ(texts(out.lines), (std::vector<std::string>{
+                                    "koti",
+                                    "",
+                                    "(noun)",
+                                    "- house, talo",
+                                    "- home",
+                                    "",
+                                    "- at home",  // no part-of-speech line for an empty name
+                                    "",
+                                    "  ~> talo -> talo (noun)",  // meaning by meaning
+                                    "      - house",
+                                    "      ~> rakennus (noun)",
+                                    "          - building",
+                                    "  ~> koti",
+                                    "      - home",
+                                }));
+    const Style cyan_bold = ui::fg(Color::Cyan).with_bold();
+    EXPECT_EQ(runs(out.lines[0]), (std::vector<Span>{{"koti", cyan_bold}}));
+    EXPECT_EQ(runs(out.lines[2]), (std::vector<Span>{{"(noun)", ui::fg(Color::Yellow)}}));
+    EXPECT_EQ(runs(out.lines[3]), (std::vector<Span>{{"- house, ", Style{}}, {"talo", underlined}}));
+    for (std::size_t i : {8, 9, 12, 13})
+        for (const Span& s : out.lines[i].spans) EXPECT_EQ(s.style, grey) << i;
+    for (std::size_t i : {10, 11})
+        for (const Span& s : out.lines[i].spans) EXPECT_EQ(s.style, grey.with_dim()) << i;
+    ASSERT_GE(out.links.size(), 4u);
+    EXPECT_EQ(out.links[3], (std::vector<LinkSpan>{{9, 13, "talo"}}));
+    for (std::size_t i = 0; i < out.links.size(); ++i)
+        if (i != 3) {
+            EXPECT_TRUE(out.links[i].empty()) << i;
+        }
+}
+
+TEST(RenderEntryContent, AFormsReadingsKeepTheirExpansionsUnderThem) {
+    const EntryFixture fx;
+    const EntryLines out = render_entry_content("koti", fx.sections, fx.expansions, fx.links, false, 40, {}, true);
     EXPECT_EQ(texts(out.lines), (std::vector<std::string>{
                                     "koti",
                                     "",
@@ -209,28 +244,14 @@ TEST(RenderEntryContent, SectionsMeaningsAndExpansionsAtBothDepths) {
                                     "  ~> koti",
                                     "      - home",
                                     "",
-                                    "- at home",  // no part-of-speech line for an empty name
+                                    "- at home",
                                 }));
-    const Style cyan_bold = ui::fg(Color::Cyan).with_bold();
-    EXPECT_EQ(runs(out.lines[0]), (std::vector<Span>{{"koti", cyan_bold}}));
-    EXPECT_EQ(runs(out.lines[2]), (std::vector<Span>{{"(noun)", ui::fg(Color::Yellow)}}));
-    EXPECT_EQ(runs(out.lines[3]), (std::vector<Span>{{"- house, ", Style{}}, {"talo", underlined}}));
-    for (std::size_t i : {4, 5, 9, 10})
-        for (const Span& s : out.lines[i].spans) EXPECT_EQ(s.style, grey) << i;
-    for (std::size_t i : {6, 7})
-        for (const Span& s : out.lines[i].spans) EXPECT_EQ(s.style, grey.with_dim()) << i;
-    ASSERT_GE(out.links.size(), 4u);
-    EXPECT_EQ(out.links[3], (std::vector<LinkSpan>{{9, 13, "talo"}}));
-    for (std::size_t i = 0; i < out.links.size(); ++i)
-        if (i != 3) {
-            EXPECT_TRUE(out.links[i].empty()) << i;
-        }
 }
 
 TEST(RenderEntryContent, KeptEntryIsDarkGreyWithoutLinks) {
     const EntryFixture fx;
     const EntryLines out = render_entry_content("koti", fx.sections, fx.expansions, {}, true, 40);
-    ASSERT_EQ(out.lines.size(), 13u);
+    ASSERT_EQ(out.lines.size(), 14u);
     for (const Line& line : out.lines)
         for (const Span& s : line.spans) EXPECT_EQ(s.style, grey) << ui::line_text(line);  // no dim at depth 2 either
     for (const auto& l : out.links) EXPECT_TRUE(l.empty());

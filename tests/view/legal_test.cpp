@@ -40,7 +40,10 @@ TEST(LegalDocuments, LaidOutAsPlainTextDocuments) {
         SCOPED_TRACE(std::string(legal_label(doc)));
         ASSERT_TRUE(is_valid_utf8(text));
         EXPECT_GE(text.size(), 1200u);
-        EXPECT_LE(text.size(), 2700u);
+        // Short enough to read in a few screens; the sources document names
+        // every Debian package its data comes from and quotes the WordNet and
+        // SCOWL notices, which must go with every copy.
+        EXPECT_LE(text.size(), doc == LegalDoc::Sources ? 7500u : 3400u);
         EXPECT_EQ(text.back(), '\n');
         EXPECT_EQ(text.find('\r'), std::string_view::npos);
         const auto lines = split_lines(text);

@@ -110,11 +110,28 @@ TEST(Analyser, ReadsRealWords) {
                                w.participle = Participle::PastActive;
                                w.comparison = Comparison::Positive;
                                w.clitics = CliticPa | CliticHan;
+                               w.root = "sanoa";  // a participle is derived from its verb
                            })}},
         {"taloissamme", {with(noun("talo", Case::Inessive, Number::Plural),
                               [](WordAnalysis& w) { w.possessive = Possessive::FirstPlural; })}},
     };
     for (const WordCase& c : cases) EXPECT_EQ(analyse(real(), c.word), c.expected) << c.word;
+}
+
+TEST(Analyser, NamesTheRootOfADerivedWord) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"tulostus", "tulostaa"}, {"linkityksen", "linkittää"}, {"suodatus", "suodattaa"},
+        {"talossa", ""},  // not derived
+        {"sanakirjasovelluksen", ""},  // a compound: its parts say what it is
+    };
+    for (const auto& [word, root] : cases) {
+        const auto found = analyse(real(), word);
+        ASSERT_FALSE(found.empty()) << word;
+        std::string named;
+        for (const WordAnalysis& w : found)
+            if (!w.root.empty()) named = w.root;
+        EXPECT_EQ(named, root) << word;
+    }
 }
 
 TEST(Analyser, ReadsEachPartOfACompoundInItsOwnBaseForm) {
