@@ -102,6 +102,13 @@ unsigned tilde_function(unsigned n) {
     return 0;
 }
 
+// rxvt's modified cursor keys: "ESC O a" to "ESC O d" with Ctrl, "ESC [ a"
+// to "ESC [ d" with Shift.
+std::optional<KeyCode> rxvt_arrow(char final) {
+    if (final < 'a' || final > 'd') return std::nullopt;
+    return cursor_key(static_cast<char>(final - 'a' + 'A'));
+}
+
 // A final byte's key, with the number of F1 to F4 (P to S).
 KeyEvent final_key(KeyCode code, char final, Modifiers modifiers) {
     if (code == KeyCode::Function) return function_key(static_cast<unsigned>(final - 'P') + 1, modifiers);
@@ -368,8 +375,19 @@ void InputDecoder::finish_csi(char final, std::vector<Event>& out) {
         out.push_back(final_key(*code, final, modifiers));
         return;
     }
+    if (const std::optional<KeyCode> code = rxvt_arrow(final); code && body_.empty()) {
+        out.push_back(key(*code, Modifiers{.shift = true, .alt = alt_}));
+        return;
+    }
     switch (final) {
         case 'Z': out.push_back(key(KeyCode::BackTab, Modifiers{.shift = true, .alt = alt_})); return;
+        // rxvt's "ESC [ n ^" and "ESC [ n @": the "n ~" key with Ctrl, with Ctrl and Shift.
+        case '^':
+        case '@':
+            if (const KeyCode code = tilde_key(at(0)); code != KeyCode::Other && n->size() == 1)
+                out.push_back(key(code, Modifiers{.ctrl = true, .shift = final == '@', .alt = alt_}));
+            else out.push_back(key(KeyCode::Other, alt));
+            return;
         case '~':
             if (body_ == "200") {
                 mode_ = Mode::Paste;
@@ -408,6 +426,8 @@ void InputDecoder::ss3(std::uint8_t byte, std::vector<Event>& out) {
     modifiers.alt = modifiers.alt || alt_;
     if (const std::optional<KeyCode> code = cursor_key(static_cast<char>(byte))) {
         out.push_back(final_key(*code, static_cast<char>(byte), modifiers));
+    } else if (const std::optional<KeyCode> arrow = rxvt_arrow(static_cast<char>(byte))) {
+        out.push_back(key(*arrow, Modifiers{.ctrl = true, .alt = modifiers.alt}));
     } else {
         out.push_back(key(byte == 'M' ? KeyCode::Enter : KeyCode::Other, modifiers));  // M: the keypad's Enter
     }

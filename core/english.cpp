@@ -81,7 +81,7 @@ bool carries_any(std::string_view item, std::span<const std::string> words, bool
 // first meaning; a later item less, the more so the later it comes.
 constexpr double own_score = 1.0;
 constexpr double first_item_score = 3.0;
-constexpr double first_meaning_score = 1.0;
+constexpr double first_meaning_score = 2.0;
 constexpr double second_item_score = 1.5;
 constexpr double later_item_score = 0.75;
 // An inverted sense is one English headword that named the Finnish word

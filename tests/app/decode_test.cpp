@@ -66,6 +66,7 @@ TEST(SgrMouse, ReportsBecomeEvents) {
         {"<16;2;2M", B::None, ev(K::Press, B::Left, 1, 1, Modifiers{.ctrl = true}), B::Left},
         {"<0;99999999;5M", B::None, ev(K::Press, B::Left, 65535, 4), B::Left},  // far outside: clamped
         {"<0;0;5M", B::None, std::nullopt, B::None},                             // columns count from 1
+        {"<0;5;0M", B::None, std::nullopt, B::None},                             // and rows
         {"<0;1M", B::None, std::nullopt, B::None},
         {"<0;1;2;3M", B::None, std::nullopt, B::None},
         {"<0;a;2M", B::None, std::nullopt, B::None},
@@ -116,8 +117,9 @@ TEST(InputDecoder, SequencesReadWholeAndNothingBeforeTheirLastByte) {
         {"\x1b[5~\x1b[6~\x1b[H\x1b[F\x1b[1~\x1b[4~\x1bOH\x1bOF",
          {key(KeyCode::PageUp), key(KeyCode::PageDown), key(KeyCode::Home), key(KeyCode::End), key(KeyCode::Home),
           key(KeyCode::End), key(KeyCode::Home), key(KeyCode::End)}},
-        {"\x1bOP\x1b[1;2P\x1b[15~\x1b[24~\x1b[[A\x1b[Z\x1b[3~",
-         {fkey(1), fkey(1, shift), fkey(5), fkey(12), fkey(1), key(KeyCode::BackTab, shift), key(KeyCode::Delete)}},
+        {"\x1bOP\x1b[1;2P\x1b[15~\x1b[24~\x1b[[A\x1b[Z\x1b[3~\x1b[34~",
+         {fkey(1), fkey(1, shift), fkey(5), fkey(12), fkey(1), key(KeyCode::BackTab, shift), key(KeyCode::Delete),
+          fkey(20)}},
         {"\x1bx\x1b\xc3\xa4\x1b\x1b[A", {chr(U'x', alt), chr(U'ä', alt), key(KeyCode::Up, alt)}},
         {"\x1b[27;5;99~\x1b[99;5u", {chr(U'c', ctrl), chr(U'c', ctrl)}},
         {"\x1b[57399u\x1b[999z\x1b[?1;2c", {key(KeyCode::Other), key(KeyCode::Other), key(KeyCode::Other)}},
@@ -132,6 +134,10 @@ TEST(InputDecoder, SequencesReadWholeAndNothingBeforeTheirLastByte) {
         {"\x1b[200;201;202~x", {key(KeyCode::Other), chr(U'x')}},  // not a paste
         // An Esc inside a sequence starts the next one; a control byte ends it.
         {"\x1b[1;\x1b[B\x1b[12\x03", {key(KeyCode::Down), chr(U'c', ctrl)}},
+        // A paste's end marker begun and broken off, at an Esc, inside the text.
+        {"\x1b[200~ab\x1b[20\x1b[201~", {PasteEvent{"ab[20"}}},
+        {"\x1b[200~a\x1b\x1b[201~", {PasteEvent{"a"}}},
+        {"\x1b[200~a\x1b[201x\x1b[201~b", {PasteEvent{"a[201x"}, chr(U'b')}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -153,6 +159,78 @@ TEST(InputDecoder, SequencesReadWholeAndNothingBeforeTheirLastByte) {
     }
 }
 
+// Each key the program binds, as the common terminals send it: xterm in its
+// normal and application cursor modes, rxvt (its own Home, End and modifier
+// finals), the Linux console, the keypad, and the kitty/modifyOtherKeys codes.
+TEST(InputDecoder, EveryBoundKeyAsTheCommonTerminalsSendIt) {
+    struct Case {
+        const char* terminal;
+        std::string bytes;
+        Event event;
+    };
+    const Case cases[] = {
+        {"xterm", "\x1b[A", key(KeyCode::Up)},
+        {"xterm application", "\x1bOB", key(KeyCode::Down)},
+        {"xterm", "\x1b[1;5A", key(KeyCode::Up, ctrl)},
+        {"xterm", "\x1b[1;5B", key(KeyCode::Down, ctrl)},
+        {"rxvt", "\x1bOa", key(KeyCode::Up, ctrl)},
+        {"rxvt", "\x1bOb", key(KeyCode::Down, ctrl)},
+        {"rxvt", "\x1b[a", key(KeyCode::Up, shift)},
+        {"xterm", "\x1b[H", key(KeyCode::Home)},
+        {"xterm application", "\x1bOH", key(KeyCode::Home)},
+        {"vt220, linux", "\x1b[1~", key(KeyCode::Home)},
+        {"rxvt", "\x1b[7~", key(KeyCode::Home)},
+        {"rxvt", "\x1b[7^", key(KeyCode::Home, ctrl)},
+        {"xterm", "\x1b[F", key(KeyCode::End)},
+        {"xterm application", "\x1bOF", key(KeyCode::End)},
+        {"vt220, linux", "\x1b[4~", key(KeyCode::End)},
+        {"rxvt", "\x1b[8~", key(KeyCode::End)},
+        {"xterm", "\x1b[1;5F", key(KeyCode::End, ctrl)},
+        {"all", "\x1b[5~", key(KeyCode::PageUp)},
+        {"all", "\x1b[6~", key(KeyCode::PageDown)},
+        {"xterm", "\x1b[6;5~", key(KeyCode::PageDown, ctrl)},
+        {"rxvt", "\x1b[6^", key(KeyCode::PageDown, ctrl)},
+        {"all", "\x1b[2~", key(KeyCode::Insert)},
+        {"all", "\x1b[3~", key(KeyCode::Delete)},
+        {"xterm, Meta", "\x1b[1;9A", key(KeyCode::Up, alt)},
+        {"rxvt", "\x1bOd", key(KeyCode::Left, ctrl)},
+        {"xterm", "\x1b[C", key(KeyCode::Right)},
+        {"xterm application", "\x1bOD", key(KeyCode::Left)},
+        {"xterm", "\x1bOP", fkey(1)},
+        {"rxvt, vt220", "\x1b[11~", fkey(1)},
+        {"linux", "\x1b[[A", fkey(1)},
+        {"xterm", "\x1b[Z", key(KeyCode::BackTab, shift)},
+        {"all", "\t", key(KeyCode::Tab)},
+        {"all", "\r", key(KeyCode::Enter)},
+        {"keypad", "\x1bOM", key(KeyCode::Enter)},
+        {"kitty", "\x1b[13u", key(KeyCode::Enter)},
+        {"all", "\x7f", key(KeyCode::Backspace)},
+        {"some", "\x08", key(KeyCode::Backspace)},
+        {"kitty", "\x1b[127u", key(KeyCode::Backspace)},
+        {"all", "\x1b", key(KeyCode::Esc)},
+        {"kitty", "\x1b[27u", key(KeyCode::Esc)},
+        {"all", std::string(1, '\0'), chr(U' ', ctrl)},
+        {"all", "\x03", chr(U'c', ctrl)},
+        {"all", "\x06", chr(U'f', ctrl)},
+        {"all", "\x0c", chr(U'l', ctrl)},
+        {"all", "\x14", chr(U't', ctrl)},
+        {"kitty", "\x1b[116;5u", chr(U't', ctrl)},
+        {"xterm modifyOtherKeys", "\x1b[27;5;116~", chr(U't', ctrl)},
+        {"all", "\x15", chr(U'u', ctrl)},
+        {"all", "\x17", chr(U'w', ctrl)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.terminal) + " " + c.bytes.substr(1));
+        InputDecoder d;
+        std::vector<Event> out = decode(d, c.bytes);
+        d.expire(out);  // a lone Esc needs the time-out to be the key
+        EXPECT_EQ(out, std::vector<Event>{c.event});
+    }
+    // The end marker of a paste that never began is no key at all.
+    InputDecoder d;
+    EXPECT_EQ(decode(d, "\x1b[201~x"), std::vector<Event>{chr(U'x')});
+}
+
 // When the rest does not come in time: only a lone Esc is a key.
 TEST(InputDecoder, WhatATimeOutMakesOfUnfinishedInput) {
     using O = InputDecoder::Open;
@@ -170,6 +248,7 @@ TEST(InputDecoder, WhatATimeOutMakesOfUnfinishedInput) {
         {"\x1b[M!", O::Sequence, {}},
         {"\xc3", O::Nothing, {}},  // waits for its next byte however long it takes
         {"\x1b[200~ talo \n kissa", O::Paste, {PasteEvent{"talo"}}},
+        {"\x1b[200~talo\x1b[20", O::Paste, {PasteEvent{"talo"}}},  // a half end marker is no text
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);

@@ -42,6 +42,7 @@ TEST(TextWords, WordsAreLettersWithJoinersInside) {
         {"linja-auto, vaa'an EU:n maa’lle", {"linja-auto", "vaa'an", "EU:n", "maa’lle"}},
         {"-alku loppu- a--b 'x' c:", {"alku", "loppu", "a", "b", "x", "c"}},
         {"2010-luvulla 3kpl", {"luvulla", "kpl"}},
+        {"a×b c÷d", {"a", "b", "c", "d"}},
         {"«Hyvä», sanoi hän—ja\u00a0lähti…", {"Hyvä", "sanoi", "hän", "ja", "lähti"}},
         {"Åland ÄÖ ñandú", {"Åland", "ÄÖ", "ñandú"}},
         {"", {}},
@@ -108,6 +109,14 @@ TEST(Gloss, EachWordOnceWithItsBasesAndTheUnknownAtTheEnd) {
               "\n"
               R"({"word":"xyzzy","found":false,"bases":[]})"
               "\n");
+}
+
+// The other case is tried only for a word found in none as written.
+TEST(Gloss, AWordFoundAsWrittenIsNotGlossedInTheOtherCase) {
+    const fixture::DataSet data = fixture::make_data_set(
+        {fixture::word("kuu", "noun", {"moon"}), fixture::word("Kuu", "name", {"the Moon"})});
+    const auto o = run(clitest::images_of(*data.images), {"--gloss"}, "kuu Kuu KUU");
+    EXPECT_EQ(o.out, "kuu\tkuu\tmoon\nKuu\tKuu\tthe Moon\n\n# not found: 1\nKUU\n");
 }
 
 TEST(Gloss, ManyStretchesOfInvalidUtf8AreCountedAfterTen) {

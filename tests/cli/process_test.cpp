@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -131,18 +132,19 @@ TEST(Process, ThroughPipesPlainTextAndExitStatuses) {
     }
 }
 
-TEST(Process, OnATerminalWrappedToItsWidthAndStyledUnlessNoColor) {
-    const Outcome styled = run_on_terminal({"laskea"}, 50);
-    EXPECT_EQ(styled.status, 0);
-    EXPECT_THAT(styled.out, StartsWith("\x1b[1;36mlaskea\x1b[0m\n"));
-    EXPECT_THAT(styled.out, HasSubstr("\x1b[4m"));  // links
-    EXPECT_THAT(styled.out, HasSubstr("\x1b[2;90m"));  // depth two: dimmed grey
-    // No line is wider than the terminal once the escapes are taken out.
+// The text without its style escapes.
+std::string visible_text(const std::string& styled) {
     std::string visible;
-    for (std::size_t i = 0; i < styled.out.size(); ++i) {
-        if (styled.out[i] == '\x1b') i = styled.out.find('m', i);
-        else visible += styled.out[i];
+    for (std::size_t i = 0; i < styled.size(); ++i) {
+        if (styled[i] == '\x1b') i = styled.find('m', i);
+        else visible += styled[i];
     }
+    return visible;
+}
+
+// The widest line of styled output and the number of lines, as they show.
+std::pair<std::size_t, std::size_t> widest_and_lines(const std::string& styled) {
+    const std::string visible = visible_text(styled);
     std::size_t at = 0, widest = 0, lines = 0;
     while (at < visible.size()) {
         const std::size_t end = visible.find('\n', at);
@@ -150,6 +152,17 @@ TEST(Process, OnATerminalWrappedToItsWidthAndStyledUnlessNoColor) {
         ++lines;
         at = end + 1;
     }
+    return {widest, lines};
+}
+
+TEST(Process, OnATerminalWrappedToItsWidthAndStyledUnlessNoColor) {
+    const Outcome styled = run_on_terminal({"laskea"}, 50);
+    EXPECT_EQ(styled.status, 0);
+    EXPECT_THAT(styled.out, StartsWith("\x1b[1;36mlaskea\x1b[0m\n"));
+    EXPECT_THAT(styled.out, HasSubstr("\x1b[4m"));  // links
+    EXPECT_THAT(styled.out, HasSubstr("\x1b[2;90m"));  // depth two: dimmed grey
+    // No line is wider than the terminal once the escapes are taken out.
+    const auto [widest, lines] = widest_and_lines(styled.out);
     EXPECT_LE(widest, 50u);
     EXPECT_GT(lines, run_piped({"talo"}).out.size() / 200);
 
@@ -158,6 +171,17 @@ TEST(Process, OnATerminalWrappedToItsWidthAndStyledUnlessNoColor) {
     EXPECT_THAT(no_color.out, HasSubstr("\x1b[4m"));
     EXPECT_THAT(no_color.out, testing::Not(HasSubstr("36m")));
     EXPECT_THAT(no_color.out, testing::Not(HasSubstr("90m")));
+
+    // A terminal that tells no width is 80 columns wide, whatever COLUMNS says.
+    for (const char* columns : {"COLUMNS=40", "COLUMNS=0"}) {
+        const auto [widest_line, count] = widest_and_lines(run_on_terminal({"laskea"}, 0, {columns}).out);
+        EXPECT_LE(widest_line, 80u) << columns;
+        EXPECT_GT(widest_line, 70u) << columns;
+    }
+
+    // Set but empty is as good as unset.
+    const Outcome empty = run_on_terminal({"laskea"}, 50, {"NO_COLOR="});
+    EXPECT_EQ(empty.out, styled.out);
 }
 
 TEST(Process, JsonOfRealEntriesParses) {
@@ -196,6 +220,38 @@ TEST(Process, GlossaryOfARealText) {
         EXPECT_THAT(o.out, HasSubstr(row)) << row;
     EXPECT_THAT(o.out, testing::EndsWith("\n# not found: 1\nqzxqzx\n"));
     EXPECT_EQ(o.err, "orvello: invalid UTF-8 at byte 35, skipped\n");
+}
+
+std::vector<std::string> first_fields(const std::string& out) {
+    std::vector<std::string> rows;
+    for (std::size_t at = 0; at < out.size();) {
+        const std::size_t end = out.find('\n', at);
+        const std::string line = out.substr(at, end - at);
+        if (!line.starts_with("#")) rows.push_back(line.substr(0, line.find('\t', line.find('\t') + 1)));
+        at = end + 1;
+    }
+    return rows;
+}
+
+TEST(Process, AGlossaryRowPerBaseWordAndOnlyTheWholeOfACompoundWithAnEntry) {
+    // asemakaavoissa is no form of the index; the analyser reads it as
+    // asema + kaava, but asemakaava has an entry of its own.
+    // The order of a word's rows is the readings' own, which is not what this is about.
+    const Outcome o = run_piped({"--gloss"}, "asemakaavoissa pakettiluettelon kuulin\n");
+    EXPECT_EQ(o.status, 0) << o.err;
+    std::vector<std::string> rows = first_fields(o.out);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::string>{"asemakaavoissa\tasemakaava", "kuulin\tkuula", "kuulin\tkuulla",
+                                              "pakettiluettelon\tluettelo", "pakettiluettelon\tpaketti"}));
+}
+
+TEST(Process, AnEnglishGlossaryGivesAtMostFiveTranslationsAWord) {
+    const Outcome o = run_piped({"--en", "--gloss", "--json"}, "house\n");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const nlohmann::json j = nlohmann::json::parse(o.out.substr(0, o.out.find('\n')));
+    EXPECT_EQ(j["word"], "house");
+    EXPECT_EQ(j["bases"].size(), 5u);  // house has many more
+    EXPECT_EQ(j["bases"][0]["base"], "talo");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -13,6 +15,7 @@
 
 #include "../realdata/images.hpp"
 #include "../voikko/libvoikko.hpp"
+#include "core/analyser.hpp"
 #include "format/utf8.hpp"
 #include "tests/support/finnish_text.hpp"
 
@@ -22,6 +25,52 @@ namespace {
 using oracle::lower;
 
 using oracle::upper_initial;
+
+// Pairs the index misses for a reason of its own, each explained; a pair is
+// named with its token in lower case.
+struct KnownMiss {
+    const char* token;
+    const char* headword;
+    const char* why;
+};
+const KnownMiss kKnownMisses[] = {
+    {"tasalla", "tasa", "an adverb ([Ls]) that the morphology bases on a stem with no forms of its own"},
+    {"sähköpostitse", "sähköposti", "a -tse adverb, which the morphology tags as an adverb of its own"},
+    {"yksityiskohtaisempi", "yksityiskohtainen", "a compared compound adjective: compounds are not compared"},
+    {"kansainvälisempi", "kansainvälinen", "a compared compound adjective: compounds are not compared"},
+    {"uudelleennimeäminen", "uudelleennimetä", "the -minen noun of a verb with a prefix (uudelleen-)"},
+    {"uudelleennimeämisiä", "uudelleennimetä", "the -minen noun of a verb with a prefix (uudelleen-)"},
+    {"uudelleenjärjestäminen", "uudelleenjärjestää", "the -minen noun of a verb with a prefix (uudelleen-)"},
+};
+
+const KnownMiss* known_miss(const std::string& token, const std::string& headword) {
+    for (const KnownMiss& k : kKnownMisses)
+        if (lower(token) == k.token && headword == k.headword) return &k;
+    return nullptr;
+}
+
+// An abbreviation (CD, HTML) is found as written in capitals, not as typed in lower case.
+bool abbreviation_in_lower_case(const std::string& token, const std::string& headword) {
+    return token == lower(headword) && token != headword && lower(token) == token;
+}
+
+const Analyser& our_analyser() {
+    static const std::string image = [] {
+        std::ifstream in("/usr/lib/voikko/5/mor-standard/mor.vfst", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    static const Analyser analyser = load_analyser(as_bytes(image)).value();
+    return analyser;
+}
+
+// The index leaves out the focus and question particles (-kin, -kaan, -kO,
+// -hAn, -pA, -pAs): a token read with one under this headword is not missed.
+bool has_particle(const std::string& token, const std::string& headword) {
+    std::vector<WordAnalysis> readings;
+    analyse_word(our_analyser(), token, readings);
+    return std::any_of(readings.begin(), readings.end(),
+                       [&](const WordAnalysis& w) { return w.clitics != 0 && lower(w.base) == lower(headword); });
+}
 
 TEST(RealRecall, RunningTextFindsItsHeadwords) {
     RunningText text = finnish_running_text();
@@ -75,15 +124,60 @@ TEST(RealRecall, RunningTextFindsItsHeadwords) {
     std::sort(by_count.begin(), by_count.end(), [](const auto& a, const auto& b) {
         return a.first != b.first ? a.first > b.first : a.second < b.second;
     });
-    for (const auto& [n, pair] : by_count)
-        std::printf("missed: %-28s under %-24s %llu\n", pair.first.c_str(), pair.second.c_str(),
-                    static_cast<unsigned long long>(n));
+    std::size_t unexplained = 0;
+    for (const auto& [n, pair] : by_count) {
+        const auto& [token, headword] = pair;
+        const KnownMiss* known = known_miss(token, headword);
+        const char* why = known                                           ? known->why
+                          : has_particle(token, headword)                 ? "a focus or question particle"
+                          : abbreviation_in_lower_case(token, headword)   ? "an abbreviation in lower case"
+                                                                          : nullptr;
+        unexplained += why == nullptr;
+        std::printf("missed: %-28s under %-24s %llu: %s\n", token.c_str(), headword.c_str(),
+                    static_cast<unsigned long long>(n), why ? why : "NOT EXPLAINED");
+    }
     const double recall = pairs ? 100.0 * static_cast<double>(found) / static_cast<double>(pairs) : 0.0;
     std::printf("running text: %zu tokens from %zu catalogues, %llu with a headword as libvoikko base form; "
                 "%llu of %llu (token, headword) pairs found: %.2f %%\n",
                 text.tokens.size(), text.files_read.size(), static_cast<unsigned long long>(tokens_with_heads),
                 static_cast<unsigned long long>(found), static_cast<unsigned long long>(pairs), recall);
     EXPECT_GE(found * 1000, pairs * 995);
+    EXPECT_EQ(unexplained, 0u) << "pairs missed for no known reason (printed above)";
+}
+
+// Words whatever the installed text holds: found under their headwords, or
+// missed for the reasons above.
+TEST(RealRecall, FixedWordsAreFoundOrMissedAsExpected) {
+    const Dictionary& d = realdata::dictionary();
+    auto morphology = load_morphology(realdata::images().inflections_fst, realdata::images().inflections_multi,
+                                      d.headword_index);
+    ASSERT_TRUE(morphology) << morphology.error().message;
+    auto found_under = [&](const std::string& form, const std::string& headword) {
+        auto value = morphology->form_index.get(form);
+        if (!value) return false;
+        auto heads = resolve_value(*morphology, *value);
+        return heads && std::find(heads->begin(), heads->end(), headword) != heads->end();
+    };
+    struct Case {
+        std::string form, headword;
+        bool found;
+    };
+    std::vector<Case> cases = {
+        {"menin", "mennä", true},
+        {"talossa", "talo", true},
+        {"kansainvälisesti", "kansainvälinen", true},
+        {"asemakaavat", "asemakaava", true},
+        {"Helsingissä", "Helsinki", true},
+        {"kirjoittavassa", "kirjoittaa", true},
+        {"sanomattomissa", "sanoa", true},
+        {"olisimme", "olla", true},
+        {"onko", "olla", false},  // particles are left out
+        {"joitakin", "joka", false},
+        {"talossakin", "talo", false},
+        {"sanoohan", "sanoa", false},
+    };
+    for (const KnownMiss& k : kKnownMisses) cases.push_back({k.token, k.headword, false});
+    for (const Case& c : cases) EXPECT_EQ(found_under(c.form, c.headword), c.found) << c.form << " ~> " << c.headword;
 }
 
 }  // namespace

@@ -310,6 +310,34 @@ TEST(Inversion, OwnSensesFirstThenFirstTranslationsAtMostTwelve) {
     EXPECT_EQ(meanings_of(b, "arvioida", "").size(), 12u);
 }
 
+// An English headword that names the word first in any of its senses leads,
+// whichever sense comes first; the cap drops from the end of the others.
+TEST(Inversion, AFirstTranslationInAnySenseLeadsAndSurvivesTheCap) {
+    DictParse fin, eng;
+    for (int i = 0; i < 12; ++i) eng.entries.push_back(entry("hollow" + std::to_string(10 + i), "n", {{"kuoppa, kolo", {}}}));
+    eng.entries.push_back(entry("nook", "n", {{"kolo", {}}, {"soppi, kolo", {}}}));
+    const GlossBuild b = build_glosses(fin, eng, classes({}));
+    const std::vector<std::string> m = meanings_of(b, "kolo", "");
+    ASSERT_EQ(m.size(), 12u);
+    EXPECT_EQ(m.front(), "nook");
+    EXPECT_EQ(m.back(), "hollow20");
+    EXPECT_EQ(meanings_of(b, "soppi", "").size(), 1u);
+    EXPECT_EQ(meanings_of(b, "kuoppa", "").size(), 12u);
+    EXPECT_EQ(b.inversion.entries_cut, 1u);  // kuoppa has twelve: none cut
+}
+
+// A gloss that only repeats its English headword, in whatever case, says nothing.
+TEST(Inversion, AGlossRepeatingItsHeadwordInAnyCaseIsDropped) {
+    DictParse fin, eng;
+    eng.entries = {
+        entry("heat lightning", "n", {{"kalevantuli", {"Heat lightning"}}}),
+        entry("carboxyl", "n", {{"karboksyyli", {"CARBOXYL", "a functional group"}}}),
+    };
+    const GlossBuild b = build_glosses(fin, eng, classes({}));
+    EXPECT_EQ(meanings_of(b, "kalevantuli", ""), (std::vector<std::string>{"heat lightning"}));
+    EXPECT_EQ(meanings_of(b, "karboksyyli", ""), (std::vector<std::string>{"carboxyl [a functional group]"}));
+}
+
 TEST(Inversion, TheCapKeepsTheSensesThatNameTheWordEarliestInTheirEnglishEntry) {
     DictParse fin, eng;
     // Twelve English verbs give kumota first, "undo" last of all in the

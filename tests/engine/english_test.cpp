@@ -33,6 +33,10 @@ std::vector<fixture::Headword> english_words() {
         word("juosta", "verb", {"run (move quickly) — liikkua nopeasti"}),
         word("juoksu", "noun", {"running, run"}),
         word("talvi", "noun", {"winter"}),
+        word("kynä", "noun", {"quill, pen"}),
+        word("sakko", "noun", {"penalty", "pen"}),
+        word("kahvila", "noun", {"café, caf"}),
+        word("hinta", "noun", {"price, caf"}),
         fixture::Headword{"haamu", {PosSection{"noun", {"ghost"}}}, true},
     };
 }
@@ -101,6 +105,8 @@ TEST_F(English, HeadwordsRankedByWhereTheirEntriesCarryTheWord) {
         {"run", {"juosta", "juoksu"}},
         {"to run", {"juosta"}},  // juoksu is a noun
         {"run (move quickly)", {"juosta"}},
+        {"pen", {"kynä", "sakko"}},  // "penalty" does not begin with the word "pen"
+        {"caf", {"hinta", "kahvila"}},  // nor "café" with "caf": a letter outside ASCII goes on the word
         {"ghost", {}},  // its only headword has no entry
         {"hous", {}},   // not a key
     };
@@ -112,10 +118,11 @@ TEST_F(English, HeadwordsRankedByWhereTheirEntriesCarryTheWord) {
 }
 
 TEST_F(English, MeaningsThatCarryTheWordAcrossSections) {
-    const Entry entry{{PosSection{"noun", {"house, home", "room"}}, PosSection{"verb", {"house", "to lodge"}}}};
-    EXPECT_EQ(meanings_with(entry, "house"), (std::vector<std::size_t>{0, 2}));
-    EXPECT_EQ(meanings_with(entry, "to house"), (std::vector<std::size_t>{2}));
-    EXPECT_EQ(meanings_with(entry, "lodge"), (std::vector<std::size_t>{3}));
+    const Entry entry{{PosSection{"noun", {"house, home", "room", "house (building), house"}},
+                       PosSection{"verb", {"house", "to lodge"}}}};
+    EXPECT_EQ(meanings_with(entry, "house"), (std::vector<std::size_t>{0, 2, 3}));  // each meaning once
+    EXPECT_EQ(meanings_with(entry, "to house"), (std::vector<std::size_t>{3}));
+    EXPECT_EQ(meanings_with(entry, "lodge"), (std::vector<std::size_t>{4}));
     EXPECT_TRUE(meanings_with(entry, "hous").empty());
 }
 

@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "core/formentry.hpp"
 #include "core/query.hpp"
+#include "core/search.hpp"
 #include "core/spelling.hpp"
 #include "fixture.hpp"
 
@@ -95,6 +98,11 @@ TEST(FormEntry, IndexBasesNoAnalysisNamesAndHeadwordsReadAsThemselves) {
          {"olla"}, true, {{"verb", {"third-person singular past indicative of olla"}}}},
         // a headword that is only its own form has nothing to add
         {"talo", {analysis("talo", WordClass::Noun, Case::Nominative, Number::Singular)}, {"talo"}, true, {}},
+        // a noun-adjective's section is named as the dictionary names it, and an adposition's
+        {"suomalaiset", {analysis("suomalainen", WordClass::NounAdjective, Case::Nominative, Number::Plural)},
+         {"suomalainen"}, false, {{"noun/adj", {"nominative plural of suomalainen"}}}},
+        {"kanssani", {analysis("kanssa", WordClass::Adposition, Case::None, Number::None)}, {"kanssa"}, false,
+         {{"postp", {"form of kanssa"}}}},
         // a word not listed that reads only as itself says nothing; a compound names its parts
         {"parhaiten", {analysis("parhaiten", WordClass::Adverb, Case::None, Number::None)}, {}, false, {}},
         {"pakettiluettelo", {compound}, {}, false,
@@ -138,6 +146,7 @@ protected:
         }
         if (word == "tämä" || word == "Tämä")
             out.push_back(analysis("tämä", WordClass::Pronoun, Case::Nominative, Number::Singular));
+        if (word == "tämän") out.push_back(analysis("tämä", WordClass::Pronoun, Case::Genitive, Number::Singular));
     }
 
     fixture::DataSet data;
@@ -189,6 +198,30 @@ TEST_F(FindQuery, AFormEntryLinksAndExpandsOnlyItsBaseWordAndParts) {
     for (const Expansion& e : shown.content.expansions[0]) expanded.push_back(e.phrase);
     // the head first: a compound means what its last part means
     EXPECT_EQ(expanded, (Words{"luettelo", "paketti"}));
+}
+
+// The reader asked about the form: its base word is expanded even when it is
+// a function word, which running text never expands.
+TEST_F(FindQuery, AFormEntryExpandsItsBaseWordEvenAFunctionWord) {
+    const QueryResults r = find_query(data.dictionary, data.morphology, analyse, "tämän");
+    ASSERT_TRUE(r.form_row);
+    const ShownEntry shown = show_form(data.dictionary, data.morphology, "tämän", r.form, nullptr);
+    ASSERT_FALSE(shown.content.expansions.empty());
+    std::vector<std::string> expanded;
+    for (const Expansion& e : shown.content.expansions[0]) expanded.push_back(e.phrase);
+    EXPECT_EQ(expanded, (Words{"tämä"}));
+}
+
+// A form row and a full list of headwords make no more rows than the list holds.
+TEST(FindQueryLimit, AFormRowTakesTheLastPlaceOfAFullList) {
+    std::vector<fixture::Headword> words = {word("talo", "noun", {"house"})};
+    for (int i = 0; i < 120; ++i) words.push_back(word(fmt::format("talon{:03}", i), "noun", {"x"}));
+    const auto data = fixture::make_data_set(words, {Form{"talon", {"talo"}, {}}});
+    const QueryResults r = find_query(data.dictionary, data.morphology, nullptr, "talon");
+    ASSERT_TRUE(r.form_row);
+    ASSERT_EQ(r.matches.size(), list_limit);
+    EXPECT_EQ(r.matches.front(), "talon");
+    EXPECT_EQ(r.matches.back(), fmt::format("talon{:03}", list_limit - 2));
 }
 
 }  // namespace

@@ -78,5 +78,58 @@ TEST(RealMorphology, FormsOfTheParadigmsTheIndexOnceLacked) {
     EXPECT_TRUE(heads("-Lyy").empty()) << "-lyysi read as a form of the name Lyy";
 }
 
+// Compound headwords take their forms from those of their last part; where
+// the morphology splits a compound two ways, the longest last part decides
+// (asemakaava: ase + makaava rather than asema + kaava), and names and
+// hyphenated compounds keep their first part as written.
+TEST(RealMorphology, CompoundHeadwordsInflectThroughTheirLastPart) {
+    auto morphology = load_morphology(images().inflections_fst, images().inflections_multi,
+                                      dictionary().headword_index);
+    ASSERT_TRUE(morphology) << morphology.error().message;
+    auto heads = [&](std::string_view form) {
+        std::vector<std::string> out;
+        if (auto value = morphology->form_index.get(form))
+            if (auto names = resolve_value(*morphology, *value))
+                for (std::string_view n : *names) out.emplace_back(n);
+        return out;
+    };
+    const std::pair<const char*, const char*> listed[] = {
+        {"asemakaavat", "asemakaava"},
+        {"asemakaaviltamme", "asemakaava"},
+        {"aatemaailmassa", "aatemaailma"},
+        {"aatemaailmoissa", "aatemaailma"},
+        {"etelänapinoita", "etelänapina"},   // etelä + napina, or etelän + apina
+        {"jarrunesteitä", "jarruneste"},     // jarru + neste, or jarrun + este
+        {"kasteluojissa", "kasteluoja"},     // kastelu + oja, or kaste + luoja
+        {"hiihtokouluissa", "hiihtokoulu"},
+        {"esimerkkitapauksia", "esimerkkitapaus"},
+        {"Lappeenrannassa", "Lappeenranta"},
+        {"Seinäjoella", "Seinäjoki"},
+        {"Manner-Kiinassa", "Manner-Kiina"},
+        {"kauko-ohjattua", "kauko-ohjattu"},
+    };
+    for (const auto& [form, head] : listed) {
+        const std::vector<std::string> h = heads(form);
+        EXPECT_NE(std::find(h.begin(), h.end(), head), h.end()) << form << " ~> " << head;
+    }
+
+    // Headwords that are themselves a case form or an adverb have no case
+    // forms of their own: every form listed under one begins with it (its
+    // possessive variants, kotonaan).
+    for (const char* head : {"avosylin", "ulkomailla", "kotona", "jalkaisin", "kesäisin", "paljain", "käsin",
+                             "vähitellen"}) {
+        const std::string stem = std::string(head).substr(0, std::string_view(head).size() - 3);
+        std::size_t under = 0;
+        auto stream = morphology->form_index.stream_prefix(stem);
+        while (auto item = stream.next()) {
+            const std::vector<std::string> h = heads(item->key);
+            if (std::find(h.begin(), h.end(), head) == h.end()) continue;
+            ++under;
+            EXPECT_TRUE(item->key.starts_with(head)) << item->key << " ~> " << head;
+        }
+        EXPECT_LE(under, 8u) << head;
+    }
+}
+
 }  // namespace
 }  // namespace orvello

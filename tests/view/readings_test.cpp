@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/view.hpp"
+#include "format/utf8.hpp"
 #include "format/write/vfstwriter.hpp"
 #include "tests/view/support.hpp"
 
@@ -81,6 +83,41 @@ TEST(InflectionReadings, RowsOnScreenShowTheirReadingWhereItFits) {
         draw_screen(state, view, narrow);
         const std::uint16_t right = static_cast<std::uint16_t>(view.inflections_rect->width - 1);
         EXPECT_EQ(trimmed(text_at(narrow, top + 2, 1, right)), w.talot) << w.left_pct;
+    }
+}
+
+// Pane by pane one column wider: no reading, then the first reading and
+// "…" from the first width that holds them both, then the whole of it.
+TEST(InflectionReadings, AsThePaneWidensTheMarkComesAsSoonAsItFits) {
+    const auto m = morphology_of({
+        {"talot", talo({"[Sn]", "[Nm]"}, "t")},
+        {"talot", talo({"[Sak]", "[Nm]"}, "t")},
+    });
+    fixture::DataSet data = fixture::make_data_set({fixture::word("talo", "noun", {"house"})}, {{"talot", {"talo"}, {}}});
+    AppState state(data.dictionary, data.morphology, m->analyser, 40, 60);
+    ViewState view;
+    apply(state, SetQuery{"talo"});
+    ASSERT_EQ(state.inflections.size(), 1u);
+
+    const std::string row = "talot  ~> talo", full = "nom. pl. / acc. pl.", cut = "nom. pl. / …";
+    std::map<std::size_t, std::string> shown_at_room;  // room: inner columns after the row and its two spaces
+    for (std::uint16_t width = 64; width <= 200; ++width) {
+        ui::Frame frame(width, 24);
+        draw_screen(state, view, frame);
+        const ui::Rect inner = view.inflections_rect->inner();
+        const std::string text = trimmed(text_at(frame, static_cast<std::uint16_t>(inner.y), inner.x,
+                                                 static_cast<std::uint16_t>(inner.x + inner.width)));
+        ASSERT_EQ(text.substr(2, row.size()), row) << text;  // after the selection mark
+        const std::size_t room = inner.width - 2 - row.size() - 2;
+        std::string reading = text.size() > 2 + row.size() ? text.substr(2 + row.size() + 2) : "";
+        shown_at_room[room] = reading;
+    }
+    // The sweep reaches all three: nothing, the cut reading, the whole one.
+    ASSERT_TRUE(shown_at_room.contains(scalar_count(cut) - 1));
+    ASSERT_TRUE(shown_at_room.contains(scalar_count(full)));
+    for (const auto& [room, reading] : shown_at_room) {
+        const std::string expected = room >= scalar_count(full) ? full : room >= scalar_count(cut) ? cut : "";
+        EXPECT_EQ(reading, expected) << "room " << room;
     }
 }
 

@@ -157,7 +157,9 @@ TEST(Agreement, SampledPairsAreConfirmedByTheAnalyser) {
     std::printf("%llu of %llu sampled pairs confirmed by libvoikko (%.2f %%)\n", static_cast<unsigned long long>(agreed),
                 static_cast<unsigned long long>(checked), checked ? 100.0 * agreed / checked : 0.0);
     EXPECT_GE(checked, 5000u);
-    EXPECT_GE(agreed * 1000, checked * 995);
+    // The sample is the index's own, not text that changes with the packages:
+    // every pair must agree, and each one that does not is printed above.
+    EXPECT_EQ(agreed, checked);
 }
 
 }  // namespace

@@ -101,6 +101,25 @@ std::string show(const std::set<Reading>& readings) {
     return text.empty() ? " (none)" : text;
 }
 
+// The words on which the two analysers are known to differ, and why. Any
+// other difference fails the test, and so does one of these that is gone.
+const std::map<std::string, const char*> kKnownDifferences = {
+    {"2-metyylibutaanistani", "libvoikko gives it no reading; ours: the elative of 2-metyylibutaani with a "
+                              "first-person possessive suffix"},
+};
+
+// Words checked whatever the sample and the installed text hold, with the
+// number of distinct readings (as compared here) libvoikko gives them: the most ambiguous words
+// of the form index, -sti adverbs (which have no number), forms of function
+// words, particles, compounds and participles.
+const std::pair<const char*, std::size_t> kPinnedWords[] = {
+    {"yksinkertaistuttavin", 7}, {"kaksinkertaistuttavaiseni", 4}, {"kansainvälisesti", 1}, {"nopeasti", 1},
+    {"epäsuorasti", 2},          {"paremmin", 1},                  {"kuulin", 2},           {"olen", 1},
+    {"en", 1},                   {"hänen", 1},                     {"tämän", 1},            {"alla", 1},
+    {"Helsingissä", 1},          {"juoksisinko", 1},               {"pakettiluettelon", 1}, {"sanoneetpahan", 1},
+    {"talossakinhan", 1},        {"maan", 2},                      {"suomalaiset", 1},
+};
+
 // Every step-th key of the form index.
 std::vector<std::string> sampled_forms(std::size_t wanted) {
     std::vector<std::string> out;
@@ -134,8 +153,13 @@ TEST(AnalyserAgreement, ReadingsEqualLibvoikkosForSampledWords) {
     for (const std::string& t : text.tokens)
         if (seen.insert(t).second) words.push_back(t);
     const std::size_t from_text = words.size() - from_index;
+    for (const auto& [word, why] : kKnownDifferences)
+        if (seen.insert(word).second) words.push_back(word);
+    for (const auto& [word, count] : kPinnedWords)
+        if (seen.insert(word).second) words.push_back(word);
 
-    std::size_t differing = 0, analysed = 0;
+    std::size_t analysed = 0;
+    std::set<std::string> differing, unexpected;
     std::vector<WordAnalysis> result;
     for (const std::string& word : words) {
         analyse_word(*analyser, word, result);
@@ -144,16 +168,27 @@ TEST(AnalyserAgreement, ReadingsEqualLibvoikkosForSampledWords) {
         const std::set<Reading> theirs = libvoikko_readings(voikko, word);
         analysed += !theirs.empty();
         if (mine == theirs) continue;
-        ++differing;
+        differing.insert(word);
+        if (kKnownDifferences.contains(word)) continue;
+        unexpected.insert(word);
         std::printf("differs: %s\n    ours:%s\n    libvoikko:%s\n", word.c_str(), show(mine).c_str(), show(theirs).c_str());
     }
     std::printf("%zu words (%zu from the form index, %zu distinct running-text tokens from %zu catalogues), "
-                "%zu analysed by libvoikko; %zu differ (%.3f %%)\n",
-                words.size(), from_index, from_text, text.files_read.size(), analysed, differing,
-                100.0 * differing / words.size());
+                "%zu analysed by libvoikko; %zu differ, %zu of them not known to\n",
+                words.size(), from_index, from_text, text.files_read.size(), analysed, differing.size(),
+                unexpected.size());
     EXPECT_GE(words.size(), 50000u);
     EXPECT_GE(from_text, 5000u) << "too little running text: are the packages of scripts/install-deps.sh installed?";
-    EXPECT_LE(differing * 1000, words.size());
+    EXPECT_TRUE(unexpected.empty()) << unexpected.size() << " words differ that are not known to (printed above)";
+    for (const auto& [word, why] : kKnownDifferences)
+        EXPECT_TRUE(differing.contains(word)) << word << " no longer differs (" << why << "): take it off the list";
+
+    // The pinned words: the same readings as libvoikko's, and as many (its 18
+    // analyses of yksinkertaistuttavin are 7 readings here).
+    for (const auto& [word, count] : kPinnedWords) {
+        EXPECT_FALSE(differing.contains(word)) << word;
+        EXPECT_EQ(libvoikko_readings(voikko, word).size(), count) << word;
+    }
 }
 
 }  // namespace

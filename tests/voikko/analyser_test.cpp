@@ -100,6 +100,8 @@ TEST(Analyser, ReadsRealWords) {
         // The untagged particles, alone and after a tagged one.
         {"talossahan", {with(noun("talo", Case::Inessive, Number::Singular),
                              [](WordAnalysis& w) { w.clitics = CliticHan; })}},
+        {"kylässähän", {with(noun("kylä", Case::Inessive, Number::Singular),
+                             [](WordAnalysis& w) { w.clitics = CliticHan; })}},
         {"talossakinhan", {with(noun("talo", Case::Inessive, Number::Singular),
                                 [](WordAnalysis& w) { w.clitics = CliticKin | CliticHan; })}},
         {"sanonpas", {with(verb("sanoa", Mood::Indicative, Tense::Present, Person::First, Number::Singular),
@@ -112,6 +114,14 @@ TEST(Analyser, ReadsRealWords) {
                                w.clitics = CliticPa | CliticHan;
                                w.root = "sanoa";  // a participle is derived from its verb
                            })}},
+        // A suffix entry's form names no compound: one part is none.
+        {"-friikissä", {noun("-friikki", Case::Inessive, Number::Singular)}},
+        // A -sti adverb has no number, though its stem had one.
+        {"kansainvälisesti", {with(reading("kansainvälinen", WordClass::Adjective), [](WordAnalysis& w) {
+                                  w.grammatical_case = Case::StiAdverb;
+                                  w.comparison = Comparison::Positive;
+                                  w.parts = {"kansa", "välinen"};
+                              })}},
         {"taloissamme", {with(noun("talo", Case::Inessive, Number::Plural),
                               [](WordAnalysis& w) { w.possessive = Possessive::FirstPlural; })}},
     };
