@@ -140,6 +140,13 @@ QueryResults find_query(const Dictionary& dictionary, const Morphology& morpholo
         if (recased.any())
             return results_of(dictionary, morphology, model, analyse, std::move(recased), analysed(*other), true);
     }
+    // Nothing lists it either way: a word read only by its parts or its
+    // ending ("Enter-näppäintä," from a text) is read without the punctuation.
+    if (word != query) {
+        QueryResults cleaned = results_of(dictionary, morphology, model, analyse,
+                                          list_spelling(dictionary, morphology, word), analysed(word), false);
+        if (cleaned.form_row) return cleaned;
+    }
     return results_of(dictionary, morphology, model, analyse, std::move(as_typed), analysed(query), false);
 }
 
