@@ -18,8 +18,12 @@ EventOutcome act(AppState& state, const Action& action) {
     return EventOutcome::Redraw;
 }
 
-EventOutcome quit_or_close(AppState& state) {
+// Esc steps back one level: out of the overlay, out of full-screen, the
+// query cleared; only from the empty main screen does it quit.
+EventOutcome step_back(AppState& state) {
     if (state.legal_doc) return act(state, CloseLegal{});
+    if (state.fullscreen) return act(state, ToggleFullscreen{});
+    if (!state.query.empty()) return act(state, EditQuery{});
     return EventOutcome::Quit;
 }
 
@@ -28,11 +32,12 @@ LayoutConfig layout_of(const AppState& state) { return {state.left_pct, state.ma
 constexpr std::int64_t wheel_rows = 3;
 
 // Rows a page key moves: the height of what it moves in, from the last frame
-// (the overlay's document, the full-screen entry, or the focused list).
-std::int64_t page_rows(const AppState& state, const ViewState& view) {
+// (the overlay's document, the full-screen entry, or the focused list; with
+// Shift or Ctrl the entry).
+std::int64_t page_rows(const AppState& state, const ViewState& view, bool entry = false) {
     ui::Rect pane = view.screen_rect;
     if (!state.legal_doc) {
-        if (state.fullscreen) pane = view.entry_rect;
+        if (state.fullscreen || entry) pane = view.entry_rect;
         else if (state.focus == Focus::Inflections && view.inflections_rect) pane = *view.inflections_rect;
         else pane = view.matches_rect;
     }
@@ -46,22 +51,42 @@ EventOutcome handle_key(const KeyEvent& key, AppState& state, const ViewState& v
         case KeyCode::Char:
             if (!ctrl) return act(state, InsertChar{key.ch});
             switch (key.ch) {
-                case U'c': return quit_or_close(state);
+                case U'c': return EventOutcome::Quit;
+                case U'a': return act(state, MoveCursor{std::numeric_limits<std::int64_t>::min()});
+                case U'e': return act(state, MoveCursor{std::numeric_limits<std::int64_t>::max()});
                 case U'f': return act(state, ToggleFullscreen{});
                 case U'l': return act(state, ToggleLegal{});
                 case U't': return act(state, SwitchDirection{});
                 case U'u': return act(state, EditQuery{});
-                case U'w': return act(state, EditQuery{without_last_word(state.query)});
+                case U'w': {
+                    // The word before the input point goes; what follows it stays.
+                    const std::size_t cursor = std::min(state.cursor, state.query.size());
+                    std::string before = without_last_word(std::string_view(state.query).substr(0, cursor));
+                    const std::size_t at = before.size();
+                    return act(state, EditQuery{before + state.query.substr(cursor), at});
+                }
                 default: return EventOutcome::Idle;
             }
-        case KeyCode::Esc: return quit_or_close(state);
+        case KeyCode::Esc: return step_back(state);
         case KeyCode::Backspace: return act(state, Backspace{});
+        // At the line's end or start these keys have nothing to do: no redraw.
+        case KeyCode::Delete:
+            return state.cursor < state.query.size() ? act(state, DeleteChar{}) : EventOutcome::Idle;
+        case KeyCode::Left: return state.cursor > 0 ? act(state, MoveCursor{-1}) : EventOutcome::Idle;
+        case KeyCode::Right:
+            return state.cursor < state.query.size() ? act(state, MoveCursor{+1}) : EventOutcome::Idle;
         case KeyCode::Enter: return act(state, Accept{});
         case KeyCode::Tab: return act(state, SwitchFocus{});
+        case KeyCode::BackTab: return act(state, SwitchFocus{.back = true});
         case KeyCode::Up: return ctrl ? act(state, Scroll{-1}) : act(state, MoveSelection{-1});
         case KeyCode::Down: return ctrl ? act(state, Scroll{+1}) : act(state, MoveSelection{+1});
-        case KeyCode::PageUp: return act(state, MoveSelection{-page_rows(state, view)});
-        case KeyCode::PageDown: return act(state, MoveSelection{page_rows(state, view)});
+        // Shift or Ctrl with a page key pages the entry from the normal view.
+        case KeyCode::PageUp:
+            if (ctrl || key.modifiers.shift) return act(state, Scroll{-page_rows(state, view, true)});
+            return act(state, MoveSelection{-page_rows(state, view)});
+        case KeyCode::PageDown:
+            if (ctrl || key.modifiers.shift) return act(state, Scroll{page_rows(state, view, true)});
+            return act(state, MoveSelection{page_rows(state, view)});
         // As far as a step goes: the list's first or last row, the top or the bottom.
         case KeyCode::Home: return act(state, MoveSelection{std::numeric_limits<std::int64_t>::min()});
         case KeyCode::End: return act(state, MoveSelection{std::numeric_limits<std::int64_t>::max()});
@@ -73,21 +98,21 @@ EventOutcome handle_key(const KeyEvent& key, AppState& state, const ViewState& v
 }
 
 // The wheel over a list moves that list's selection (and the focus there);
-// anywhere else it scrolls the entry or the overlay's document.
+// anywhere else, and over an empty list, it scrolls the entry or the
+// overlay's document, three lines a notch as a list moves three rows.
 EventOutcome wheel(const MouseEvent& mouse, AppState& state, const ViewState& view, std::int64_t direction) {
     const auto moved = [&](std::size_t selected, std::size_t count) {
         const std::int64_t to = static_cast<std::int64_t>(selected) + direction * wheel_rows;
         return static_cast<std::size_t>(std::clamp<std::int64_t>(to, 0, static_cast<std::int64_t>(count) - 1));
     };
     if (view.matches_rect.contains(mouse.column, mouse.row)) {
-        if (state.matches.empty()) return EventOutcome::Idle;
-        return act(state, SelectMatch{moved(state.selected_match, state.matches.size())});
+        if (!state.matches.empty())
+            return act(state, SelectMatch{moved(state.selected_match, state.matches.size())});
+    } else if (view.inflections_rect && view.inflections_rect->contains(mouse.column, mouse.row)) {
+        if (lower_list_size(state) != 0)
+            return act(state, SelectInflection{moved(state.selected_inflection, lower_list_size(state))});
     }
-    if (view.inflections_rect && view.inflections_rect->contains(mouse.column, mouse.row)) {
-        if (state.inflections.empty()) return EventOutcome::Idle;
-        return act(state, SelectInflection{moved(state.selected_inflection, state.inflections.size())});
-    }
-    return act(state, Scroll{direction});
+    return act(state, Scroll{direction * wheel_rows});
 }
 
 EventOutcome handle_mouse(const MouseEvent& mouse, AppState& state, ViewState& view, const LayoutSaver& save) {
@@ -124,7 +149,7 @@ EventOutcome dispatch(const Event& event, AppState& state, ViewState& view, cons
     // A paste sets the query, as typing it would; one with no text means nothing.
     if (const auto* paste = std::get_if<PasteEvent>(&event)) {
         if (paste->text.empty()) return EventOutcome::Idle;
-        return act(state, EditQuery{paste->text});
+        return act(state, EditQuery{paste->text, std::nullopt});
     }
     return EventOutcome::Idle;  // focus changes
 }

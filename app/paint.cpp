@@ -21,14 +21,12 @@ short pair_of(ui::Color c) {
     return 0;
 }
 
-attr_t attributes(const ui::Style& s, bool colour) {
+attr_t attributes(const CellLook& look) {
     attr_t a = A_NORMAL;
-    if (s.bold) a |= A_BOLD;
-    if (s.dim) a |= A_DIM;
-    if (s.underlined) a |= A_UNDERLINE;
-    if (s.reverse) a |= A_REVERSE;
-    // Dark grey is "bright black", which an 8-colour terminal shows as bold black.
-    if (colour && s.fg == ui::Color::DarkGrey && COLORS <= 8) a |= A_BOLD;
+    if (look.bold) a |= A_BOLD;
+    if (look.dim) a |= A_DIM;
+    if (look.underlined) a |= A_UNDERLINE;
+    if (look.reverse) a |= A_REVERSE;
     return a;
 }
 
@@ -38,10 +36,11 @@ void init_colour_pairs() {
     init_pair(pair_of(ui::Color::Red), COLOR_RED, -1);
     init_pair(pair_of(ui::Color::Yellow), COLOR_YELLOW, -1);
     init_pair(pair_of(ui::Color::Cyan), COLOR_CYAN, -1);
-    init_pair(pair_of(ui::Color::DarkGrey), COLORS > 8 ? 8 : COLOR_BLACK, -1);
+    // Bright black; cell_look uses it only where the terminal has it.
+    if (COLORS > 8) init_pair(pair_of(ui::Color::DarkGrey), 8, -1);
 }
 
-void paint_frame(const ui::Frame& frame, bool colour) {
+void paint_frame(const ui::Frame& frame, const TerminalStyles& terminal) {
     const int rows = std::min<int>(frame.height(), LINES);
     const int columns = std::min<int>(frame.width(), COLS);
     for (int row = 0; row < rows; ++row) {
@@ -69,9 +68,10 @@ void paint_frame(const ui::Frame& frame, bool colour) {
                 }
                 default: text[0] = replacement; break;
             }
-            const short pair = colour && cell.style.fg ? pair_of(*cell.style.fg) : 0;
+            const CellLook look = cell_look(cell.style, terminal);
+            const short pair = look.colour ? pair_of(*look.colour) : 0;
             cchar_t cc{};
-            setcchar(&cc, text, attributes(cell.style, colour), pair, nullptr);
+            setcchar(&cc, text, attributes(look), pair, nullptr);
             // The bottom-right cell reports an error (the cursor cannot move on) but is drawn.
             mvwadd_wch(stdscr, row, column, &cc);
             if (skip_next) ++column;

@@ -89,10 +89,18 @@ bool write_all(int fd, std::string_view bytes) {
 
 Error os_error(std::string_view what) { return make_error(fmt::format("{}: {}", what, std::strerror(errno))); }
 
+// The capability's string for writing it ourselves: its padding marks
+// ("$<50>", delays for hardware terminals) left out.
 std::string capability(const char* name) {
     char* s = tigetstr(name);
     if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
-    return s;
+    std::string out = s;
+    for (std::size_t at; (at = out.find("$<")) != std::string::npos;) {
+        const std::size_t end = out.find('>', at);
+        if (end == std::string::npos) break;
+        out.erase(at, end + 1 - at);
+    }
+    return out;
 }
 
 std::uint16_t clamp_cells(int v) {
@@ -119,9 +127,11 @@ struct Terminal::State {
     SCREEN* screen = nullptr;
     bool cursor_hidden = false;
     bool restored = false;
-    bool colour = false;
+    TerminalStyles styles;
     bool input_modes = false;
+    bool cursor_shown = false;  // at the frame's input point
     std::string show_cursor;
+    std::string clear_on_exit;  // without an alternate screen the last frame would stay behind
     std::optional<TerminalSize> drawn_size;
     InputDecoder decoder;
     std::vector<Event> events;  // decoded, not yet handed out
@@ -144,6 +154,7 @@ void Terminal::State::suspend() {
     suspend_pending = 0;
     if (input_modes) write_all(STDOUT_FILENO, input_modes_off);
     endwin();
+    if (!clear_on_exit.empty()) write_all(STDOUT_FILENO, clear_on_exit);
     if (cursor_hidden) write_all(STDOUT_FILENO, show_cursor);
 
     struct sigaction stop {}, ours {};
@@ -163,6 +174,7 @@ void Terminal::State::suspend() {
     refresh();  // back to raw mode and the alternate screen
     if (input_modes) write_all(STDOUT_FILENO, input_modes_on);
     if (cursor_hidden) curs_set(0);
+    cursor_shown = false;  // the next frame shows it at the input point again
     drawn_size.reset();
 }
 
@@ -282,14 +294,16 @@ Result<std::unique_ptr<Terminal>> Terminal::open() {
     if (!no_color_requested() && has_colors()) {
         start_color();
         use_default_colors();
-        state->colour = true;
+        state->styles.colours = COLORS;
         init_colour_pairs();
     }
+    state->styles.dim = !capability("dim").empty();
+    if (capability("smcup").empty()) state->clear_on_exit = capability("clear");
     state->show_cursor = capability("cnorm");
     state->cursor_hidden = curs_set(0) != ERR;
     if (modes_known)
         arm_crash_restore(STDOUT_FILENO, before,
-                          std::string(input_modes_off) + capability("rmcup") + state->show_cursor);
+                          std::string(input_modes_off) + capability("rmcup") + state->clear_on_exit + state->show_cursor);
     return std::unique_ptr<Terminal>(new Terminal(std::move(state)));
 }
 
@@ -303,7 +317,7 @@ Terminal::~Terminal() {
     state_->close_screen();
 }
 
-bool Terminal::colour() const { return state_->colour; }
+bool Terminal::colour() const { return state_->styles.colours > 0; }
 
 TerminalSize Terminal::size() const {
     // Asked of the terminal itself, so that a resize whose signal was missed
@@ -325,7 +339,11 @@ Result<void> Terminal::draw(const ui::Frame& frame) {
         werase(stdscr);
         state_->drawn_size = frame_size;
     }
-    paint_frame(frame, state_->colour);
+    paint_frame(frame, state_->styles);
+    // The terminal's cursor at the input point, or hidden.
+    const bool show = frame.cursor().has_value();
+    if (show) wmove(stdscr, frame.cursor()->row, frame.cursor()->column);
+    if (show != state_->cursor_shown && curs_set(show ? 1 : 0) != ERR) state_->cursor_shown = show;
     if (wnoutrefresh(stdscr) == ERR || doupdate() == ERR) return fail("cannot write to the terminal");
     return {};
 }
@@ -427,6 +445,7 @@ Result<void> Terminal::restore() {
         s.input_modes = false;
     }
     if (endwin() == ERR) note(os_error("cannot leave the alternate screen"));
+    if (!s.clear_on_exit.empty() && !write_all(STDOUT_FILENO, s.clear_on_exit)) note(os_error("cannot clear the screen"));
     if (s.cursor_hidden) {
         if (write_all(STDOUT_FILENO, s.show_cursor)) s.cursor_hidden = false;
         else note(os_error("cannot show the cursor"));

@@ -105,6 +105,7 @@ std::optional<std::size_t> list_item_at(const ui::Rect& rect, std::uint16_t colu
 std::optional<Action> click_action(const ViewState& view, const AppState& state, std::uint16_t column,
                                    std::uint16_t row) {
     if (view.direction_rect && view.direction_rect->contains(column, row)) return SwitchDirection{};
+    if (view.help_rect && view.help_rect->contains(column, row)) return ToggleHelp{};
     if (auto i = list_item_at(view.matches_rect, column, row, state.matches.size(), state.selected_match))
         return SelectMatch{*i};
     if (view.inflections_rect) {

@@ -61,18 +61,58 @@ std::vector<std::string> legal_titles(LegalDoc doc) {
     };
 }
 
+namespace {
+
+// A Markdown underline row: "====" or "----" under a heading.
+bool is_underline(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return line.size() >= 3 && (line.find_first_not_of('=') == std::string_view::npos ||
+                                line.find_first_not_of('-') == std::string_view::npos);
+}
+
+}  // namespace
+
+std::vector<DocumentLine> document_lines(std::string_view text, std::uint16_t width) {
+    std::vector<DocumentLine> out;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t eol = std::min(text.find('\n', pos), text.size());
+        std::string_view line = text.substr(pos, eol - pos);
+        pos = eol + 1;
+        bool heading = false;
+        if (pos < text.size()) {
+            const std::size_t next_end = std::min(text.find('\n', pos), text.size());
+            if (!line.empty() && is_underline(text.substr(pos, next_end - pos))) {
+                heading = true;
+                pos = next_end + 1;
+            }
+        }
+        // "# Heading" is a heading too, without its marks.
+        if (line.starts_with("#")) {
+            const std::size_t start = line.find_first_not_of('#');
+            if (start != std::string_view::npos && line[start] == ' ') {
+                line.remove_prefix(start + 1);
+                heading = true;
+            }
+        }
+        if (line.empty() || line == "\r") out.push_back({});
+        for (std::string& wrapped : wrap_document(line, width)) out.push_back({std::move(wrapped), heading});
+    }
+    return out;
+}
+
 void draw_legal_overlay(AppState& state, ui::Frame& frame) {
     const LegalDoc doc = state.legal_doc.value_or(LegalDoc::License);
     const ui::Rect area = frame.area();
     const auto titles = legal_titles(doc);
     const ui::Rect inner = ui::draw_box(frame, area, choose_title(titles, area.width), ui::Style{}, ui::Style{});
     const std::uint16_t width = std::max<std::uint16_t>(inner.width, 1);
-    const std::vector<std::string> lines = wrap_document(legal_text(doc), width);
+    const std::vector<DocumentLine> lines = document_lines(legal_text(doc), width);
     const std::size_t fit = lines.size() > inner.height ? lines.size() - inner.height : 0;
     if (state.legal_scroll > fit) state.legal_scroll = static_cast<std::uint16_t>(fit);
     for (std::size_t i = state.legal_scroll; i < lines.size() && i - state.legal_scroll < inner.height; ++i) {
         const auto row = static_cast<std::uint16_t>(inner.y + (i - state.legal_scroll));
-        ui::draw_text(frame, inner, inner.x, row, lines[i], ui::Style{});
+        ui::draw_text(frame, inner, inner.x, row, lines[i].text, lines[i].heading ? ui::Style{}.with_bold() : ui::Style{});
     }
     ui::draw_footer(frame, area, more_below(lines.size(), state.legal_scroll, inner.height), ui::Style{});
 }

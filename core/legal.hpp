@@ -14,6 +14,11 @@ inline LegalDoc next_document(LegalDoc doc) {
     return static_cast<LegalDoc>((static_cast<int>(doc) + 1) % 4);
 }
 
+inline LegalDoc previous_document(LegalDoc doc) {
+    if (doc == LegalDoc::Help) return doc;
+    return static_cast<LegalDoc>((static_cast<int>(doc) + 3) % 4);
+}
+
 std::string_view legal_label(LegalDoc doc);
 std::string_view legal_title(LegalDoc doc);
 std::string_view legal_text(LegalDoc doc);

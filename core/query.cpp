@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/cleanword.hpp"
 #include "core/search.hpp"
 #include "core/spelling.hpp"
 #include "core/unknownword.hpp"
@@ -110,23 +111,41 @@ QueryResults find_query(const Dictionary& dictionary, const Morphology& morpholo
 }
 
 QueryResults find_query(const Dictionary& dictionary, const Morphology& morphology, const Commonness& model,
-                        const AnalyseWord& analyse, std::string_view query) {
-    if (query.empty()) return QueryResults{};
+                        const AnalyseWord& analyse, std::string_view typed) {
+    if (typed.empty()) return QueryResults{};
     const auto analysed = [&](std::string_view spelling) {
         std::vector<WordAnalysis> out;
         if (analyse) analyse(spelling, out);
         return out;
     };
+    // Invisible differences never count; the punctuation around a word
+    // counts only when the query finds nothing with it ("jne.", "linja-"
+    // while "linja-auto" is being typed, find what they begin).
+    const std::string query = normalised_text(typed);
     Listed as_typed = list_spelling(dictionary, morphology, query);
     if (as_typed.any())
         return results_of(dictionary, morphology, model, analyse, std::move(as_typed), analysed(query), false);
+    std::string word = without_outer_punctuation(query);
+    if (word.empty()) word = query;
+    if (word != query) {
+        Listed cleaned = list_spelling(dictionary, morphology, word);
+        if (cleaned.any())
+            return results_of(dictionary, morphology, model, analyse, std::move(cleaned), analysed(word), false);
+    }
     // The analyser reads a word whatever its case, as Voikko does, so only the
     // dictionary's own lists decide whether the other spelling is the one meant:
     // "Tämä" is the headword tämä, not a form of it.
-    if (const auto other = other_case_spelling(query)) {
+    if (const auto other = other_case_spelling(word)) {
         Listed recased = list_spelling(dictionary, morphology, *other);
         if (recased.any())
             return results_of(dictionary, morphology, model, analyse, std::move(recased), analysed(*other), true);
+    }
+    // Nothing lists it either way: a word read only by its parts or its
+    // ending ("Enter-näppäintä," from a text) is read without the punctuation.
+    if (word != query) {
+        QueryResults cleaned = results_of(dictionary, morphology, model, analyse,
+                                          list_spelling(dictionary, morphology, word), analysed(word), false);
+        if (cleaned.form_row) return cleaned;
     }
     return results_of(dictionary, morphology, model, analyse, std::move(as_typed), analysed(query), false);
 }

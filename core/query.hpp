@@ -22,7 +22,7 @@ namespace orvello {
 using AnalyseWord = std::function<void(std::string_view word, std::vector<WordAnalysis>& out)>;
 
 struct QueryResults {
-    std::string searched;     // the spelling the lists are for
+    std::string searched;     // the spelling the lists are for; the query's, cleaned
     bool other_case = false;  // `searched` is the query with its first letter's case changed
     std::vector<std::string> matches;
     bool form_row = false;    // matches[0] is `searched` as a form, not a headword
@@ -30,6 +30,9 @@ struct QueryResults {
     FormEntry form;           // what `searched` is as a form; no sections when nothing
 };
 
+// The query is looked up in NFC and without formatting characters
+// (core/cleanword); when that finds nothing, without the punctuation and
+// quotes around it ("kissa!"), then with its first letter in the other case.
 QueryResults find_query(const Dictionary& dictionary, const Morphology& morphology, const AnalyseWord& analyse,
                         std::string_view query);
 // The same with the form's readings in the order of `model` (build_form_entry).

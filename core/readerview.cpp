@@ -121,7 +121,12 @@ void draw_reading_column(AppState& state, ViewState& view, ui::Frame& frame, con
     const std::uint16_t s = std::min(left.height, search_rows);
     const ui::Rect search{left.x, left.y, left.width, s};
     if (r.search_input) draw_search_input(frame, search, *r.search_input);
-    else view.direction_rect = draw_search_box(state, frame, search);
+    else {
+        const SearchBoxCells cells = draw_search_box(state, frame, search);
+        view.direction_rect = cells.direction;
+        view.help_rect = cells.help;
+        frame.set_cursor(std::nullopt);  // nothing is typed into the search line while reading
+    }
     draw_text_pane(state, view, frame,
                    ui::Rect{left.x, static_cast<std::uint16_t>(left.y + s), left.width,
                             static_cast<std::uint16_t>(left.height - s)});

@@ -144,7 +144,10 @@ Parts parts_of(const WordAnalysis& a, std::string_view surface, bool participle_
     }
     if (a.participle != Participle::None && !participle_heads) {
         Piece participle = piece_of(a.participle);
-        participle.full.insert(0, "a ");
+        // The article as it is said: "an agent participle".
+        participle.full.insert(0, std::string_view("aeiou").find(participle.full.front()) != std::string_view::npos
+                                      ? "an "
+                                      : "a ");
         parts.tail.push_back({std::move(participle)});
     }
     if (!comparison_said && (a.comparison == Comparison::Comparative || a.comparison == Comparison::Superlative)) {

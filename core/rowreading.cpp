@@ -11,15 +11,20 @@ namespace {
 constexpr std::string_view reading_separator = " / ";
 }  // namespace
 
-std::string row_reading(std::span<const WordAnalysis> analyses, const InflectionItem& row) {
+std::string row_reading(std::span<const WordAnalysis> analyses, const InflectionItem& row,
+                        std::string_view plural_of) {
+    const auto of_plural = [&](const WordAnalysis& a) {
+        return !plural_of.empty() && a.base == plural_of && a.number == Number::Plural;
+    };
     // The list keeps participle forms under their verb as well
     // ("kirjoittavassa  ~> kirjoittaa"), where the analysis names the participle.
     const bool by_base = std::any_of(analyses.begin(), analyses.end(),
                                      [&](const WordAnalysis& a) { return a.base == row.base; });
+    const bool by_plural = !by_base && std::any_of(analyses.begin(), analyses.end(), of_plural);
     std::vector<std::string> seen;
     std::string out;
     for (const WordAnalysis& a : analyses) {
-        if (by_base ? a.base != row.base : a.participle == Participle::None) continue;
+        if (by_base ? a.base != row.base : by_plural ? !of_plural(a) : a.participle == Participle::None) continue;
         std::string text = abbreviate(a, row.form);
         if (text.empty() || std::find(seen.begin(), seen.end(), text) != seen.end()) continue;
         if (!out.empty()) out += reading_separator;
@@ -30,6 +35,16 @@ std::string row_reading(std::span<const WordAnalysis> analyses, const Inflection
 }
 
 namespace {
+
+// The word a plural headword is the nominative plural of ("talot": talo); empty for other words.
+std::string singular_of_plural(const AnalyseWord& analyse, const std::string& base) {
+    std::vector<WordAnalysis> analyses;
+    analyse(base, analyses);
+    for (WordAnalysis& a : analyses)
+        if (a.number == Number::Plural && a.grammatical_case == Case::Nominative && a.base != base)
+            return std::move(a.base);
+    return {};
+}
 
 // As many of the readings as `room` columns hold, the rest as "…".
 std::string fitted(const std::string& reading, std::size_t room) {
@@ -71,6 +86,7 @@ void add_row_readings(std::vector<ui::Line>& rows, RowReadings& cache, const App
             if (!analysed || *analysed != item.form) analyse(item.form, analyses);
             analysed = &item.form;
             reading = row_reading(analyses, item);
+            if (reading->empty()) reading = row_reading(analyses, item, singular_of_plural(analyse, item.base));
         }
         if (reading->empty()) continue;
         std::string shown = fitted(*reading, width - used);

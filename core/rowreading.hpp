@@ -18,8 +18,11 @@
 namespace orvello {
 
 // The abbreviated readings of the analyses of the row's form that belong to
-// its base word, distinct, joined by " / "; empty when none does.
-std::string row_reading(std::span<const WordAnalysis> analyses, const InflectionItem& row);
+// its base word, distinct, joined by " / "; empty when none does. A base
+// that is a plural headword ("talot") is the nominative plural of
+// `plural_of` ("talo"): the form's plural readings of that word are its own.
+std::string row_reading(std::span<const WordAnalysis> analyses, const InflectionItem& row,
+                        std::string_view plural_of = {});
 
 struct RowReadings {
     std::uint64_t lists_generation = 0;

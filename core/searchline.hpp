@@ -19,6 +19,14 @@ std::string without_last_word(std::string_view query);
 // fits, otherwise "…" and as much of its end as fills the room.
 std::string visible_query(std::string_view query, std::size_t room);
 
+// The same with the input point at byte `cursor`: the part around it, with
+// "…" where the query goes on; `cursor_column` counts from the first cell.
+struct QueryWindow {
+    std::string text;
+    std::size_t cursor_column = 0;
+};
+QueryWindow query_window(std::string_view query, std::size_t cursor, std::size_t room);
+
 // The pieces of the search box's title: the direction label, the spelling
 // searched when it is not the query's, "nothing found", the program's name,
 // the key counts in words and the help hint.

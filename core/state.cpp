@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/cleanword.hpp"
 #include "core/likelyreading.hpp"
 #include "core/query.hpp"
 #include "core/search.hpp"
@@ -45,6 +46,30 @@ void leave_fullscreen(AppState& state) {
         state.fullscreen = false;
         state.entry_scroll = 0;
     }
+}
+
+// The input point where it may stand: within the query, at a character's start, else at its end.
+void hold_cursor_in_query(AppState& state) {
+    const std::string& q = state.query;
+    if (state.cursor > q.size() || (state.cursor < q.size() && (static_cast<unsigned char>(q[state.cursor]) & 0xC0) == 0x80))
+        state.cursor = q.size();
+}
+
+// The query replaced, then searched, with the input point at `cursor` (a
+// character's start) or at its end.
+void edit_query(AppState& state, std::string text, std::optional<std::size_t> cursor = std::nullopt) {
+    leave_fullscreen(state);
+    state.query = std::move(text);
+    state.cursor = cursor.value_or(state.query.size());
+    hold_cursor_in_query(state);
+    refresh(state);
+}
+
+// The input point `step` characters on, held within the query.
+std::size_t cursor_moved(std::string_view query, std::size_t cursor, std::int64_t step) {
+    for (; step > 0 && cursor < query.size(); --step) cursor += decode_at(query, cursor)->length;
+    for (; step < 0 && cursor > 0; ++step) cursor = last_char_offset(query.substr(0, cursor));
+    return cursor;
 }
 
 bool from_english(const AppState& state) { return state.direction == Direction::EnglishToFinnish; }
@@ -89,6 +114,7 @@ void take_results(AppState& state, QueryResults found) {
 void look_up_finnish(AppState& state, std::string word) {
     state.direction = Direction::FinnishToEnglish;
     state.query = std::move(word);
+    state.cursor = state.query.size();
     refresh(state);
 }
 
@@ -100,6 +126,7 @@ void accept_match(AppState& state) {
         state.previous_readings_only = state.current_readings_only;
     }
     state.query.clear();
+    state.cursor = 0;
     clear_current(state);
     state.selected_match = 0;
     state.no_results = false;
@@ -116,9 +143,18 @@ void apply_legal(AppState& state, const Action& action) {
             if constexpr (std::is_same_v<A, MoveSelection> || std::is_same_v<A, Scroll>) {
                 state.legal_scroll = moved(state.legal_scroll, a.step);
             } else if constexpr (std::is_same_v<A, SwitchFocus>) {
-                state.legal_doc = next_document(*state.legal_doc);
-                state.legal_scroll = 0;
-            } else if constexpr (std::is_same_v<A, ToggleLegal> || std::is_same_v<A, CloseLegal>) {
+                const LegalDoc next = a.back ? previous_document(*state.legal_doc) : next_document(*state.legal_doc);
+                if (next != *state.legal_doc) state.legal_scroll = 0;
+                state.legal_doc = next;
+            } else if constexpr (std::is_same_v<A, ToggleLegal>) {
+                // From the help, whose title names the key, it opens the legal documents.
+                if (state.legal_doc == LegalDoc::Help) {
+                    state.legal_doc = LegalDoc::License;
+                    state.legal_scroll = 0;
+                } else {
+                    state.legal_doc.reset();
+                }
+            } else if constexpr (std::is_same_v<A, CloseLegal>) {
                 state.legal_doc.reset();
             } else if constexpr (std::is_same_v<A, ToggleHelp>) {
                 if (state.legal_doc == LegalDoc::Help) {
@@ -139,13 +175,20 @@ void apply_normal(AppState& state, const Action& action) {
             if constexpr (std::is_same_v<A, InsertChar>) {
                 // A non-character would make the query invalid UTF-8; it is not text the user can type.
                 if (!is_scalar_value(a.ch)) return;
-                leave_fullscreen(state);
-                append_utf8(state.query, a.ch);
-                refresh(state);
+                std::string typed;
+                append_utf8(typed, a.ch);
+                std::string text = state.query;
+                text.insert(state.cursor, typed);
+                edit_query(state, std::move(text), state.cursor + typed.size());
             } else if constexpr (std::is_same_v<A, Backspace>) {
-                leave_fullscreen(state);
-                if (!state.query.empty()) state.query.resize(last_char_offset(state.query));
-                refresh(state);
+                const std::size_t from = cursor_moved(state.query, state.cursor, -1);
+                edit_query(state, std::string(state.query).erase(from, state.cursor - from), from);
+            } else if constexpr (std::is_same_v<A, DeleteChar>) {
+                const std::size_t to = cursor_moved(state.query, state.cursor, +1);
+                if (to == state.cursor) return;
+                edit_query(state, std::string(state.query).erase(state.cursor, to - state.cursor), state.cursor);
+            } else if constexpr (std::is_same_v<A, MoveCursor>) {
+                state.cursor = cursor_moved(state.query, state.cursor, a.step);
             } else if constexpr (std::is_same_v<A, MoveSelection>) {
                 if (state.fullscreen) {
                     state.entry_scroll = moved(state.entry_scroll, a.step);
@@ -169,13 +212,16 @@ void apply_normal(AppState& state, const Action& action) {
                 } else if (state.focus == Focus::Inflections) {
                     if (state.selected_inflection < state.inflections.size()) {
                         state.query = state.inflections[state.selected_inflection].base;
+                        state.cursor = state.query.size();
                         refresh(state);
                     }
                 } else {
                     accept_match(state);
                 }
             } else if constexpr (std::is_same_v<A, SwitchFocus>) {
-                set_focus(state, state.focus == Focus::Inflections ? Focus::Matches : Focus::Inflections);
+                // In full-screen the lists are hidden: Tab brings them back.
+                if (state.fullscreen) leave_fullscreen(state);
+                else set_focus(state, state.focus == Focus::Inflections ? Focus::Matches : Focus::Inflections);
             } else if constexpr (std::is_same_v<A, FocusList>) {
                 set_focus(state, a.focus);
             } else if constexpr (std::is_same_v<A, ToggleFullscreen>) {
@@ -196,12 +242,11 @@ void apply_normal(AppState& state, const Action& action) {
                 update_entry(state);
             } else if constexpr (std::is_same_v<A, SetQuery>) {
                 state.query = a.text;
+                state.cursor = state.query.size();
                 refresh(state);
             } else if constexpr (std::is_same_v<A, EditQuery>) {
                 if (!is_valid_utf8(a.text)) return;
-                leave_fullscreen(state);
-                state.query = a.text;
-                refresh(state);
+                edit_query(state, a.text, a.cursor);
             } else if constexpr (std::is_same_v<A, ToggleLegal>) {
                 state.legal_doc = LegalDoc::License;
                 state.legal_scroll = 0;
@@ -237,6 +282,9 @@ void apply(AppState& state, const Action& action) {
     // Every other action reads the lists, which must be those of the query.
     if (!edits_query) settle(state);
     ++state.generation;
+    state.first_screen = false;
+    // The query may have been set without its input point (the reading mode sets words).
+    hold_cursor_in_query(state);
     if (state.legal_doc)
         apply_legal(state, action);
     else
@@ -261,7 +309,14 @@ void refresh(AppState& state) {
     state.english_found_as.clear();
     if (from_english(state)) {
         take_results(state, QueryResults{});
-        EnglishMatches rows = english_rows(state.english, state.query, list_limit);
+        // As from Finnish: the punctuation around the word goes when it finds nothing with it.
+        state.searched = normalised_text(state.query);
+        EnglishMatches rows = english_rows(state.english, state.searched, list_limit);
+        if (std::string word = without_outer_punctuation(state.searched);
+            rows.keys.empty() && !word.empty() && word != state.searched) {
+            state.searched = std::move(word);
+            rows = english_rows(state.english, state.searched, list_limit);
+        }
         state.matches = std::move(rows.keys);
         state.english_found_as = std::move(rows.found_as);
         state.english_found_by = rows.found_by;
@@ -321,7 +376,8 @@ void update_entry(AppState& state) {
 
 void set_focus(AppState& state, Focus focus) {
     if (focus == state.focus) return;
-    if (focus == Focus::Inflections && lower_list_size(state) == 0) return;
+    // An empty list takes the focus only while nothing is searched, when no entry is lost by it.
+    if (focus == Focus::Inflections && lower_list_size(state) == 0 && !state.query.empty()) return;
     state.focus = focus;
     update_entry(state);
 }

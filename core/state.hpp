@@ -30,7 +30,7 @@ struct Backspace {};
 struct MoveSelection { std::int64_t step; };
 struct Scroll { std::int64_t step; };
 struct Accept {};
-struct SwitchFocus {};
+struct SwitchFocus { bool back = false; };  // Shift+Tab goes back
 struct FocusList { Focus focus; };
 struct ToggleFullscreen {};
 struct SelectMatch { std::size_t index; };
@@ -42,12 +42,15 @@ struct SwitchDirection {};
 // A Finnish word looked up from Finnish, whichever the direction was (a link clicked from English).
 struct LookUpFinnish { std::string word; };
 // The query replaced as typing changes it (line editing, a paste): full-screen ends.
-struct EditQuery { std::string text; };
+struct EditQuery { std::string text; std::optional<std::size_t> cursor; };  // the input point, else its end
 struct ToggleHelp {};
+// The input point moved by characters, held within the query; the character after it deleted.
+struct MoveCursor { std::int64_t step; };
+struct DeleteChar {};
 
 using Action = std::variant<InsertChar, Backspace, MoveSelection, Scroll, Accept, SwitchFocus, FocusList,
                             ToggleFullscreen, SelectMatch, SelectInflection, SetQuery, ToggleLegal, CloseLegal,
-                            SwitchDirection, LookUpFinnish, EditQuery, ToggleHelp>;
+                            SwitchDirection, LookUpFinnish, EditQuery, ToggleHelp, MoveCursor, DeleteChar>;
 
 struct AppState {
     // The initial state; no search runs.
@@ -55,6 +58,8 @@ struct AppState {
              std::uint16_t matches_pct);
 
     std::string query;
+    std::size_t cursor = 0;  // the input point: a byte offset into `query`, at a character's start
+    bool first_screen = true;  // no action yet: the entry pane teaches what to do
     std::vector<std::string> matches;
     std::vector<InflectionItem> inflections;
     std::size_t selected_match = 0;

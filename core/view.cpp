@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "core/layout.hpp"
+#include "core/search.hpp"
 #include "core/readerview.hpp"
 #include "core/searchline.hpp"
 #include "format/utf8.hpp"
@@ -18,6 +19,10 @@ using ui::Span;
 using ui::Style;
 
 constexpr Style dark_grey = ui::fg(Color::DarkGrey);
+
+bool showing_kept(const AppState& state) {
+    return !state.current_entry && state.previous_headword && state.previous_entry;
+}
 
 std::uint16_t saturate16(std::uint32_t v) { return static_cast<std::uint16_t>(std::min<std::uint32_t>(v, 0xFFFF)); }
 
@@ -37,9 +42,14 @@ std::vector<std::string> inflections_titles(bool query_empty) {
     return {" inflections ", " infl "};
 }
 
+std::vector<std::string> kept_entry_titles(bool fullscreen) {
+    if (fullscreen) return {" kept entry (esc, ctrl+f, click here, enter, or type to return) ", " kept entry ", " kept "};
+    return {" kept entry (type to search) ", " kept entry ", " kept "};
+}
+
 std::vector<std::string> entry_titles(bool fullscreen) {
     if (fullscreen)
-        return {" entry (ctrl+f, click here, enter, or type to return) ", " entry (click here to return) ",
+        return {" entry (esc, ctrl+f, click here, enter, or type to return) ", " entry (click here to return) ",
                 " entry "};
     return {" entry (ctrl+f or click here to fullscreen) ", " entry (click here to fullscreen) ", " entry "};
 }
@@ -55,24 +65,35 @@ std::vector<std::string> entry_titles(bool fullscreen, std::string_view begins_w
 
 std::string direction_title(Direction direction) { return fmt::format(" {} \u00b7", direction_label(direction)); }
 
-ui::Rect draw_search_box(const AppState& state, ui::Frame& frame, const ui::Rect& rect) {
+SearchBoxCells draw_search_box(const AppState& state, ui::Frame& frame, const ui::Rect& rect) {
     const Style style = state.no_results ? ui::fg(Color::Red) : Style{};
     auto titles = search_titles(state);
     const std::string label = direction_title(state.direction);
-    const ui::Rect inner = ui::draw_box(frame, rect, choose_title(titles, rect.width), style, style);
+    const std::string_view title = choose_title(titles, rect.width);
+    const ui::Rect inner = ui::draw_box(frame, rect, title, style, style);
+    SearchBoxCells cells;
+    constexpr std::string_view help_piece = "F1 help";
+    if (const std::size_t at = title.find(help_piece);
+        at != std::string_view::npos && scalar_count(title) + 2 <= rect.width) {
+        cells.help = ui::Rect{static_cast<std::uint16_t>(rect.x + 1 + scalar_count(title.substr(0, at))), rect.y,
+                              static_cast<std::uint16_t>(help_piece.size()), 1};
+    }
     // The label without its dot, cut where the title is.
     const std::uint16_t room = rect.width > 2 ? static_cast<std::uint16_t>(rect.width - 2) : 0;
     const ui::Rect label_cells{static_cast<std::uint16_t>(rect.x + 1), rect.y,
                                std::min<std::uint16_t>(room, length16(label) - 1),
                                std::min<std::uint16_t>(rect.height, 1)};
-    if (inner.empty()) return label_cells;
-    // "> ", the query's end when it is too long, and a block cursor after it,
-    // which also shows a trailing space.
+    cells.direction = label_cells;
+    if (inner.empty()) return cells;
+    // "> " and the query around the input point, with a cell kept for the
+    // cursor after its end.
     const std::size_t query_room = inner.width > 3 ? inner.width - 3u : 0u;
-    std::uint32_t c = ui::draw_text(frame, inner, inner.x, inner.y, "> ", style);
-    c = ui::draw_text(frame, inner, c, inner.y, visible_query(state.query, query_room), style);
-    if (c < inner.right()) ui::draw_text(frame, inner, c, inner.y, " ", style.with_reverse());
-    return label_cells;
+    const QueryWindow shown = query_window(state.query, state.cursor, query_room);
+    const std::uint32_t c = ui::draw_text(frame, inner, inner.x, inner.y, "> ", style);
+    ui::draw_text(frame, inner, c, inner.y, shown.text, style);
+    if (c + shown.cursor_column < inner.right())
+        frame.set_cursor(ui::CursorPosition{static_cast<std::uint16_t>(c + shown.cursor_column), inner.y});
+    return cells;
 }
 
 void draw_list_pane(ui::Frame& frame, const ui::Rect& rect, std::span<const std::string> titles,
@@ -85,10 +106,20 @@ void draw_list_pane(ui::Frame& frame, const ui::Rect& rect, std::span<const std:
         for (const std::string& t : titles) marked_titles.push_back(" ▸" + t);
         titles = marked_titles;
     }
+    // A list as long as a list may be was cut there.
+    std::vector<std::string> counted_titles;
+    if (rows.size() >= list_limit) {
+        for (const std::string& t : titles) counted_titles.push_back(t.substr(0, t.size() - 1) + " · 100+ ");
+        counted_titles.push_back(" 100+ ");
+        titles = counted_titles;
+    }
     const Style title_style = marked ? Style{}.with_bold() : Style{};
     const ui::Rect inner = ui::draw_box(frame, rect, choose_title(titles, rect.width), border, title_style);
     if (rows.empty()) return;
-    ui::draw_list(frame, inner, rows, std::min(selected, rows.size() - 1), focused);
+    selected = std::min(selected, rows.size() - 1);
+    ui::draw_list(frame, inner, rows, selected, focused);
+    ui::draw_footer(frame, rect, more_below(rows.size(), ui::list_first_shown(selected, inner.height), inner.height),
+                    border);
 }
 
 std::vector<ui::Line> match_rows(const AppState& state) {
@@ -134,6 +165,7 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame) {
     view.entry_rect = ui::Rect{};
     view.inflections_rect.reset();
     view.direction_rect.reset();
+    view.help_rect.reset();
     view.text_rect.reset();
 
     if (state.legal_doc) {
@@ -143,10 +175,14 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame) {
 
     if (state.fullscreen) {
         const std::uint16_t s = std::min<std::uint16_t>(area.height, 3);
-        view.direction_rect = draw_search_box(state, frame, ui::Rect{area.x, area.y, area.width, s});
+        const SearchBoxCells cells = draw_search_box(state, frame, ui::Rect{area.x, area.y, area.width, s});
+        view.direction_rect = cells.direction;
+        view.help_rect = cells.help;
         const ui::Rect entry{area.x, static_cast<std::uint16_t>(area.y + s), area.width,
                              static_cast<std::uint16_t>(area.height - s)};
-        draw_entry_pane(state, view, frame, entry, entry_titles(true, nearest_headword(state) ? state.query : ""));
+        draw_entry_pane(state, view, frame, entry,
+                        showing_kept(state) ? kept_entry_titles(true)
+                                            : entry_titles(true, nearest_headword(state) ? state.query : ""));
         return;
     }
 
@@ -161,15 +197,23 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame) {
     const LeftColumn column = split_left_column(state.matches_pct, left, with_inflections);
     const bool query_empty = state.query.empty();
 
-    view.direction_rect = draw_search_box(state, frame, column.search);
+    const SearchBoxCells cells = draw_search_box(state, frame, column.search);
+    view.direction_rect = cells.direction;
+    view.help_rect = cells.help;
 
     const bool english = state.direction == Direction::EnglishToFinnish;
-    const auto matches = match_rows(state);
+    auto matches = match_rows(state);
+    // "(form)" stays whole or goes: a cut mark would be read as part of the word.
+    if (state.form_row && !matches.empty() && matches.front().spans.size() > 1 &&
+        ui::line_length(matches.front()) + 2 > column.matches.inner().width)
+        matches.front().spans.pop_back();
     draw_list_pane(frame, column.matches, english ? english_titles(query_empty) : matches_titles(query_empty),
                    matches, state.selected_match, state.focus == Focus::Matches, view.colour);
     view.matches_rect = column.matches;
 
-    draw_entry_pane(state, view, frame, right, entry_titles(false, nearest_headword(state) ? state.query : ""));
+    draw_entry_pane(state, view, frame, right,
+                    showing_kept(state) ? kept_entry_titles(false)
+                                        : entry_titles(false, nearest_headword(state) ? state.query : ""));
 
     view.inflections_rect = column.inflections;
     if (column.inflections) {
@@ -215,6 +259,12 @@ std::string more_below(std::size_t lines, std::size_t first_shown, std::uint16_t
     return fmt::format(" ↓ {} more ", lines - shown_to);
 }
 
+namespace {
+void append_wrapped(EntryLines& out, std::string_view prefix, std::string_view text, std::span<const Link> links,
+                    Style style, std::uint16_t width);
+void append_line(EntryLines& out, Line line);
+}  // namespace
+
 EntryLines render_entry(const AppState& state, std::uint16_t width) {
     if (state.current_entry) {
         return render_entry_content(state.current_headword.value_or(std::string{}), state.current_entry->sections,
@@ -225,12 +275,29 @@ EntryLines render_entry(const AppState& state, std::uint16_t width) {
         return render_entry_content(*state.previous_headword, state.previous_entry->sections,
                                     state.previous_expansions, {}, true, width, {}, state.previous_readings_only);
     }
+    EntryLines out;
+    if (state.first_screen && state.query.empty() && !state.reader) {
+        // Until the first key: what to do, fitted to the pane.
+        const bool english = state.direction == Direction::EnglishToFinnish;
+        const std::string_view lines[] = {
+            english ? "Type an English word: house, library." : "Type a Finnish word, or any form of one: talossa, menin.",
+            "",
+            english ? "Ctrl+T: look up Finnish words instead (talossa)." : "Ctrl+T: look up English words instead (house).",
+            "",
+            "F1: help, Esc: quit.",
+        };
+        for (std::string_view line : lines) {
+            if (line.empty()) append_line(out, Line{});
+            else append_wrapped(out, "", line, {}, Style{}, width);
+        }
+        return out;
+    }
     std::string hint = state.reader && !state.reader->selected ? "(no words in this text)"
                        : state.query.empty()                      ? "(type to search, Tab to switch)"
                        : state.matches.empty() ? "(no matches)"
                                                : "(no entry)";
-    EntryLines out;
-    out.lines.push_back(ui::line_of(std::move(hint), dark_grey));
+    // Wrapped, so that a narrow pane shows all of it.
+    out.lines = wrap_plain("", hint, dark_grey, width);
     return out;
 }
 
@@ -419,7 +486,7 @@ void append_line(EntryLines& out, Line line) {
 void append_expansion(EntryLines& out, const Expansion& expansion, int depth, bool kept, std::uint16_t width) {
     const Style style = depth == 2 && !kept ? dark_grey.with_dim() : dark_grey;
     const std::string_view indent = depth == 2 ? "      " : "  ";
-    const std::string prefix = fmt::format("{}{}", indent, expansion.base ? " ~> " : "~> ");
+    const std::string prefix = fmt::format("{}~> ", indent);
     std::string label = expansion.phrase;
     if (expansion.base) label += fmt::format(" -> {}", *expansion.base);
     const auto& sections = expansion.entry.sections;

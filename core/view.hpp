@@ -55,6 +55,8 @@ struct ViewState {
     RowReadings row_readings;
     // The direction label at the start of the search box's title; a click switches.
     std::optional<ui::Rect> direction_rect;
+    // "F1 help" in the same title, when shown whole; a click opens the help.
+    std::optional<ui::Rect> help_rect;
     // The text pane of the reading mode (core/readerview).
     std::optional<ui::Rect> text_rect;
     // Whether the terminal shows colours (NO_COLOR not set): without them
@@ -72,16 +74,25 @@ std::vector<std::string> entry_titles(bool fullscreen);
 // The same marked, when the entry is only the nearest headword, with what the
 // query is the beginning of: " entry · begins with end ".
 std::vector<std::string> entry_titles(bool fullscreen, std::string_view begins_with);
+// The entry kept after Enter, which the title names as such, for terminals
+// that cannot dim it.
+std::vector<std::string> kept_entry_titles(bool fullscreen);
 
-// The search box: "> ", the query (its end when it is too long) and a block
-// cursor; all red while nothing was found. Its title starts with the
-// direction label; the label's cells are returned.
-ui::Rect draw_search_box(const AppState& state, ui::Frame& frame, const ui::Rect& rect);
+// The search box: "> " and the query (the part around the input point when
+// it is too long), with the frame's cursor at the input point; all red while
+// nothing was found. Its title starts with the direction label.
+struct SearchBoxCells {
+    ui::Rect direction;              // the label's cells
+    std::optional<ui::Rect> help;    // "F1 help", when the title shows it
+};
+SearchBoxCells draw_search_box(const AppState& state, ui::Frame& frame, const ui::Rect& rect);
 // " fi → en ·" or " en → fi ·": how the search box's title starts.
 std::string direction_title(Direction direction);
 
 // A list pane. `rows` are already styled; the border is cyan with the focus,
-// and without `colour` the focused pane's title is bold and marked.
+// and without `colour` the focused pane's title is bold and marked. The
+// bottom border counts the rows below the window ("↓ 12 more"), and the
+// title says "100+" when the list holds as many rows as a list may.
 void draw_list_pane(ui::Frame& frame, const ui::Rect& rect, std::span<const std::string> titles,
                     std::span<const ui::Line> rows, std::size_t selected, bool focused, bool colour = true);
 
@@ -135,6 +146,15 @@ std::vector<ui::Line> wrap_plain(std::string_view prefix, std::string_view text,
 // The legal overlay over the whole frame; may lower `legal_scroll`.
 void draw_legal_overlay(AppState& state, ui::Frame& frame);
 std::vector<std::string> legal_titles(LegalDoc doc);
+
+// A document's lines as the overlay draws them: its Markdown headings
+// ("Title" over "====", "## Title") bold and without their marks or underline rows.
+struct DocumentLine {
+    std::string text;
+    bool heading = false;
+    bool operator==(const DocumentLine&) const = default;
+};
+std::vector<DocumentLine> document_lines(std::string_view text, std::uint16_t width);
 
 // Word wrap that keeps each line's indentation and breaks words longer than
 // the room; a blank line stays one empty line.

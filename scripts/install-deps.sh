@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libzstd-dev libfmt-dev libtomlplusplus-dev libncurses-dev zlib1g-dev
-  libcli11-dev nlohmann-json3-dev scdoc dpkg-dev file
+  libcli11-dev nlohmann-json3-dev libutf8proc-dev scdoc dpkg-dev file
   libgtest-dev libgmock-dev libbenchmark-dev
   dict-freedict-fin-eng dict-freedict-eng-fin voikko-fi libvoikko-dev
   # English word forms and spellings for the English index (databuild/englishforms)

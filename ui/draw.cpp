@@ -20,6 +20,31 @@ std::size_t line_length(const Line& line) {
     return n;
 }
 
+Line fitted_line(const Line& line, std::size_t width) {
+    if (line_length(line) <= width) return line;
+    Line out;
+    if (width == 0) return out;
+    std::size_t left = width - 1;
+    for (const Span& span : line.spans) {
+        const std::size_t n = scalar_count(span.text);
+        if (n < left) {
+            out.spans.push_back(span);
+            left -= n;
+            continue;
+        }
+        // The ellipsis takes the place of this span's next character, in its style.
+        out.spans.push_back(Span{std::string(first_chars(span.text, left)) + "…", span.style});
+        return out;
+    }
+    return out;
+}
+
+std::string fitted_text(std::string_view text, std::size_t width) {
+    if (scalar_count(text) <= width) return std::string(text);
+    if (width == 0) return {};
+    return std::string(first_chars(text, width - 1)) + "…";
+}
+
 std::uint32_t draw_text(Frame& frame, const Rect& clip, std::uint32_t column, std::uint16_t row,
                         std::string_view text, Style style) {
     const Rect area = clip.intersect(frame.area());
@@ -71,7 +96,7 @@ Rect draw_box(Frame& frame, const Rect& rect, std::string_view title, Style bord
     if (rect.width > 2) {
         const Rect title_area{static_cast<std::uint16_t>(rect.x + 1), rect.y,
                               static_cast<std::uint16_t>(rect.width - 2), 1};
-        draw_text(frame, title_area, title_area.x, rect.y, title, title_style);
+        draw_text(frame, title_area, title_area.x, rect.y, fitted_text(title, title_area.width), title_style);
     }
     return rect.inner();
 }
@@ -100,14 +125,19 @@ void draw_list(Frame& frame, const Rect& area, std::span<const Line> rows, std::
         const auto row = static_cast<std::uint16_t>(area.y + (i - first));
         const bool is_selected = selected && i == *selected;
         if (is_selected) draw_text(frame, area, area.x, row, "> ", Style{});
-        draw_line(frame, area, area.x + indent, row, rows[i]);
+        const std::size_t room = area.width > indent ? area.width - indent : 0;
+        if (line_length(rows[i]) <= room) draw_line(frame, area, area.x + indent, row, rows[i]);
+        else draw_line(frame, area, area.x + indent, row, fitted_line(rows[i], room));
         if (is_selected && highlight) add_reverse(frame, Rect{area.x, row, area.width, 1});
     }
 }
 
 void draw_lines(Frame& frame, const Rect& area, std::span<const Line> lines, std::size_t offset) {
-    for (std::size_t i = offset; i < lines.size() && i - offset < area.height; ++i)
-        draw_line(frame, area, area.x, static_cast<std::uint16_t>(area.y + (i - offset)), lines[i]);
+    for (std::size_t i = offset; i < lines.size() && i - offset < area.height; ++i) {
+        const auto row = static_cast<std::uint16_t>(area.y + (i - offset));
+        if (draw_line(frame, area, area.x, row, lines[i]) > area.right())
+            draw_line(frame, area, area.x, row, fitted_line(lines[i], area.width));
+    }
 }
 
 }  // namespace orvello::ui

@@ -57,12 +57,21 @@ void Frame::set(std::uint16_t column, std::uint16_t row, char32_t ch, Style styl
     cells_[index(column, row)] = Cell{ch, style};
 }
 
-void Frame::clear() { fill_cells(cells_.data(), cells_.size(), Cell{}); }
+void Frame::clear() {
+    fill_cells(cells_.data(), cells_.size(), Cell{});
+    cursor_.reset();
+}
+
+void Frame::set_cursor(std::optional<CursorPosition> cursor) {
+    if (cursor && (cursor->column >= width_ || cursor->row >= height_)) cursor.reset();
+    cursor_ = cursor;
+}
 
 void Frame::resize(std::uint16_t width, std::uint16_t height) {
     width_ = width;
     height_ = height;
     cells_.assign(static_cast<std::size_t>(width) * height, Cell{});
+    cursor_.reset();
 }
 
 }  // namespace orvello::ui

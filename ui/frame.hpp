@@ -29,6 +29,14 @@ struct Style {
 
 constexpr Style fg(Color c) { return Style{}.with_fg(c); }
 
+// Where the terminal's own cursor stands: at the input point, which input
+// methods and screen readers follow.
+struct CursorPosition {
+    std::uint16_t column = 0;
+    std::uint16_t row = 0;
+    bool operator==(const CursorPosition&) const = default;
+};
+
 struct Cell {
     char32_t ch = U' ';
     Style style{};
@@ -74,10 +82,14 @@ public:
 
     // Writes one cell; cells outside the frame are ignored.
     void set(std::uint16_t column, std::uint16_t row, char32_t ch, Style style);
-    // Every cell blank in the default style.
+    // Every cell blank in the default style, no cursor.
     void clear();
-    // New size, all cells blank.
+    // New size, all cells blank, no cursor.
     void resize(std::uint16_t width, std::uint16_t height);
+
+    // Shown at a cell inside the frame, or hidden (nothing, or a cell outside).
+    void set_cursor(std::optional<CursorPosition> cursor);
+    const std::optional<CursorPosition>& cursor() const { return cursor_; }
 
     const std::vector<Cell>& cells() const { return cells_; }
 
@@ -88,6 +100,7 @@ private:
     std::uint16_t width_ = 0;
     std::uint16_t height_ = 0;
     std::vector<Cell> cells_;
+    std::optional<CursorPosition> cursor_;
 };
 
 }  // namespace orvello::ui

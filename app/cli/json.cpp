@@ -81,8 +81,8 @@ std::string entry_json(const AppState& state) {
         return dump(j);
     }
     j["headword"] = state.current_headword.value_or(std::string{});
-    // The spelling the entry was found under, when the query's first letter had to change case.
-    if (state.other_case) j["spelling"] = state.searched;
+    // The spelling the entry was found under: the query cleaned, or with its first letter in the other case.
+    if (!state.searched.empty() && state.searched != state.query) j["spelling"] = state.searched;
     if (state.current_is_form) j["readings"] = readings_json(state.searched_form);
     const bool english = state.direction == Direction::EnglishToFinnish;
     if (english && state.selected_match < state.matches.size()) {

@@ -22,7 +22,8 @@ std::string sgr(const ui::Style& s, Styling styling) {
         codes += code;
     };
     if (s.bold) add("1");
-    if (s.dim) add("2");
+    // Without colours grey is dim, as on screen (app/cellstyle), so that the expansions stand apart.
+    if (s.dim || (styling != Styling::Colour && s.fg == ui::Color::DarkGrey)) add("2");
     if (s.underlined) add("4");
     if (s.reverse) add("7");
     if (styling == Styling::Colour && s.fg) add(colour_code(*s.fg));

@@ -1,8 +1,12 @@
 #include "app/input.hpp"
 
+#include "app/decode.hpp"
+#include "format/utf8.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -128,6 +132,13 @@ TEST_F(Input, KeysApplyTheirAction) {
         {"Home", key(KeyCode::Home), MoveSelection{-1000}},
         {"End", key(KeyCode::End), MoveSelection{+1000}},
         {"F1", fkey(1), ToggleHelp{}},
+        {"Shift+Tab", key(KeyCode::BackTab, shift), SwitchFocus{.back = true}},
+        {"Left", key(KeyCode::Left), MoveCursor{-1}},
+        {"Ctrl+A", chr(U'a', ctrl), MoveCursor{-1000}},
+        // The entry's page: its inner height, 22 rows at 80 x 24.
+        {"Shift+Page Down", key(KeyCode::PageDown, shift), Scroll{+22}},
+        {"Ctrl+Page Down", key(KeyCode::PageDown, ctrl), Scroll{+22}},
+        {"Shift+Page Up", key(KeyCode::PageUp, shift), Scroll{-22}},
         {"Shift+F1", fkey(1, shift), ToggleHelp{}},
     };
     for (const Case& c : cases) {
@@ -146,9 +157,10 @@ TEST_F(Input, KeysApplyTheirAction) {
 
 TEST_F(Input, KeysWithoutBindingRepeatsAndReleasesDoNothing) {
     const KeyEvent cases[] = {
-        key(KeyCode::Left),     key(KeyCode::Right),  key(KeyCode::Delete),   key(KeyCode::Insert),
-        key(KeyCode::BackTab, shift), fkey(2), fkey(1, ctrl), fkey(1, alt), key(KeyCode::Other),
-        chr(U'x', ctrl),        chr(U'a', ctrl),      chr(U'C', ctrl),  // Ctrl letters are the lower-case ones
+        // Right and Delete with the input point at the line's end have nothing to do.
+        key(KeyCode::Right),  key(KeyCode::Delete),   key(KeyCode::Insert),
+        fkey(2), fkey(1, ctrl), fkey(1, alt), key(KeyCode::Other),
+        chr(U'x', ctrl),      chr(U'C', ctrl),  // Ctrl letters are the lower-case ones
         chr(U'a', {}, KeyKind::Repeat), chr(U'a', {}, KeyKind::Release),
         key(KeyCode::Esc, {}, KeyKind::Release), key(KeyCode::Down, {}, KeyKind::Repeat),
         chr(U'c', ctrl, KeyKind::Repeat), key(KeyCode::Enter, {}, KeyKind::Release),
@@ -160,23 +172,48 @@ TEST_F(Input, KeysWithoutBindingRepeatsAndReleasesDoNothing) {
     }
 }
 
-TEST_F(Input, EscAndCtrlCQuitOrCloseTheOverlay) {
-    for (const KeyEvent& quit : {key(KeyCode::Esc), chr(U'c', ctrl), key(KeyCode::Esc, ctrl), chr(U'c', ctrl_alt)}) {
+// Esc steps back one level at a time; Ctrl+C quits from anywhere at once.
+TEST_F(Input, EscStepsBackAndCtrlCQuits) {
+    struct Case {
+        const char* name;
+        std::vector<KeyEvent> before;  // after typing "tal"
+        std::string query;             // after one Esc
+        bool fullscreen;
+        std::optional<LegalDoc> doc;
+    };
+    const Case cases[] = {
+        {"the query is cleared", {}, "", false, std::nullopt},
+        {"full-screen is left", {chr(U'f', ctrl)}, "tal", false, std::nullopt},
+        {"the legal documents close", {chr(U'l', ctrl)}, "tal", false, std::nullopt},
+        {"the help closes", {fkey(1)}, "tal", false, std::nullopt},
+        {"the help over full-screen closes first", {chr(U'f', ctrl), fkey(1)}, "tal", true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         SetUp();
-        const auto before = snapshot(*state);
-        EXPECT_EQ(handle(quit), EventOutcome::Quit);
-        EXPECT_EQ(snapshot(*state), before);
+        for (const KeyEvent& k : c.before) handle(k);
+        EXPECT_EQ(handle(key(KeyCode::Esc)), EventOutcome::Redraw);
+        EXPECT_EQ(state->query, c.query);
+        EXPECT_EQ(state->fullscreen, c.fullscreen);
+        EXPECT_EQ(state->legal_doc, c.doc);
+        // Esc after Esc ends on the empty main screen, and there it quits.
+        EventOutcome outcome = EventOutcome::Redraw;
+        for (int i = 0; i < 4 && outcome != EventOutcome::Quit; ++i) outcome = handle(key(KeyCode::Esc));
+        EXPECT_EQ(outcome, EventOutcome::Quit);
+        EXPECT_EQ(state->query, "");
 
-        EXPECT_EQ(handle(chr(U'l', ctrl)), EventOutcome::Redraw);
-        EXPECT_EQ(state->legal_doc, LegalDoc::License);
-        EXPECT_EQ(handle(quit), EventOutcome::Redraw);
-        EXPECT_FALSE(state->legal_doc);
-        EXPECT_EQ(handle(quit), EventOutcome::Quit);
+        SetUp();
+        for (const KeyEvent& k : c.before) handle(k);
+        EXPECT_EQ(handle(chr(U'c', ctrl)), EventOutcome::Quit);
+        EXPECT_EQ(handle(chr(U'c', ctrl_alt)), EventOutcome::Quit);
     }
-    // In full-screen mode Esc quits too, rather than leaving full-screen.
-    handle(chr(U'f', ctrl));
-    ASSERT_TRUE(state->fullscreen);
-    EXPECT_EQ(handle(key(KeyCode::Esc)), EventOutcome::Quit);
+    // Ctrl+L in the help opens the legal documents, whose Ctrl+L closes them.
+    SetUp();
+    handle(fkey(1));
+    handle(chr(U'l', ctrl));
+    EXPECT_EQ(state->legal_doc, LegalDoc::License);
+    handle(chr(U'l', ctrl));
+    EXPECT_FALSE(state->legal_doc);
 }
 
 TEST_F(Input, OtherEventsOnlyRedrawOnResize) {
@@ -261,7 +298,7 @@ TEST_F(Input, PageKeysHomeAndEndOnListsFullScreenAndTheOverlay) {
     EXPECT_EQ(state->legal_scroll, 8);
     handle(key(KeyCode::End));
     draw_screen(*state, view, frame);
-    EXPECT_EQ(state->legal_scroll, wrap_document(legal_text(LegalDoc::License), 78).size() - 8);
+    EXPECT_EQ(state->legal_scroll, document_lines(legal_text(LegalDoc::License), 78).size() - 8);
     handle(key(KeyCode::Home));
     EXPECT_EQ(state->legal_scroll, 0);
 }
@@ -356,11 +393,11 @@ TEST_F(Input, WheelScrollsOtherButtonsAndMotionDoNothing) {
     }
     EXPECT_TRUE(saved.empty());
 
-    // Over the entry pane the wheel scrolls it, one line a step.
+    // Over the entry pane the wheel scrolls it, three lines a notch as a list moves three rows.
     AppState expected = make_state();
     for (char32_t ch : std::u32string_view(U"tal")) orvello::apply(expected, InsertChar{ch});
     for (auto [kind, step] : {std::pair{MouseKind::WheelDown, 1}, std::pair{MouseKind::WheelUp, -1}}) {
-        orvello::apply(expected, Scroll{step});
+        orvello::apply(expected, Scroll{3 * step});
         EXPECT_EQ(handle(mouse(kind, MouseButton::None, 60, 10)), EventOutcome::Redraw);
         EXPECT_EQ(snapshot(*state), snapshot(expected));
     }
@@ -383,10 +420,13 @@ TEST_F(Input, WheelScrollsOtherButtonsAndMotionDoNothing) {
     EXPECT_EQ(state->focus, Focus::Matches);
     EXPECT_EQ(state->selected_match, 3u);
     EXPECT_EQ(state->entry_scroll, 0);
-    // An empty list: nothing to move.
-    orvello::apply(*state, SetQuery{"zzz"});
+    // Over an empty list it scrolls the entry, as outside a list: here the
+    // entry kept after Enter.
+    handle(key(KeyCode::Enter));
     draw();
-    EXPECT_EQ(wheel(MouseKind::WheelDown, view.matches_rect), EventOutcome::Idle);
+    ASSERT_TRUE(state->matches.empty());
+    EXPECT_EQ(wheel(MouseKind::WheelDown, view.matches_rect), EventOutcome::Redraw);
+    EXPECT_EQ(state->entry_scroll, 3);
 }
 
 
@@ -481,6 +521,33 @@ TEST_F(Input, GrabIsDroppedByAnotherPressFullScreenOrTheOverlay) {
     handle(left(MouseKind::Release, 60, 8));
     EXPECT_EQ(state->left_pct, pct);
     EXPECT_TRUE(saved.empty());
+}
+
+// Line noise through the decoder: every key with the input point anywhere
+// in the line keeps the query text and the point a character's start.
+TEST_F(Input, LineNoiseKeepsTheInputPointInsideTheQuery) {
+    std::mt19937 rng(7);
+    InputDecoder decoder;
+    std::vector<Event> events;
+    state->hold_refresh = true;  // as the main loop has it: a burst searched once, before its frame
+    for (int i = 0; i < 20000; ++i) {
+        const auto b = static_cast<std::uint8_t>(rng() & 0xff);
+        if (b == 0x03) continue;  // Ctrl+C quits
+        decoder.push(b, events);
+        if (i % 64 == 0) decoder.expire(events);
+        for (const Event& e : events) {
+            handle(e);
+            if (i % 97 == 0) {
+                settle(*state);
+                draw();
+            }
+            ASSERT_LE(state->cursor, state->query.size());
+            ASSERT_TRUE(state->cursor == state->query.size() ||
+                        (static_cast<unsigned char>(state->query[state->cursor]) & 0xC0) != 0x80);
+            ASSERT_TRUE(is_valid_utf8(state->query));
+        }
+        events.clear();
+    }
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ void expansion_lines(std::string& out, const json& e, int depth) {
     const json& sections = e["sections"];
     if (!sections.empty() && !sections[0]["pos"].get<std::string>().empty())
         label += " (" + sections[0]["pos"].get<std::string>() + ")";
-    out += indent + (e["base"].is_null() ? "~> " : " ~> ") + label + "\n";
+    out += indent + "~> " + label + "\n";
     for (const json& s : sections) {
         for (const json& m : s["meanings"]) out += (depth == 2 ? "          - " : "      - ") + m["text"].get<std::string>() + "\n";
         for (const json& nested : s["expansions"]) expansion_lines(out, nested, 2);
@@ -91,6 +91,23 @@ TEST(RealData, TheJsonHoldsWhatThePaneShows) {
         EXPECT_EQ(entry["query"], word);
         EXPECT_EQ(pane_text_from_json(entry), text.out) << word;
     }
+}
+
+// The README's JSON example is what the program prints.
+TEST(RealData, TheReadmesJsonExampleIsRealOutput) {
+    static const RealImages real;
+    std::ifstream in(ORVELLO_SOURCE_DIR "/README.md");
+    const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string command = "orvello --json\nsanelu` prints";
+    const std::size_t at = readme.find(command);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t start = readme.find("```json\n", at);
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t end = readme.find("```", start + 8);
+    const auto printed = clitest::run(real.images(), {"--json", "sanelu"});
+    ASSERT_EQ(printed.status, 0);
+    EXPECT_EQ(json::parse(readme.substr(start + 8, end - start - 8)), json::parse(printed.out))
+        << "regenerate the example in README.md from: orvello --json sanelu";
 }
 
 }  // namespace

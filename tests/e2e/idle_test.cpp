@@ -63,7 +63,7 @@ pid_t start(const Sandbox& box, int& master) {
 }
 
 void quit(pid_t pid, int master) {
-    (void)!::write(master, "\x1b", 1);
+    (void)!::write(master, "\x03", 1);  // Ctrl+C; Esc would first clear a query
     output_within(master, 300ms);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -80,8 +80,9 @@ TEST(Idle, NothingIsDrawnWithoutAMeaningfulEvent) {
     // Several poll time-outs go by.
     EXPECT_EQ(output_within(master, 900ms), "");
 
-    // Motion without a button, a right click, keys without a binding, a paste without text.
-    for (std::string_view input : {"\x1b[<35;10;10M", "\x1b[<2;10;10M\x1b[<2;10;10m", "\x1bOD", "\x1b[Z", "\x1b[3~",
+    // Motion without a button, a right click, keys without a binding or with nothing to do
+    // (Left and Delete on an empty line), a paste without text.
+    for (std::string_view input : {"\x1b[<35;10;10M", "\x1b[<2;10;10M\x1b[<2;10;10m", "\x1bOD", "\x1b[2~", "\x1b[3~",
                                    "\x1b[200~ \r\n\t\x1b[201~"}) {
         ASSERT_EQ(::write(master, input.data(), input.size()), static_cast<ssize_t>(input.size()));
         EXPECT_EQ(output_within(master, 150ms), "") << input.substr(1);

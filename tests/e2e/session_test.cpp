@@ -104,7 +104,7 @@ protected:
     }
 
     void quit_and_expect_clean_terminal() {
-        tmux.keys("Escape");
+        tmux.keys("C-c");  // Ctrl+C quits from anywhere; Esc steps back first
         ASSERT_TRUE(tmux.wait_for_text("EXIT=")) << tmux.screen();
         const std::string s = tmux.screen();
         EXPECT_NE(s.find("EXIT=0"), std::string::npos) << s;
@@ -123,7 +123,8 @@ TEST_F(Session, TypingFillsTheListsAndKeysNavigate) {
     start();
     EXPECT_EQ(tmux.display("#{alternate_on}"), "1");
     EXPECT_EQ(tmux.display("#{mouse_button_flag}#{mouse_sgr_flag}"), "11");
-    EXPECT_EQ(tmux.display("#{cursor_flag}"), "0");
+    // The terminal's own cursor stands at the input point, after "> " in the search box.
+    EXPECT_EQ(tmux.display("#{cursor_flag} #{cursor_x},#{cursor_y}"), "1 3,1");
 
     type("talo");
     const int entry_col = *column_of(tmux.lines()[0], "┐┌") + 1;
@@ -186,7 +187,7 @@ TEST_F(Session, FullScreenAndTheLegalDocuments) {
     start();
     type("talo");
     tmux.keys("C-f");
-    ASSERT_TRUE(tmux.wait_for_text(" entry (ctrl+f, click here, enter, or type to return) ")) << tmux.screen();
+    ASSERT_TRUE(tmux.wait_for_text(" entry (esc, ctrl+f, click here, enter, or type to return) ")) << tmux.screen();
     EXPECT_EQ(tmux.screen().find(" matches "), std::string::npos);
     tmux.keys("C-f");
     ASSERT_TRUE(tmux.wait_for_text(" matches ")) << tmux.screen();
@@ -226,11 +227,11 @@ TEST_F(Session, ClicksOnRowsLinksAndTheEntryTitle) {
     // Back to laskea, whose entry is longer than the pane.
     tmux.keys("Up Up");
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == "laskea"; }));
-    // The wheel over the entry scrolls it one line per step.
+    // The wheel over the entry scrolls it three lines a notch.
     const std::string top = entry_headword(entry_col);
     tmux.mouse(65, 60, 10);
-    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col).empty(); }))
-        << tmux.screen();  // the blank line under the headword is now on top
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col).starts_with("- "); }))
+        << tmux.screen();  // headword, blank line and part of speech scrolled away
     tmux.mouse(64, 60, 10);
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == top; }));
     // Over the matches list it moves the selection three rows.
@@ -386,8 +387,9 @@ TEST_F(Session, APastedWordAndALongQuery) {
     tmux.keys("C-w");
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query().ends_with("ovet olivat auki koko"); }))
         << tmux.screen();
-    // The trailing space shows: the cursor stands one cell after the word.
-    EXPECT_NE(tmux.styled_screen().find("koko \x1b[7m "), std::string::npos) << tmux.styled_screen();
+    // The trailing space shows: the terminal's cursor stands one cell after the word.
+    const std::size_t koko = *column_of(tmux.lines()[1], "koko");
+    EXPECT_EQ(tmux.display("#{cursor_x},#{cursor_y}"), std::to_string(koko + 5) + ",1");
     quit_and_expect_clean_terminal();
 }
 
@@ -453,6 +455,76 @@ TEST_F(Session, NoColorKeepsAttributesOnly) {
     EXPECT_FALSE(std::regex_search(styled, std::regex("\x1b\\[([0-9;]*;)?(3[0-7]|38|9[0-7]|4[0-7]|48)[;m]")));
     EXPECT_NE(styled.find("\x1b[7m"), std::string::npos);  // the focused row still in reverse video
     EXPECT_NE(styled.find("\x1b[4m"), std::string::npos);  // links still underlined
+    quit_and_expect_clean_terminal();
+}
+
+// Esc steps back, one level a press: out of full-screen, the query
+// cleared, then out of the program. Shift+Page Down pages the entry from the
+// normal view.
+TEST_F(Session, EscStepsBackAndShiftPageDownPagesTheEntry) {
+    start(80, 24);
+    const int entry_col = *column_of(tmux.lines()[0], "┐┌") + 1;
+    type("olla");  // the longest entry
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == "olla"; }));
+    tmux.keys("S-NPage");
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) {
+        const std::string top = entry_headword(entry_col);
+        return !top.empty() && top != "olla";
+    })) << tmux.screen();  // 22 lines down
+    EXPECT_NE(tmux.screen().find("│> olla "), std::string::npos);  // the list's selection stayed
+    tmux.keys("S-PPage");
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == "olla"; }));
+
+    tmux.keys("C-f");
+    ASSERT_TRUE(tmux.wait_for_text("or type to return")) << tmux.screen();
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.wait_for_text(" matches ")) << tmux.screen();
+    EXPECT_EQ(query(), "olla");
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query().empty(); })) << tmux.screen();
+    EXPECT_EQ(tmux.screen().find(exit_marker), std::string::npos);
+    tmux.keys("Escape");
+    ASSERT_TRUE(tmux.wait_for_text("EXIT=0")) << tmux.screen();
+}
+
+// A word copied from text finds the word; without colours the entry kept
+// after Enter is told from a live one by dim and by its title.
+TEST_F(Session, WordsFromTextAndTheKeptEntryWithoutColour) {
+    start(100, 30, "NO_COLOR=1");
+    const int entry_col = *column_of(tmux.lines()[0], "┐┌") + 1;
+    type("kissa!");
+    ASSERT_TRUE(tmux.wait_for_text("found as kissa")) << tmux.screen();
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == "kissa"; }));
+    EXPECT_EQ(tmux.screen().find("nothing found"), std::string::npos);
+    tmux.keys("Enter");
+    ASSERT_TRUE(tmux.wait_for_text("┌ kept entry")) << tmux.screen();
+    EXPECT_EQ(entry_headword(entry_col), "kissa");
+    EXPECT_NE(tmux.styled_screen().find("\x1b[2mkissa"), std::string::npos) << tmux.styled_screen();
+    quit_and_expect_clean_terminal();
+}
+
+// A terminal without an alternate screen is cleared at exit, so that the
+// shell's prompt does not land in the last frame.
+TEST_F(Session, Vt100IsClearedAtExit) {
+    start(80, 24, "TERM=vt100");
+    type("talo");
+    ASSERT_NE(tmux.screen().find("┌"), std::string::npos);
+    tmux.keys("C-c");
+    ASSERT_TRUE(tmux.wait_for_text("EXIT=0")) << tmux.screen();
+    const std::string s = tmux.screen();
+    EXPECT_EQ(s.find("┌"), std::string::npos) << s;
+    EXPECT_EQ(s.find("talo"), std::string::npos) << s;
+    EXPECT_NE(s.find("TTY-RESTORED"), std::string::npos) << s;
+}
+
+// A list cut at its 100 rows says so in its title, and counts what lies below its window.
+TEST_F(Session, AListCutAtItsLimitSaysSo) {
+    start(100, 30);
+    type("ka");
+    ASSERT_TRUE(tmux.wait_for_text("┌ matches · 100+ ")) << tmux.screen();
+    const auto lines = tmux.lines();
+    const int bottom = *row_of(lines, "└", 4);
+    EXPECT_NE(lines[bottom].find("more ┘"), std::string::npos) << tmux.screen();
     quit_and_expect_clean_terminal();
 }
 

@@ -95,6 +95,14 @@ TEST(Reading, TagSetsAreWordedAsFormOfGlosses) {
                   a.participle = Participle::PastPassive;
               }),
          "nominative singular of määritelty, a past passive participle", "past pass. ptcp. nom. sg."},
+        // the article as it is said
+        {"kirjoittama",
+         with(noun("kirjoittama", Case::Nominative, Number::Singular),
+              [](auto& a) {
+                  a.word_class = WordClass::Adjective;
+                  a.participle = Participle::Agent;
+              }),
+         "nominative singular of kirjoittama, an agent participle", "agent ptcp. nom. sg."},
         {"isommassa",
          with(noun("iso", Case::Inessive, Number::Singular),
               [](auto& a) {
@@ -180,6 +188,18 @@ TEST(RowReading, OnlyTheAnalysesOfTheRowsBaseWordAreRead) {
         {{}, {"talot", "talo"}, ""},
     };
     for (const Row& r : rows) EXPECT_EQ(row_reading(r.analyses, r.row), r.reading) << r.row.form;
+}
+
+// A row under a plural headword ("taloihin  ~> talot") reads the form's
+// plural readings of the word that headword is the plural of.
+TEST(RowReading, RowsOfAPluralHeadwordReadThePluralOfItsSingular) {
+    const WordAnalysis illative_plural = noun("talo", Case::Illative, Number::Plural);
+    const WordAnalysis illative_singular = noun("talo", Case::Illative, Number::Singular);
+    const InflectionItem row{"taloihin", "talot"};
+    EXPECT_EQ(row_reading(std::vector{illative_plural}, row), "");
+    EXPECT_EQ(row_reading(std::vector{illative_plural, illative_singular}, row, "talo"), "ill. pl.");
+    EXPECT_EQ(row_reading(std::vector{illative_singular}, row, "talo"), "");
+    EXPECT_EQ(row_reading(std::vector{illative_plural}, row, "kala"), "");
 }
 
 }  // namespace

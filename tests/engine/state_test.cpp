@@ -206,6 +206,66 @@ TEST_F(StateTest, AQueryThatFindsNothingIsTriedInTheOtherCase) {
     EXPECT_TRUE(state.searched.empty());
 }
 
+// A word copied from text finds what the word itself finds; the search line
+// keeps what was typed, and the spelling used is the one searched.
+TEST_F(StateTest, WordsCopiedFromTextAreCleanedBeforeTheLookup) {
+    struct Case {
+        std::string query;
+        std::string searched;
+        std::optional<std::string> headword;
+    };
+    const std::vector<Case> cases = {
+        {"talo!", "talo", "talo"},
+        {"\"talvi\",", "talvi", "talvi"},
+        {"\u200btalo", "talo", "talo"},
+        {"«Talo»", "talo", "talo"},  // cleaned, then tried in the other case
+        {"ta\u0308", "tä", std::nullopt},
+        {"!", "!", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        apply(state, EditQuery{c.query, std::nullopt});
+        EXPECT_EQ(state.query, c.query);
+        EXPECT_EQ(state.searched, c.searched);
+        EXPECT_EQ(state.current_headword, c.headword);
+    }
+}
+
+// The input point: where typing, Backspace and Delete act; any other change
+// of the query puts it at the end.
+TEST_F(StateTest, TheInputPointMovesAndEditsInTheLine) {
+    type("tlo");
+    EXPECT_EQ(state.cursor, 3u);
+    apply(state, MoveCursor{-2});
+    type("a");
+    EXPECT_EQ(state.query, "talo");
+    EXPECT_EQ(state.cursor, 2u);
+    EXPECT_EQ(state.current_headword, "talo");
+    apply(state, DeleteChar{});
+    EXPECT_EQ(state.query, "tao");
+    apply(state, Backspace{});
+    EXPECT_EQ(state.query, "to");
+    EXPECT_EQ(state.cursor, 1u);
+    apply(state, MoveCursor{-5});
+    EXPECT_EQ(state.cursor, 0u);
+    apply(state, Backspace{});  // nothing before it
+    EXPECT_EQ(state.query, "to");
+    type("ä");
+    apply(state, MoveCursor{+1});
+    EXPECT_EQ(state.cursor, 3u);  // past the two bytes of ä and the t
+    apply(state, MoveCursor{std::numeric_limits<std::int64_t>::max()});
+    EXPECT_EQ(state.cursor, 4u);
+    apply(state, DeleteChar{});  // nothing after it
+    EXPECT_EQ(state.query, "äto");
+    apply(state, MoveCursor{-1});
+    apply(state, SetQuery{"kuusi"});
+    EXPECT_EQ(state.cursor, 5u);
+    apply(state, EditQuery{"kuu", 1});
+    EXPECT_EQ(state.cursor, 1u);
+    apply(state, EditQuery{"ä", 1});  // not a character's start: the end
+    EXPECT_EQ(state.cursor, 2u);
+}
+
 TEST_F(StateTest, SelectionStepsAreHeldWithinTheList) {
     type("tal");
     struct Step {
@@ -232,6 +292,12 @@ TEST_F(StateTest, SelectionStepsAreHeldWithinTheList) {
 }
 
 TEST_F(StateTest, FocusMovesOnlyToANonEmptyInflectionsList) {
+    // On the empty screen there is nothing to lose: Tab switches, as the titles say.
+    apply(state, SwitchFocus{});
+    EXPECT_EQ(state.focus, Focus::Inflections);
+    apply(state, SwitchFocus{.back = true});
+    EXPECT_EQ(state.focus, Focus::Matches);
+
     apply(state, SetQuery{"talvi"});  // matches, no inflections
     ASSERT_TRUE(state.inflections.empty());
     apply(state, SwitchFocus{});
@@ -397,6 +463,9 @@ TEST_F(StateTest, LegalOverlayTakesOnlyScrollTabAndItsOwnActions) {
         EXPECT_EQ(state.legal_doc, doc);
         EXPECT_EQ(state.legal_scroll, 0);
     }
+    // Shift+Tab goes back, past the first to the last.
+    apply(state, SwitchFocus{.back = true});
+    EXPECT_EQ(state.legal_doc, LegalDoc::Verify);
     apply(state, CloseLegal{});
     EXPECT_FALSE(state.legal_doc);
     apply(state, ToggleLegal{});
@@ -404,6 +473,17 @@ TEST_F(StateTest, LegalOverlayTakesOnlyScrollTabAndItsOwnActions) {
     EXPECT_FALSE(state.legal_doc);
     EXPECT_TRUE(state.fullscreen);
     EXPECT_EQ(state.query, "tal");
+
+    // The help: Tab leaves it where it was, Ctrl+L opens the legal documents.
+    apply(state, ToggleHelp{});
+    apply(state, Scroll{3});
+    apply(state, SwitchFocus{});
+    apply(state, SwitchFocus{.back = true});
+    EXPECT_EQ(state.legal_doc, LegalDoc::Help);
+    EXPECT_EQ(state.legal_scroll, 3);
+    apply(state, ToggleLegal{});
+    EXPECT_EQ(state.legal_doc, LegalDoc::License);
+    EXPECT_EQ(state.legal_scroll, 0);
 }
 
 TEST_F(StateTest, EveryActionCountsAGeneration) {

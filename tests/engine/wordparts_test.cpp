@@ -141,6 +141,12 @@ TEST(ReadUnknownWord, AFormRowOnlyOnceNothingBeginsWithTheName) {
     EXPECT_TRUE(r.form_row);
     EXPECT_EQ(r.matches, (Words{"Firefoxin"}));
     EXPECT_TRUE(find_query(data.dictionary, data.morphology, analyse, "Enter-näppäintä").form_row);
+    // As copied from a text: the punctuation around it goes, as for a listed word.
+    for (std::string_view copied : {"Enter-näppäintä,", "\"Firefoxin\"."}) {
+        const QueryResults c = find_query(data.dictionary, data.morphology, analyse, copied);
+        EXPECT_TRUE(c.form_row) << copied;
+        EXPECT_EQ(c.searched.find_first_of(",\"."), std::string::npos) << copied;
+    }
 }
 
 std::string expanded(const EntryContent& content) {

@@ -79,7 +79,7 @@ protected:
     }
 
     void quit_and_expect_clean_terminal() {
-        tmux.keys("Escape");
+        tmux.keys("C-c");  // Ctrl+C quits from anywhere; Esc steps back first
         expect_clean_exit(0);
         EXPECT_EQ(read_file(box.root / "stderr"), "");
     }
@@ -196,7 +196,8 @@ TEST_F(Robust, LineNoiseDoesNotStopTheProgram) {
         noise += b;
     }
     send_bytes_in_pieces(noise);
-    // Whatever the noise typed, this many Backspaces take it back.
+    // Whatever the noise typed, this many Backspaces from the line's end take it back.
+    tmux.keys("C-e");
     tmux.keys("-N 25000 BSpace");
     expect_responsive("", 60s);
     quit_and_expect_clean_terminal();
@@ -353,7 +354,7 @@ TEST_F(Robust, HundredKilobytesOfTypingAreAnsweredPromptly) {
     send_literal_in_pieces(text);
     const std::string shown = text.substr(text.size() - 20);
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query().ends_with(shown); }, 20s)) << tmux.screen();
-    tmux.keys("Escape");
+    tmux.keys("C-c");  // Esc would first clear the line
     expect_clean_exit(0);
     std::printf("100 KB typed: answered %.2f s after the first key was sent\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());

@@ -205,7 +205,7 @@ TEST(RenderEntryContent, AllOwnMeaningsThenTheExpansionsAtBothDepths) {
                                     "",
                                     "- at home",  // no part-of-speech line for an empty name
                                     "",
-                                    "   ~> talo -> talo (noun)",  // meaning by meaning
+                                    "  ~> talo -> talo (noun)",  // meaning by meaning
                                     "      - house",
                                     "      ~> rakennus (noun)",
                                     "          - building",
@@ -236,7 +236,7 @@ TEST(RenderEntryContent, AFormsReadingsKeepTheirExpansionsUnderThem) {
                                     "",
                                     "(noun)",
                                     "- house, talo",
-                                    "   ~> talo -> talo (noun)",
+                                    "  ~> talo -> talo (noun)",
                                     "      - house",
                                     "      ~> rakennus (noun)",
                                     "          - building",
@@ -262,8 +262,9 @@ TEST(RenderExpansion, ContinuationLinesIndentUnderTheHeaderPrefix) {
     EXPECT_EQ(texts(render_expansion(plain, 1, false, 14)),
               (std::vector<std::string>{"  ~> aaaa bbbb", "     cccc"}));
     const Expansion based{"aaaa bbbb", std::string("cccc"), Entry{}, {}};
-    EXPECT_EQ(texts(render_expansion(based, 1, false, 15)),
-              (std::vector<std::string>{"   ~> aaaa bbbb", "      -> cccc"}));
+    // A form's expansion stands where the others do.
+    EXPECT_EQ(texts(render_expansion(based, 1, false, 14)),
+              (std::vector<std::string>{"  ~> aaaa bbbb", "     -> cccc"}));
     // Nested lists beyond the sections are ignored; depth 2 never nests further.
     Expansion deep{"x", std::nullopt, Entry{{PosSection{"", {"y"}}}}, {{}, {plain}}};
     EXPECT_EQ(texts(render_expansion(deep, 1, false, 40)), (std::vector<std::string>{"  ~> x", "      - y"}));
@@ -289,6 +290,15 @@ TEST_F(EntryPane, PlaceholderTexts) {
         {"xyz", {}, "(no matches)"},
         {"sa", {"sana0"}, "(no entry)"},
     };
+    // Before the first key the empty pane teaches, in lines fitted to the pane.
+    const std::vector<ui::Line> first = render_entry(state, 30).lines;
+    ASSERT_GT(first.size(), 3u);
+    EXPECT_EQ(ui::line_text(first[0]), "Type a Finnish word, or any");
+    for (const ui::Line& line : first) EXPECT_LE(ui::line_length(line), 30u);
+    std::string taught;
+    for (const ui::Line& line : first) taught += ui::line_text(line) + " ";
+    for (const char* part : {"talossa", "menin", "Ctrl+T", "house", "F1"}) EXPECT_NE(taught.find(part), std::string::npos) << part;
+    state.first_screen = false;
     for (const Case& c : cases) {
         state.query = c.query;
         state.matches = c.matches;
@@ -347,7 +357,7 @@ TEST_F(EntryPane, LinesAreCutAtTheInnerRightEdge) {
     state.current_entry = Entry{{PosSection{"", {"short"}}}};
     ui::Frame frame(20, 6);
     draw_entry_pane(state, view, frame, frame.area(), entry_titles(false));
-    EXPECT_EQ(text_at(frame, 1, 1, 19), std::string(18, 'x'));
+    EXPECT_EQ(text_at(frame, 1, 1, 19), std::string(17, 'x') + "…");
     EXPECT_EQ(text_at(frame, 1, 19, 20), "│");
 }
 

@@ -148,7 +148,7 @@ TEST_F(LegalOverlay, TheHelpAndWhatFollowsBelowThePane) {
     ui::Frame f = draw(80, 24);
     EXPECT_EQ(text_at(f, 0, 0, 50), "┌ Help  ·  Ctrl+L: legal documents  ·  Esc: close ");
     EXPECT_EQ(trimmed(text_at(f, 1, 1, 79)), "Help");
-    const auto lines = wrap_document(help_text(), 78);
+    const auto lines = document_lines(help_text(), 78);
     ASSERT_GT(lines.size(), 22u);
     const std::string more = fmt::format(" ↓ {} more ", lines.size() - 22);
     const auto more_at = static_cast<std::uint16_t>(79 - scalar_count(more));
@@ -169,11 +169,11 @@ TEST_F(LegalOverlay, ScrollStopsWithTheLastLineOnTheBottomRow) {
     state.legal_doc = LegalDoc::Sources;
     state.legal_scroll = 65535;
     const ui::Frame f = draw(60, 12);  // 58 x 10 inner
-    const auto lines = wrap_document(legal_text(LegalDoc::Sources), 58);
+    const auto lines = document_lines(legal_text(LegalDoc::Sources), 58);
     ASSERT_GT(lines.size(), 10u);
     EXPECT_EQ(state.legal_scroll, lines.size() - 10);
-    EXPECT_EQ(trimmed(text_at(f, 10, 1, 59)), lines.back());
-    EXPECT_EQ(trimmed(text_at(f, 1, 1, 59)), lines[lines.size() - 10]);
+    EXPECT_EQ(trimmed(text_at(f, 10, 1, 59)), lines.back().text);
+    EXPECT_EQ(trimmed(text_at(f, 1, 1, 59)), lines[lines.size() - 10].text);
 
     state.legal_scroll = 0;
     const ui::Frame top = draw(60, 12);

@@ -41,7 +41,7 @@ TEST_F(Screen, DefaultSplitAt80By24) {
     // Search box: the direction, the name and the help hint; the counts do not fit 32 columns.
     EXPECT_EQ(text_at(f, 0, 0, 32), "┌ fi → en · orvello · F1 help ─┐");
     EXPECT_EQ(trimmed(text_at(f, 1, 0, 31)), "│>");
-    EXPECT_TRUE(f.at(3, 1).style.reverse);  // the cursor after the prompt
+    EXPECT_EQ(f.cursor(), (ui::CursorPosition{3, 1}));  // the terminal's cursor after the prompt
     EXPECT_EQ(text_at(f, 2, 0, 1), "└");
     // Lists: the hint titles are too long for 32 columns.
     EXPECT_EQ(text_at(f, 3, 0, 11), "┌ matches ─");
@@ -51,10 +51,9 @@ TEST_F(Screen, DefaultSplitAt80By24) {
     EXPECT_EQ(f.at(0, 15).style, grey);
     EXPECT_EQ(text_at(f, 23, 0, 1), "└");
     EXPECT_EQ(text_at(f, 23, 31, 32), "┘");
-    // Entry pane with its placeholder.
+    // Entry pane with the first screen's lines on what to do.
     EXPECT_EQ(text_at(f, 0, 32, 80), "┌ entry (ctrl+f or click here to fullscreen) ──┐");
-    EXPECT_EQ(trimmed(text_at(f, 1, 33, 79)), "(type to search, Tab to switch)");
-    EXPECT_EQ(f.at(33, 1).style, grey);
+    EXPECT_EQ(trimmed(text_at(f, 1, 33, 79)), "Type a Finnish word, or any form of one:");
     EXPECT_EQ(f.at(32, 0).style, Style{});
 
     // With room, the counts in words.
@@ -211,6 +210,73 @@ TEST_F(Screen, ListWindowFollowsASelectionBelowTheFirstScreenful) {
     EXPECT_EQ(viewtest::describe(click_action(view, state, 5, 4)), "SelectMatch " + std::to_string(first));
 }
 
+// A list says what lies below its window, and that it was cut at its limit.
+TEST_F(Screen, ListsSayWhenThereIsMore) {
+    state.query = "i";
+    for (int i = 0; i < 30; ++i) state.matches.push_back("item" + std::to_string(i));
+    ui::Frame f = draw(80, 24);  // 10 inner rows
+    EXPECT_EQ(text_at(f, 14, 17, 32), "─── ↓ 20 more ┘");
+    EXPECT_EQ(text_at(f, 3, 0, 11), "┌ matches ─");
+    state.selected_match = 29;  // the window at the end: nothing below
+    f = draw(80, 24);
+    EXPECT_EQ(text_at(f, 14, 17, 32), "──────────────┘");
+    state.selected_match = 0;
+    while (state.matches.size() < 100) state.matches.push_back("item" + std::to_string(state.matches.size()));
+    f = draw(80, 24);
+    EXPECT_EQ(text_at(f, 3, 0, 19), "┌ matches · 100+ ──");
+    EXPECT_EQ(text_at(f, 14, 17, 32), "─── ↓ 90 more ┘");
+    f = draw(24, 24);  // a 12-column list: the count alone
+    EXPECT_EQ(text_at(f, 3, 0, 8), "┌ 100+ ─");
+}
+
+// Text that does not fit ends in "…"; titles drop whole pieces first, and
+// "(form)" stays whole or goes.
+TEST_F(Screen, NothingIsCutWithoutAMark) {
+    apply(state, SetQuery{"sanan0"});
+    for (std::uint16_t width = 20; width <= 200; ++width) {
+        SCOPED_TRACE(width);
+        const ui::Frame f = draw(width, 15);
+        for (std::uint16_t row = 0; row < f.height(); ++row) {
+            const std::string line = row_text(f, row);
+            for (const char* piece : {" orv ", " orve ", "F1 h ", "F1 he "})
+                EXPECT_EQ(line.find(piece), std::string::npos) << line;
+            for (std::size_t at = line.find("(f"); at != std::string::npos; at = line.find("(f", at + 1)) {
+                const std::string mark = line.substr(at, 8);
+                EXPECT_TRUE(mark.starts_with("(form)") || mark.find("…") != std::string::npos) << line;
+            }
+        }
+        // The form row: whole with its mark, or the mark dropped whole.
+        const std::string row = trimmed(text_at(f, 4, 1, static_cast<std::uint16_t>(view.matches_rect.width - 1)));
+        EXPECT_TRUE(row == "> sanan0  (form)" || row == "> sanan0" || row.ends_with("…")) << row;
+    }
+    // A word longer than its list's row ends in the mark.
+    state.query = "s";
+    state.form_row = false;
+    state.matches = {"sana" + std::string(40, 'x')};
+    const ui::Frame f = draw(50, 15);
+    const std::string row = text_at(f, 4, 1, static_cast<std::uint16_t>(view.matches_rect.width - 1));
+    EXPECT_TRUE(row.ends_with("x…")) << row;
+}
+
+// The entry kept after Enter is named in its title, for terminals that cannot dim it.
+TEST_F(Screen, TheKeptEntryIsNamedAndTheHelpHintIsClickable) {
+    apply(state, SetQuery{"sana1"});
+    apply(state, Accept{});
+    ui::Frame f = draw(80, 24);
+    EXPECT_EQ(text_at(f, 0, 32, 46), "┌ kept entry (");
+    EXPECT_EQ(trimmed(text_at(f, 1, 33, 79)), "sana1");
+    // "F1 help" in the search box's title opens the help.
+    const ui::Rect help = view.help_rect.value();
+    EXPECT_EQ(text_at(f, 0, help.x, help.right()), "F1 help");
+    EXPECT_EQ(viewtest::describe(click_action(view, state, help.x, 0)), "other");
+    orvello::apply(state, *click_action(view, state, static_cast<std::uint16_t>(help.x + 6), 0));
+    EXPECT_EQ(state.legal_doc, LegalDoc::Help);
+    // Narrow, the hint gives way and the click with it.
+    state.legal_doc.reset();
+    f = draw(40, 24);
+    EXPECT_FALSE(view.help_rect);
+}
+
 TEST(ListWindow, ThirtyItemsTenRowsSelectionTwentyFive) {
     std::vector<ui::Line> rows;
     for (int i = 0; i < 30; ++i) rows.push_back(ui::line_of(std::to_string(i)));
@@ -228,7 +294,7 @@ TEST_F(Screen, FullscreenEntryUnderTheSearchBox) {
     EXPECT_EQ(view.entry_rect, (Rect{0, 3, 80, 21}));
     EXPECT_EQ(view.matches_rect, Rect{});
     EXPECT_FALSE(view.inflections_rect);
-    EXPECT_EQ(text_at(f, 3, 0, 56), "┌ entry (ctrl+f, click here, enter, or type to return) ─");
+    EXPECT_EQ(text_at(f, 3, 0, 61), "┌ entry (esc, ctrl+f, click here, enter, or type to return) ─");
     // No list pane can be hit and no border grabbed; the title row toggles back.
     EXPECT_EQ(viewtest::describe(click_action(view, state, 5, 5)), "none");
     EXPECT_EQ(viewtest::describe(click_action(view, state, 40, 3)), "ToggleFullscreen");
@@ -282,8 +348,12 @@ TEST_F(Screen, LegalOverlayHidesEverythingElse) {
     EXPECT_EQ(view.entry_rect, Rect{});
     EXPECT_FALSE(view.inflections_rect);
     EXPECT_EQ(text_at(f, 0, 0, 21), "┌ Privacy Policy  ·  ");
+    // The heading drawn bold, without its Markdown underline row.
     EXPECT_EQ(trimmed(text_at(f, 1, 1, 79)), "Privacy Policy");
-    EXPECT_EQ(trimmed(text_at(f, 2, 1, 79)), "==============");
+    EXPECT_TRUE(f.at(1, 1).style.bold);
+    EXPECT_EQ(trimmed(text_at(f, 2, 1, 79)), "");
+    EXPECT_FALSE(f.at(1, 3).style.bold);
+    for (std::uint16_t row = 1; row < 23; ++row) EXPECT_EQ(row_text(f, row).find("==="), std::string::npos);
     EXPECT_EQ(viewtest::describe(click_action(view, state, 5, 5)), "none");
 }
 

@@ -33,18 +33,44 @@ TEST(SearchLine, ShowsTheEndOfALongQueryAndACursorAfterIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
         state.query = c.query;
+        state.cursor = c.query.size();
         ui::Frame f(17, 3);
         draw_search_box(state, f, ui::Rect{0, 0, 17, 3});
         const std::size_t n = scalar_count(c.shown);
         EXPECT_EQ(text_at(f, 1, 1, static_cast<std::uint16_t>(3 + n)), "> " + c.shown);
-        const ui::Cell& cursor = f.at(static_cast<std::uint16_t>(3 + n), 1);
-        EXPECT_EQ(cursor.ch, U' ');
-        EXPECT_TRUE(cursor.style.reverse);
-        for (std::uint16_t col = 1; col < 3 + n; ++col) EXPECT_FALSE(f.at(col, 1).style.reverse) << col;
+        EXPECT_EQ(f.cursor(), (ui::CursorPosition{static_cast<std::uint16_t>(3 + n), 1}));
         EXPECT_EQ(f.at(16, 1).ch, U'│');  // the border stays whole
     }
     EXPECT_EQ(visible_query("talo", 0), "");
     EXPECT_EQ(visible_query("talo", 1), "…");
+}
+
+// With the input point inside a query longer than the room, the part around
+// it shows, marked "…" where the query goes on.
+TEST(SearchLine, TheWindowFollowsTheInputPoint) {
+    struct Case {
+        std::string query;
+        std::size_t cursor;  // bytes
+        std::size_t room;
+        std::string shown;
+        std::size_t column;
+    };
+    const Case cases[] = {
+        {"talo", 2, 10, "talo", 2},
+        {"päivää", 3, 10, "päivää", 2},  // "pä" is three bytes
+        {"abcdefghijkl", 12, 6, "…hijkl", 6},
+        {"abcdefghijkl", 8, 6, "…hijkl", 2},
+        {"abcdefghijkl", 0, 6, "abcde…", 0},
+        {"abcdefghijkl", 4, 6, "abcde…", 4},
+        {"abcdefghijkl", 5, 6, "…cdef…", 4},
+        {"abcdefghijkl", 6, 6, "…defg…", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query + " " + std::to_string(c.cursor));
+        const QueryWindow w = query_window(c.query, c.cursor, c.room);
+        EXPECT_EQ(w.text, c.shown);
+        EXPECT_EQ(w.cursor_column, c.column);
+    }
 }
 
 TEST(SearchTitle, PiecesGiveWayLowestRankFirst) {
