@@ -93,7 +93,10 @@ public:
             const Cell c = read_cell(a_, f.cur);
             if (!f.narrowed && c.in >= a_.first_normal && c.in != kFinalMarker) {
                 if (f.pos == length_) f.cur = f.end;
-                else narrow(f, input_[f.pos]);
+                else {
+                    narrow(f, input_[f.pos]);
+                    prefetch_targets(f.cur + 1, f.end);
+                }
                 continue;
             }
             ++f.cur;
@@ -130,7 +133,8 @@ private:
 
     // Applies the transition's input side (a flag, or a character that must
     // be the next input) and appends its output; false when it cannot be taken.
-    bool take(const Cell& c, std::uint16_t pos) {
+    // Inlined: it is on the path of every transition the search tries.
+    [[gnu::always_inline]] bool take(const Cell& c, std::uint16_t pos) {
         if (c.in == 0) {
         } else if (c.in < a_.first_normal) {
             const FlagDiacritic& flag = a_.flags[c.in];
@@ -221,15 +225,21 @@ private:
                     continue;
                 }
             }
-            // The other cells' targets will be entered after the first one's
-            // paths: start fetching those that lie far away.
-            for (std::uint32_t k = f.cur + 1, stop = std::min(f.end, f.cur + 5); k < stop; ++k) {
-                const Cell other = read_cell(a_, k);
-                if (other.target >= cell_count || other.target - k + 8 <= 16) continue;
-                __builtin_prefetch(table_ + std::size_t{other.target} * 8);
-            }
+            prefetch_targets(f.cur + 1, f.end);
             ++depth_;
             return true;
+        }
+    }
+
+    // These cells' targets will be entered after the paths through the cell
+    // before them: start fetching those that lie far away. Eight, not four:
+    // a narrowed run of one character often has more, and the search walks
+    // a chain of dependent reads meanwhile.
+    void prefetch_targets(std::uint32_t from, std::uint32_t end) {
+        for (std::uint32_t k = from, stop = std::min(end, from + 8); k < stop; ++k) {
+            const Cell other = read_cell(a_, k);
+            if (other.target >= a_.cell_count || other.target - k + 8 <= 16) continue;
+            __builtin_prefetch(table_ + std::size_t{other.target} * 8);
         }
     }
 
