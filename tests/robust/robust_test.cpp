@@ -63,8 +63,8 @@ protected:
 
     // `status` -1: any death by a signal (a sanitizer build reports a crash
     // and aborts, so which signal ends it depends on the build).
-    void expect_clean_exit(int status) {
-        ASSERT_TRUE(tmux.wait_for_text(std::string(exit_marker), 10s)) << tmux.screen();
+    void expect_clean_exit(int status, std::chrono::milliseconds timeout = 10s) {
+        ASSERT_TRUE(tmux.wait_for_text(std::string(exit_marker), timeout)) << tmux.screen();
         const std::string s = tmux.screen();
         if (status >= 0) {
             EXPECT_NE(s.find(fmt::format("{}{}", exit_marker, status)), std::string::npos) << s;
@@ -355,7 +355,9 @@ TEST_F(Robust, HundredKilobytesOfTypingAreAnsweredPromptly) {
     const std::string shown = text.substr(text.size() - 20);
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return query().ends_with(shown); }, 20s)) << tmux.screen();
     tmux.keys("C-c");  // Esc would first clear the line
-    expect_clean_exit(0);
+    // The screen can show the line's end while the rest is still being read;
+    // a sanitizer build takes seconds more for it.
+    expect_clean_exit(0, 30s);
     std::printf("100 KB typed: answered %.2f s after the first key was sent\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
 }
