@@ -8,19 +8,13 @@
 #include <vector>
 
 #include "core/commonness.hpp"
+#include "fixture.hpp"
 #include "format/write/commonnesswriter.hpp"
 
 namespace orvello {
 namespace {
 
-WordAnalysis reading(std::string base, WordClass c, Case k = Case::None, Number n = Number::None) {
-    WordAnalysis a;
-    a.base = std::move(base);
-    a.word_class = c;
-    a.grammatical_case = k;
-    a.number = n;
-    return a;
-}
+using fixture::reading;
 
 WordAnalysis compound(std::string base, std::vector<std::string> parts, Case k) {
     WordAnalysis a = reading(std::move(base), WordClass::Noun, k, Number::Singular);

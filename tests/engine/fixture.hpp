@@ -25,6 +25,16 @@
 
 namespace orvello::fixture {
 
+// One reading as the analyser gives it, for the tests that choose among readings.
+inline WordAnalysis reading(std::string base, WordClass c, Case k = Case::None, Number n = Number::None) {
+    WordAnalysis a;
+    a.base = std::move(base);
+    a.word_class = c;
+    a.grammatical_case = k;
+    a.number = n;
+    return a;
+}
+
 struct Headword {
     std::string headword;
     std::vector<PosSection> sections;

@@ -19,14 +19,7 @@ using fixture::Form;
 using fixture::word;
 using Words = std::vector<std::string>;
 
-WordAnalysis analysis(std::string base, WordClass word_class, Case c, Number n) {
-    WordAnalysis a;
-    a.base = std::move(base);
-    a.word_class = word_class;
-    a.grammatical_case = c;
-    a.number = n;
-    return a;
-}
+using fixture::reading;
 
 WordAnalysis verb(std::string base, Person p, Number n) {
     WordAnalysis a;
@@ -54,9 +47,9 @@ std::vector<std::string> placed_words(const FormEntry& form) {
 TEST(FormEntry, OneSectionPerWordClassAndOneMeaningPerDistinctReading) {
     const std::vector<WordAnalysis> analyses = {
         verb("kuulla", Person::First, Number::Singular),
-        analysis("kuula", WordClass::Noun, Case::Instructive, Number::Plural),
+        reading("kuula", WordClass::Noun, Case::Instructive, Number::Plural),
         verb("kuulla", Person::First, Number::Singular),  // the same reading by another path
-        analysis("kuuli", WordClass::Noun, Case::Instructive, Number::Plural),
+        reading("kuuli", WordClass::Noun, Case::Instructive, Number::Plural),
     };
     const FormEntry form = build_form_entry("kuulin", analyses, {}, Words{"kuula", "kuulla", "kuuli"}, false);
     EXPECT_EQ(form.entry.sections,
@@ -68,7 +61,7 @@ TEST(FormEntry, OneSectionPerWordClassAndOneMeaningPerDistinctReading) {
 }
 
 TEST(FormEntry, AParticipleIsReadAsItsVerbsWhereTheVerbIsKnown) {
-    WordAnalysis participle = analysis("kirjoittava", WordClass::Adjective, Case::Inessive, Number::Singular);
+    WordAnalysis participle = reading("kirjoittava", WordClass::Adjective, Case::Inessive, Number::Singular);
     participle.participle = Participle::PresentActive;
     const std::vector<WordAnalysis> analyses = {participle};
     // the form index lists the form under the verb, which the reading names already
@@ -87,24 +80,24 @@ TEST(FormEntry, IndexBasesNoAnalysisNamesAndHeadwordsReadAsThemselves) {
         bool is_headword;
         std::vector<PosSection> sections;
     };
-    WordAnalysis compound = analysis("pakettiluettelo", WordClass::Noun, Case::Nominative, Number::Singular);
+    WordAnalysis compound = reading("pakettiluettelo", WordClass::Noun, Case::Nominative, Number::Singular);
     compound.parts = {"paketti", "luettelo"};
     const std::vector<Row> cases = {
         // without analyses the form index still says whose form it is
         {"taloja", {}, {"talo", "talot"}, false, {{"", {"form of talo", "form of talot"}}}},
         {"on",
          {verb("olla", Person::Third, Number::Singular),
-          analysis("on", WordClass::Noun, Case::Nominative, Number::Singular)},
+          reading("on", WordClass::Noun, Case::Nominative, Number::Singular)},
          {"olla"}, true, {{"verb", {"third-person singular past indicative of olla"}}}},
         // a headword that is only its own form has nothing to add
-        {"talo", {analysis("talo", WordClass::Noun, Case::Nominative, Number::Singular)}, {"talo"}, true, {}},
+        {"talo", {reading("talo", WordClass::Noun, Case::Nominative, Number::Singular)}, {"talo"}, true, {}},
         // a noun-adjective's section is named as the dictionary names it, and an adposition's
-        {"suomalaiset", {analysis("suomalainen", WordClass::NounAdjective, Case::Nominative, Number::Plural)},
+        {"suomalaiset", {reading("suomalainen", WordClass::NounAdjective, Case::Nominative, Number::Plural)},
          {"suomalainen"}, false, {{"noun/adj", {"nominative plural of suomalainen"}}}},
-        {"kanssani", {analysis("kanssa", WordClass::Adposition, Case::None, Number::None)}, {"kanssa"}, false,
+        {"kanssani", {reading("kanssa", WordClass::Adposition, Case::None, Number::None)}, {"kanssa"}, false,
          {{"postp", {"form of kanssa"}}}},
         // a word not listed that reads only as itself says nothing; a compound names its parts
-        {"parhaiten", {analysis("parhaiten", WordClass::Adverb, Case::None, Number::None)}, {}, false, {}},
+        {"parhaiten", {reading("parhaiten", WordClass::Adverb, Case::None, Number::None)}, {}, false, {}},
         {"pakettiluettelo", {compound}, {}, false,
          {{"noun", {"nominative singular of pakettiluettelo, a compound of paketti + luettelo"}}}},
     };
@@ -140,13 +133,13 @@ protected:
     static void analyse(std::string_view word, std::vector<WordAnalysis>& out) {
         out.clear();
         if (word == "pakettiluettelon") {
-            WordAnalysis a = analysis("pakettiluettelo", WordClass::Noun, Case::Genitive, Number::Singular);
+            WordAnalysis a = reading("pakettiluettelo", WordClass::Noun, Case::Genitive, Number::Singular);
             a.parts = {"paketti", "luettelo"};
             out.push_back(a);
         }
         if (word == "tämä" || word == "Tämä")
-            out.push_back(analysis("tämä", WordClass::Pronoun, Case::Nominative, Number::Singular));
-        if (word == "tämän") out.push_back(analysis("tämä", WordClass::Pronoun, Case::Genitive, Number::Singular));
+            out.push_back(reading("tämä", WordClass::Pronoun, Case::Nominative, Number::Singular));
+        if (word == "tämän") out.push_back(reading("tämä", WordClass::Pronoun, Case::Genitive, Number::Singular));
     }
 
     fixture::DataSet data;

@@ -20,14 +20,7 @@ using fixture::Form;
 using fixture::word;
 using Words = std::vector<std::string>;
 
-WordAnalysis reading(std::string base, WordClass c, Case k = Case::None, Number n = Number::None) {
-    WordAnalysis a;
-    a.base = std::move(base);
-    a.word_class = c;
-    a.grammatical_case = k;
-    a.number = n;
-    return a;
-}
+using fixture::reading;
 
 WordAnalysis past_1sg(std::string verb) {
     WordAnalysis a = reading(std::move(verb), WordClass::Verb, Case::None, Number::Singular);
