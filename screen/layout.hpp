@@ -10,8 +10,8 @@
 #include <string_view>
 #include <utility>
 
-#include "core/state.hpp"
-#include "core/view.hpp"
+#include "screen/state.hpp"
+#include "screen/view.hpp"
 #include "ui/frame.hpp"
 
 namespace orvello {

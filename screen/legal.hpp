@@ -1,6 +1,6 @@
 #pragma once
 // The documents of the overlay: the four legal documents compiled into the
-// program, in tab order, and the help (core/help), which Tab does not leave.
+// program, in tab order, and the help (screen/help), which Tab does not leave.
 
 #include <cstdint>
 #include <string_view>

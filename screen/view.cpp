@@ -1,12 +1,12 @@
-#include "core/view.hpp"
+#include "screen/view.hpp"
 
 #include <algorithm>
 #include <fmt/format.h>
 
-#include "core/layout.hpp"
+#include "screen/layout.hpp"
 #include "core/search.hpp"
-#include "core/readerview.hpp"
-#include "core/searchline.hpp"
+#include "screen/readerview.hpp"
+#include "screen/searchline.hpp"
 #include "format/utf8.hpp"
 
 namespace orvello {

@@ -1,4 +1,4 @@
-#include "core/readmode.hpp"
+#include "screen/readmode.hpp"
 
 #include <algorithm>
 #include <type_traits>

@@ -1,4 +1,4 @@
-#include "core/rowreading.hpp"
+#include "screen/rowreading.hpp"
 
 #include <algorithm>
 

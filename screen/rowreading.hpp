@@ -12,7 +12,7 @@
 
 #include "core/analyser.hpp"
 #include "core/analysis.hpp"
-#include "core/state.hpp"
+#include "screen/state.hpp"
 #include "ui/draw.hpp"
 
 namespace orvello {

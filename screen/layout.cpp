@@ -1,4 +1,4 @@
-#include "core/layout.hpp"
+#include "screen/layout.hpp"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "core/readtext.hpp"
-#include "core/textlayout.hpp"
+#include "screen/readtext.hpp"
+#include "screen/textlayout.hpp"
 
 namespace orvello {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/state.hpp"
-#include "core/title.hpp"
+#include "screen/state.hpp"
+#include "screen/title.hpp"
 
 namespace orvello {
 

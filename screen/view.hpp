@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/expand.hpp"
-#include "core/rowreading.hpp"
-#include "core/state.hpp"
+#include "screen/rowreading.hpp"
+#include "screen/state.hpp"
 #include "format/glosses.hpp"
 #include "ui/draw.hpp"
 #include "ui/frame.hpp"
@@ -57,7 +57,7 @@ struct ViewState {
     std::optional<ui::Rect> direction_rect;
     // "F1 help" in the same title, when shown whole; a click opens the help.
     std::optional<ui::Rect> help_rect;
-    // The text pane of the reading mode (core/readerview).
+    // The text pane of the reading mode (screen/readerview).
     std::optional<ui::Rect> text_rect;
     // Whether the terminal shows colours (NO_COLOR not set): without them
     // the focus is marked in words and attributes only.
@@ -67,7 +67,7 @@ struct ViewState {
 // The whole frame; may lower `entry_scroll` and `legal_scroll` to what fits.
 void draw_screen(AppState& state, ViewState& view, ui::Frame& frame);
 
-// Title candidates, longest first (the search box's are core/searchline's).
+// Title candidates, longest first (the search box's are screen/searchline's).
 std::vector<std::string> matches_titles(bool query_empty);
 std::vector<std::string> inflections_titles(bool query_empty);
 std::vector<std::string> entry_titles(bool fullscreen);

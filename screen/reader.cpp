@@ -1,8 +1,8 @@
-#include "core/reader.hpp"
+#include "screen/reader.hpp"
 
 #include <algorithm>
 
-#include "core/textsearch.hpp"
+#include "screen/textsearch.hpp"
 #include "format/utf8.hpp"
 
 namespace orvello {

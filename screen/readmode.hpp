@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "core/state.hpp"
+#include "screen/state.hpp"
 
 namespace orvello {
 

@@ -17,9 +17,9 @@
 #include "core/expand.hpp"
 #include "core/formentry.hpp"
 #include "core/query.hpp"
-#include "core/legal.hpp"
+#include "screen/legal.hpp"
 #include "core/morphology.hpp"
-#include "core/reader.hpp"
+#include "screen/reader.hpp"
 
 namespace orvello {
 

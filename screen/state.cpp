@@ -1,4 +1,4 @@
-#include "core/state.hpp"
+#include "screen/state.hpp"
 
 #include <algorithm>
 #include <type_traits>

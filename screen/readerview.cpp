@@ -1,12 +1,12 @@
-#include "core/readerview.hpp"
+#include "screen/readerview.hpp"
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
-#include "core/layout.hpp"
-#include "core/searchline.hpp"
-#include "core/title.hpp"
+#include "screen/layout.hpp"
+#include "screen/searchline.hpp"
+#include "screen/title.hpp"
 #include "format/utf8.hpp"
 #include "ui/draw.hpp"
 

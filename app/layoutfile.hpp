@@ -1,8 +1,6 @@
 #pragma once
-// The layout file: the two pane percentages and the direction remembered
-// between runs, in a
-// small TOML file in the user's configuration folder (or beside a portable
-// copy of the executable).
+// The layout file: where it lives (the user's configuration folder, or beside
+// a portable copy of the executable), reading it and replacing it safely.
 // Nothing here ever reports a failure: an unreadable file means the defaults,
 // an unwritable one means the sizes are not remembered.
 
@@ -13,28 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/direction.hpp"
+#include "screen/layoutconfig.hpp"
 
 namespace orvello {
-
-struct LayoutConfig {
-    std::uint16_t left_pct = 40;
-    std::uint16_t matches_pct = 60;
-    Direction direction = Direction::FinnishToEnglish;
-    bool operator==(const LayoutConfig&) const = default;
-};
-
-// Every percentage read or written is held within these bounds.
-inline constexpr std::uint16_t min_pct = 10;
-inline constexpr std::uint16_t max_pct = 90;
-std::uint16_t hold_pct(std::uint16_t pct);
-
-// Both values already held within bounds; any TOML error, a non-integer value
-// or one outside 0..65535 gives the defaults for both. The direction is read
-// on its own: "fi-en" or "en-fi", and anything else (or none) is from Finnish.
-LayoutConfig parse_layout(std::string_view text);
-std::string format_layout(std::uint16_t left_pct, std::uint16_t matches_pct,
-                          Direction direction = Direction::FinnishToEnglish);
 
 // The file beside the running executable; nothing when its path is unknown.
 std::optional<std::filesystem::path> beside_executable_path();

@@ -1,4 +1,4 @@
-#include "core/readtext.hpp"
+#include "screen/readtext.hpp"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "core/textlayout.hpp"
+#include "screen/textlayout.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/help.hpp"
+#include "screen/help.hpp"
 
 #include "embedded/help_text.hpp"
 

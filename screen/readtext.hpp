@@ -1,7 +1,7 @@
 #pragma once
 // A text opened for reading beside the dictionary: held once as valid UTF-8
 // and cut into paragraphs when opened. Words and wrapping come later, and
-// only for the paragraphs on screen (core/textlayout).
+// only for the paragraphs on screen (screen/textlayout).
 
 #include <cstddef>
 #include <string>

@@ -1,4 +1,4 @@
-#include "core/report.hpp"
+#include "format/report.hpp"
 
 #include <fmt/format.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/state.hpp"
-#include "core/view.hpp"
+#include "screen/state.hpp"
+#include "screen/view.hpp"
 #include "ui/frame.hpp"
 
 namespace orvello {

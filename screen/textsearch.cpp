@@ -1,4 +1,4 @@
-#include "core/textsearch.hpp"
+#include "screen/textsearch.hpp"
 
 #include <algorithm>
 #include <string>

@@ -2,7 +2,7 @@
 // Reading a text beside the dictionary: the selected word, the part of the
 // text on screen, moving word by word and line by line, searching the text,
 // and the words the reader dwelt on. Everything a move needs is wrapped or
-// split on demand (core/textlayout), so moves cost the same in any text size.
+// split on demand (screen/textlayout), so moves cost the same in any text size.
 
 #include <chrono>
 #include <cstddef>
@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "core/direction.hpp"
-#include "core/readtext.hpp"
-#include "core/textlayout.hpp"
+#include "screen/readtext.hpp"
+#include "screen/textlayout.hpp"
 
 namespace orvello {
 

@@ -1,10 +1,10 @@
-#include "core/legal.hpp"
+#include "screen/legal.hpp"
 
 #include <algorithm>
 
-#include "core/help.hpp"
-#include "core/layout.hpp"
-#include "core/view.hpp"
+#include "screen/help.hpp"
+#include "screen/layout.hpp"
+#include "screen/view.hpp"
 #include "embedded/legal_texts.hpp"
 #include "format/utf8.hpp"
 

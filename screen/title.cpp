@@ -1,4 +1,4 @@
-#include "core/title.hpp"
+#include "screen/title.hpp"
 
 #include <cstdint>
 

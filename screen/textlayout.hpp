@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/readtext.hpp"
+#include "screen/readtext.hpp"
 
 namespace orvello {
 

@@ -1,4 +1,4 @@
-#include "core/searchline.hpp"
+#include "screen/searchline.hpp"
 
 #include <algorithm>
 
@@ -51,7 +51,7 @@ std::vector<TitlePiece> search_title_pieces(const AppState& state) {
     const std::uint64_t words = state.dictionary.headword_index.key_count();
     const std::uint64_t forms = state.morphology.form_index.key_count();
     std::vector<TitlePiece> pieces;
-    // The direction label first, where a click on it switches (core/layout).
+    // The direction label first, where a click on it switches (screen/layout).
     pieces.push_back({{std::string(direction_label(state.direction))}, 9});
     // The word was looked up in another spelling: its other case, without what
     // text put around it, or from English the key a word form or spelling leads to.
@@ -64,7 +64,7 @@ std::vector<TitlePiece> search_title_pieces(const AppState& state) {
     pieces.push_back({{"orvello", ""}, 2});
     pieces.push_back({{count_text(words) + " words", ""}, 1});
     if (forms > 0) pieces.push_back({{count_text(forms) + " forms", ""}, 0});
-    pieces.push_back({{"F1 help", ""}, 3});  // a click on it opens the help (core/layout)
+    pieces.push_back({{"F1 help", ""}, 3});  // a click on it opens the help (screen/layout)
     pieces.push_back({{"Ctrl+L legal", ""}, -1});
     return pieces;
 }
