@@ -110,7 +110,7 @@ EventOutcome wheel(const MouseEvent& mouse, AppState& state, const ViewState& vi
             return act(state, SelectMatch{moved(state.selected_match, state.matches.size())});
     } else if (view.inflections_rect && view.inflections_rect->contains(mouse.column, mouse.row)) {
         if (lower_list_size(state) != 0)
-            return act(state, SelectInflection{moved(state.selected_inflection, lower_list_size(state))});
+            return act(state, SelectInflection{moved(state.selected_lower_row, lower_list_size(state))});
     }
     return act(state, Scroll{direction * wheel_rows});
 }

@@ -113,8 +113,8 @@ Result<void> keys_from_terminal() {
 }
 
 bool has_entry(const AppState& state, std::string_view word) {
-    if (state.direction == Direction::EnglishToFinnish) return !cli::gloss_translations(state, word).empty();
-    return !cli::gloss_bases(state, word).empty();
+    if (state.direction == Direction::EnglishToFinnish) return !cli::gloss_translations(*state.data, word).empty();
+    return !cli::gloss_bases(*state.data, word).empty();
 }
 
 }  // namespace
@@ -153,7 +153,7 @@ std::optional<int> run_reading(int argc, char** argv, const Images& images, RunO
     run_options.finish = [&](AppState& state, int status) {
         if (!list || !state.reader) return status;
         observe_dwell(*state.reader, std::chrono::steady_clock::now());
-        if (auto written = write_list(list->path, cli::word_list_text(state, state.reader->collected.words));
+        if (auto written = write_list(list->path, cli::word_list_text(*state.data, state.direction, state.reader->collected.words));
             !written)
             return say(written.error().message);
         return status;

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/load.hpp"
+#include "core/datasets.hpp"
 #include "app/run.hpp"
 
 namespace orvello {

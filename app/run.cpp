@@ -1,6 +1,7 @@
 #include "app/run.hpp"
 
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -76,11 +77,10 @@ int run(const Images& images, RunOptions options) {
     // The data before the terminal is touched, so that a damaged image is
     // reported on an unchanged terminal.
     const LayoutConfig layout = load_layout();
-    Result<AppState> loaded = load_state(images, layout.left_pct, layout.matches_pct);
+    Result<DataSets> loaded = load_data(images);
     if (!loaded) return report(loaded.error());
     std::optional<AppState> state;
-    state.emplace(std::move(*loaded));
-    state->direction = layout.direction;
+    state.emplace(std::make_shared<const DataSets>(std::move(*loaded)), layout);
     if (options.prepare) options.prepare(*state);
 
     Result<std::unique_ptr<Terminal>> terminal = Terminal::open();

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "app/load.hpp"
+#include "core/datasets.hpp"
 #include "screen/state.hpp"
 
 namespace orvello {

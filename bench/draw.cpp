@@ -32,11 +32,11 @@ namespace orvello {
 namespace {
 
 
-using bench::Images;
 using bench::fail;
 
-// A stand-in when no images were built: one headword with many long meanings.
-Images synthetic_images() {
+// A stand-in when no images were built: one headword with many long meanings,
+// the data sets owning their images.
+std::shared_ptr<const DataSets> synthetic_data() {
     std::vector<SectionInput> sections;
     for (std::uint8_t pos = 0; pos < 3; ++pos) {
         SectionInput s{pos, {}};
@@ -48,30 +48,43 @@ Images synthetic_images() {
     }
     auto record = encode_record(sections);
     if (!record) fail("encode_record: " + record.error().message);
-    Images images;
     auto fst = build_fst({{"synteettinen", 0}});
     auto bin = encode_glosses({"noun", "verb", "adj"}, *record, {{"synteettinen", 0}}, 3);
     auto forms = build_fst({});
     auto multi = encode_multi_table({});
     if (!fst || !bin || !forms || !multi) fail("cannot build the synthetic images");
-    images.glosses_fst = std::move(*fst);
-    images.glosses_bin = std::move(*bin);
-    images.inflections_fst = std::move(*forms);
-    images.inflections_multi = std::move(*multi);
-    return images;
+    ImageFiles files;
+    files.glosses_fst = std::move(*fst);
+    files.glosses_bin = std::move(*bin);
+    files.inflections_fst = std::move(*forms);
+    files.inflections_multi = std::move(*multi);
+    struct Owned {
+        ImageFiles files;
+        DataSets data;
+    };
+    auto owned = std::make_shared<Owned>();
+    owned->files = std::move(files);
+    auto dictionary = load_dictionary(owned->files.glosses_fst, owned->files.glosses_bin);
+    if (!dictionary) fail("load_dictionary: " + dictionary.error().message);
+    auto morphology =
+        load_morphology(owned->files.inflections_fst, owned->files.inflections_multi, dictionary->base_words);
+    if (!morphology) fail("load_morphology: " + morphology.error().message);
+    owned->data.dictionary = std::move(*dictionary);
+    owned->data.morphology = std::move(*morphology);
+    return std::shared_ptr<const DataSets>(owned, &owned->data);
 }
 
 struct Loaded {
-    Images images;  // the indexes borrow these; never moved after loading
+    std::shared_ptr<const DataSets> data;
     std::unique_ptr<AppState> state;
     std::string headword;
     bool synthetic = false;
 };
 
 void show(AppState& state, const std::string& headword) {
-    auto entry = lookup_entry(state.dictionary, headword);
+    auto entry = lookup_entry(state.data->dictionary, headword);
     if (!entry) fail("no entry for " + headword);
-    EntryContent content = build_entry_content(state.dictionary, state.morphology, headword, *entry);
+    EntryContent content = build_entry_content(state.data->dictionary, state.data->morphology, headword, *entry);
     state.current_headword = headword;
     state.current_entry = std::move(*entry);
     state.current_expansions = std::move(content.expansions);
@@ -82,23 +95,22 @@ void show(AppState& state, const std::string& headword) {
 Loaded& loaded() {
     static Loaded l = [] {
         Loaded out;
-        if (auto images = bench::try_read_images()) {
-            out.images = std::move(*images);
-        } else {
-            out.images = synthetic_images();
+        out.data = bench::try_real_data();
+        if (!out.data) {
+            out.data = synthetic_data();
             out.synthetic = true;
         }
         return out;
     }();
     if (!l.state) {
-        l.state = bench::load_state(l.images);
+        l.state = std::make_unique<AppState>(l.data);
         AppState& state = *l.state;
 
         // The largest entry is the one that draws the most lines in the
         // 80 x 24 entry pane (expansions included), among those with the most
         // gloss text.
         std::size_t most = 0;
-        for (const std::string& head : bench::largest_entries(state.dictionary, 200)) {
+        for (const std::string& head : bench::largest_entries(state.data->dictionary, 200)) {
             show(state, head);
             const std::size_t lines = render_entry(state, 46).lines.size();
             if (lines > most) {

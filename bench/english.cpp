@@ -29,32 +29,15 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 struct Loaded {
-    bench::Images images;  // the indexes borrow these; never moved after loading
-    std::vector<std::uint8_t> english_fst, english_multi, commonness;
     std::unique_ptr<AppState> state;
 };
 
 Loaded& loaded() {
     static Loaded l = [] {
-        Loaded out{bench::read_images(), {}, {}, {}, nullptr};
-        auto fst = bench::try_read_file(bench::image_dir() / "english.fst");
-        auto multi = bench::try_read_file(bench::image_dir() / "english-multi.bin");
-        auto commonness = bench::try_read_file(bench::image_dir() / "commonness.bin");
-        if (!fst || !multi || !commonness)
-            bench::fail("cannot read english.fst, english-multi.bin and commonness.bin; build the orvello_images target");
-        out.english_fst = std::move(*fst);
-        out.english_multi = std::move(*multi);
-        out.commonness = std::move(*commonness);
-        out.state = bench::load_state(out.images);
-        auto english = load_english_index(out.english_fst, out.english_multi);
-        if (!english) bench::fail("load_english_index: " + english.error().message);
-        out.state->english = std::move(*english);
         // The ranking consults the commonness model, as the program's does.
-        auto model = load_commonness(out.commonness);
-        if (!model) bench::fail("load_commonness: " + model.error().message);
-        out.state->commonness = *model;
-        out.state->direction = Direction::EnglishToFinnish;
-        return out;
+        if (!fs::exists(bench::image_dir() / "commonness.bin"))
+            bench::fail("no commonness.bin beside the images; build the orvello_images target");
+        return Loaded{std::make_unique<AppState>(bench::real_data(), LayoutConfig{.direction = Direction::EnglishToFinnish})};
     }();
     return l;
 }
@@ -157,7 +140,7 @@ BENCHMARK(BM_EnglishKeystroke)->Unit(benchmark::kMicrosecond);
 // word and each candidate looked up (the exception lists, one more lookup,
 // and the lemma lists that keep a rule from a false base, left out).
 void BM_EnglishFormsFromTheIndex(benchmark::State& bm) {
-    const EnglishIndex& index = loaded().state->english;
+    const EnglishIndex& index = loaded().state->data->english;
     const std::vector<std::string> words = bench_words();
     std::size_t i = 0, found = 0;
     for (auto _ : bm) {
@@ -174,7 +157,7 @@ void BM_EnglishFormsFoldedAtRunTime(benchmark::State& bm) {
         {"ies", "y"}, {"es", "e"}, {"es", ""},   {"ed", "e"},  {"ed", ""},     {"ing", "e"},   {"ing", ""},
         {"er", ""},  {"est", ""},  {"er", "e"},  {"est", "e"},
     };
-    const EnglishIndex& index = loaded().state->english;
+    const EnglishIndex& index = loaded().state->data->english;
     const std::vector<std::string> words = bench_words();
     std::size_t i = 0, found = 0;
     std::string candidate;

@@ -35,16 +35,11 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 struct Loaded {
-    bench::Images images;  // the indexes borrow these; never moved after loading
     std::unique_ptr<AppState> state;
 };
 
 Loaded& loaded() {
-    static Loaded l = [] {
-        Loaded out{bench::read_images(), nullptr};
-        out.state = bench::load_state(out.images);
-        return out;
-    }();
+    static Loaded l{bench::fresh_state()};
     return l;
 }
 
@@ -147,16 +142,16 @@ void report_keystrokes(int rounds) {
 }
 
 void report_entries(int rounds) {
-    const AppState& state = *loaded().state;
-    const std::vector<std::string> heads = bench::largest_entries(state.dictionary, 1000);
+    const DataSets& data = *loaded().state->data;
+    const std::vector<std::string> heads = bench::largest_entries(data.dictionary, 1000);
     std::vector<Sample> samples;
     for (const std::string& head : heads) {
-        const auto entry = lookup_entry(state.dictionary, head);
+        const auto entry = lookup_entry(data.dictionary, head);
         if (!entry) continue;
         std::vector<double> times;
         for (int round = 0; round < rounds; ++round) {
             const auto t0 = Clock::now();
-            EntryContent content = build_entry_content(state.dictionary, state.morphology, head, *entry);
+            EntryContent content = build_entry_content(data.dictionary, data.morphology, head, *entry);
             const auto t1 = Clock::now();
             benchmark::DoNotOptimize(content.links.size());
             times.push_back(micros(t1 - t0));
@@ -186,14 +181,14 @@ void BM_Keystroke(benchmark::State& bm) {
 BENCHMARK(BM_Keystroke)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildLargestEntries(benchmark::State& bm) {
-    const AppState& state = *loaded().state;
+    const DataSets& data = *loaded().state->data;
     std::vector<std::pair<std::string, Entry>> entries;
-    for (const std::string& head : bench::largest_entries(state.dictionary, 1000))
-        if (auto e = lookup_entry(state.dictionary, head)) entries.emplace_back(head, std::move(*e));
+    for (const std::string& head : bench::largest_entries(data.dictionary, 1000))
+        if (auto e = lookup_entry(data.dictionary, head)) entries.emplace_back(head, std::move(*e));
     std::size_t i = 0;
     for (auto _ : bm) {
         const auto& [head, entry] = entries[i++ % entries.size()];
-        EntryContent content = build_entry_content(state.dictionary, state.morphology, head, entry);
+        EntryContent content = build_entry_content(data.dictionary, data.morphology, head, entry);
         benchmark::DoNotOptimize(content.links.data());
     }
 }

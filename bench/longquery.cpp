@@ -32,12 +32,7 @@ namespace {
 
 constexpr std::size_t query_chars = 10000;
 
-const bench::Images& images() {
-    static const bench::Images loaded = bench::read_images();
-    return loaded;
-}
-
-std::unique_ptr<AppState> fresh_state() { return bench::load_state(images()); }
+using bench::fresh_state;
 
 // Queries that stay on a path of the indexes as long as they can: a word
 // that is a headword and a form, then more of the same; and the same with

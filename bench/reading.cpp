@@ -73,15 +73,13 @@ std::string ten_megabytes() {
 }
 
 struct Loaded {
-    bench::Images images;
     std::unique_ptr<AppState> state;
     fs::path file;
 };
 
 Loaded& loaded() {
     static Loaded l = [] {
-        Loaded out{bench::read_images(), nullptr, fs::temp_directory_path() / fmt::format("orvello-read-{}.txt", ::getpid())};
-        out.state = bench::load_state(out.images);
+        Loaded out{bench::fresh_state(), fs::temp_directory_path() / fmt::format("orvello-read-{}.txt", ::getpid())};
         std::ofstream(out.file, std::ios::binary) << ten_megabytes();
         return out;
     }();
@@ -104,7 +102,7 @@ void open_and_draw(AppState& state, ViewState& view, ui::Frame& frame) {
     auto text = open_text("text", read_whole(loaded().file));
     if (!text) bench::fail(text.error().message);
     start_reading(state, std::move(*text));
-    state.reader->has_entry = [&state](std::string_view w) { return !cli::gloss_bases(state, w).empty(); };
+    state.reader->has_entry = [&state](std::string_view w) { return !cli::gloss_bases(*state.data, w).empty(); };
     draw_screen(state, view, frame);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The images the data build wrote, for the benchmarks that run on real data:
-// $ORVELLO_IMAGE_DIR, else <build>/data beside the benchmark's own folder;
-// and Voikko's morphology, which the program compiles in as it is.
+// The data sets over the images the data build wrote, for the benchmarks
+// that run on real data: $ORVELLO_IMAGE_DIR, else <build>/data beside the
+// benchmark's own folder; and Voikko's morphology, which the program
+// compiles in as it is. Read by the tests' own loader (tests/support).
 
 #include <fmt/format.h>
 
@@ -9,32 +10,21 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/datasets.hpp"
 #include "screen/state.hpp"
+#include "tests/support/realdata.hpp"
 
 namespace orvello::bench {
-
-struct Images {
-    std::vector<std::uint8_t> glosses_fst, glosses_bin, inflections_fst, inflections_multi, mor_vfst;
-    std::vector<std::uint8_t> commonness;  // empty (the empty model) when the image is missing
-};
 
 inline std::filesystem::path image_dir() {
     if (const char* env = std::getenv("ORVELLO_IMAGE_DIR"); env && *env) return env;
     return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "data";
-}
-
-inline std::optional<std::vector<std::uint8_t>> try_read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 [[noreturn]] inline void fail(const std::string& what) {
@@ -42,35 +32,28 @@ inline std::optional<std::vector<std::uint8_t>> try_read_file(const std::filesys
     std::exit(1);
 }
 
-inline std::optional<Images> try_read_images(const std::filesystem::path& dir = image_dir()) {
-    auto a = try_read_file(dir / "glosses.fst"), b = try_read_file(dir / "glosses.bin");
-    auto c = try_read_file(dir / "inflections.fst"), d = try_read_file(dir / "inflections-multi.bin");
-    auto e = try_read_file(ORVELLO_MORPHOLOGY);
-    if (!a || !b || !c || !d || !e) return std::nullopt;
-    auto f = try_read_file(dir / "commonness.bin");
-    return Images{std::move(*a), std::move(*b), std::move(*c), std::move(*d), std::move(*e), f.value_or(std::vector<std::uint8_t>{})};
+// Nothing when the images cannot be read; the program ends when they do not load.
+inline std::shared_ptr<const DataSets> try_real_data() {
+    std::optional<ImageFiles> files = read_image_files(image_dir(), ORVELLO_MORPHOLOGY);
+    if (!files) return nullptr;
+    Result<std::shared_ptr<const DataSets>> data = load_real_data(std::move(*files));
+    if (!data) fail("the images do not load: " + data.error().message);
+    return std::move(*data);
 }
 
-inline Images read_images(const std::filesystem::path& dir = image_dir()) {
-    auto images = try_read_images(dir);
-    if (!images) fail(fmt::format("cannot read the images in {}; build the orvello_images target", dir.string()));
-    return std::move(*images);
+// Loaded once for the program; it ends when they cannot be.
+inline const std::shared_ptr<const DataSets>& real_data() {
+    static const std::shared_ptr<const DataSets> data = [] {
+        std::shared_ptr<const DataSets> loaded = try_real_data();
+        if (!loaded)
+            fail(fmt::format("cannot read the images in {}; build the orvello_images target", image_dir().string()));
+        return loaded;
+    }();
+    return data;
 }
 
-// A fresh state over `images`, which must outlive it (the indexes borrow them).
-inline std::unique_ptr<AppState> load_state(const Images& images) {
-    auto dictionary = load_dictionary(images.glosses_fst, images.glosses_bin);
-    if (!dictionary) fail("load_dictionary: " + dictionary.error().message);
-    auto morphology = load_morphology(images.inflections_fst, images.inflections_multi, dictionary->base_words);
-    if (!morphology) fail("load_morphology: " + morphology.error().message);
-    auto analyser = load_analyser(images.mor_vfst);
-    if (!analyser) fail("load_analyser: " + analyser.error().message);
-    auto commonness = load_commonness(images.commonness);
-    if (!commonness) fail("load_commonness: " + commonness.error().message);
-    auto state = std::make_unique<AppState>(std::move(*dictionary), std::move(*morphology), std::move(*analyser), 40, 60);
-    state->commonness = *commonness;
-    return state;
-}
+// A fresh screen state over the real data sets.
+inline std::unique_ptr<AppState> fresh_state() { return std::make_unique<AppState>(real_data()); }
 
 // The `count` headwords with the largest records: records lie back to back
 // in key order, so a record's size is the gap to the next headword's offset.

@@ -22,7 +22,7 @@ constexpr std::uint16_t search_rows = 3;
 
 bool inflections_enabled(const AppState& state) {
     if (state.reader) return false;  // the text takes both lists' place
-    return state.morphology.form_index.key_count() != 0 || state.direction == Direction::EnglishToFinnish;
+    return state.data->morphology.form_index.key_count() != 0 || state.direction == Direction::EnglishToFinnish;
 }
 
 std::pair<ui::Rect, ui::Rect> split_columns(std::uint16_t left_pct, const ui::Rect& area) {
@@ -110,7 +110,7 @@ std::optional<Action> click_action(const ViewState& view, const AppState& state,
         return SelectMatch{*i};
     if (view.inflections_rect) {
         if (auto i = list_item_at(*view.inflections_rect, column, row, lower_list_size(state),
-                                  state.selected_inflection))
+                                  state.selected_lower_row))
             return SelectInflection{*i};
     }
     if (auto cell = inner_cell(view.entry_rect, column, row)) {

@@ -66,7 +66,7 @@ std::string fitted(const std::string& reading, std::size_t room) {
 
 void add_row_readings(std::vector<ui::Line>& rows, RowReadings& cache, const AppState& state, std::size_t first,
                       std::size_t count, std::uint16_t width) {
-    const AnalyseWord analyse = analyse_with(state);
+    const AnalyseWord analyse = analyse_with(*state.data);
     if (!analyse) return;
     if (!cache.valid || cache.lists_generation != state.lists_generation) {
         cache.rows.assign(state.inflections.size(), std::nullopt);

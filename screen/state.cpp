@@ -4,18 +4,11 @@
 #include <type_traits>
 #include <utility>
 
-#include "core/cleanword.hpp"
-#include "core/likelyreading.hpp"
-#include "core/query.hpp"
-#include "core/search.hpp"
 #include "format/utf8.hpp"
 
 namespace orvello {
 
 namespace {
-
-constexpr std::uint16_t pct_min = 10;
-constexpr std::uint16_t pct_max = 90;
 
 // x moved by d without wrapping, held within 0 and 65535.
 std::uint16_t moved(std::uint16_t x, std::int64_t d) {
@@ -74,43 +67,6 @@ std::size_t cursor_moved(std::string_view query, std::size_t cursor, std::int64_
 
 bool from_english(const AppState& state) { return state.direction == Direction::EnglishToFinnish; }
 
-// The word whose entry the focus and selection ask for.
-std::optional<std::string> chosen_word(const AppState& state) {
-    // From English the entry is always that of the selected Finnish row.
-    if (from_english(state)) {
-        if (state.selected_inflection < state.translations.size())
-            return state.translations[state.selected_inflection].headword;
-        return std::nullopt;
-    }
-    if (state.focus == Focus::Inflections) {
-        if (state.selected_inflection < state.inflections.size())
-            return state.inflections[state.selected_inflection].base;
-        return std::nullopt;
-    }
-    if (state.selected_match < state.matches.size()) return state.matches[state.selected_match];
-    if (!state.matches.empty()) return std::nullopt;
-    // No headword begins with the query: fall back to what the query is a form of,
-    // preferring a base word that has an entry to show.
-    std::vector<std::string> bases = analyze(state.morphology, state.searched);
-    for (std::string& base : bases)
-        if (lookup_entry(state.dictionary, base)) return std::move(base);
-    if (!bases.empty()) return std::move(bases.front());
-    // While a form is being typed ("koiril"), the forms that begin with it say
-    // which word is meant.
-    if (!state.inflections.empty()) return state.inflections.front().base;
-    return std::nullopt;
-}
-
-void take_results(AppState& state, QueryResults found) {
-    state.matches = std::move(found.matches);
-    state.inflections = std::move(found.inflections);
-    state.searched = std::move(found.searched);
-    state.other_case = found.other_case;
-    state.form_row = found.form_row;
-    state.searched_form = std::move(found.form);
-    state.lists_generation = state.generation;
-}
-
 void look_up_finnish(AppState& state, std::string word) {
     state.direction = Direction::FinnishToEnglish;
     state.query = std::move(word);
@@ -127,12 +83,11 @@ void accept_match(AppState& state) {
     }
     state.query.clear();
     state.cursor = 0;
-    clear_current(state);
+    static_cast<LookupResult&>(state) = LookupResult{};
+    state.lists_generation = state.generation;
     state.selected_match = 0;
-    state.no_results = false;
     state.entry_scroll = 0;
-    take_results(state, QueryResults{});
-    state.selected_inflection = 0;
+    state.selected_lower_row = 0;
     state.focus = Focus::Matches;
 }
 
@@ -197,7 +152,7 @@ void apply_normal(AppState& state, const Action& action) {
                 const bool on_matches = state.focus == Focus::Matches;
                 const std::size_t len = on_matches ? state.matches.size() : lower_list_size(state);
                 if (len == 0) return;
-                std::size_t& selection = on_matches ? state.selected_match : state.selected_inflection;
+                std::size_t& selection = on_matches ? state.selected_match : state.selected_lower_row;
                 selection = stepped(selection, a.step, len);
                 if (on_matches) update_translations(state);
                 update_entry(state);
@@ -208,10 +163,11 @@ void apply_normal(AppState& state, const Action& action) {
                     leave_fullscreen(state);
                 } else if (from_english(state)) {
                     // The Finnish word on screen, looked up from Finnish.
-                    if (std::optional<std::string> word = chosen_word(state)) look_up_finnish(state, std::move(*word));
+                    if (std::optional<std::string> word = chosen_word(*state.data, state, request_of(state)))
+                        look_up_finnish(state, std::move(*word));
                 } else if (state.focus == Focus::Inflections) {
-                    if (state.selected_inflection < state.inflections.size()) {
-                        state.query = state.inflections[state.selected_inflection].base;
+                    if (state.selected_lower_row < state.inflections.size()) {
+                        state.query = state.inflections[state.selected_lower_row].base;
                         state.cursor = state.query.size();
                         refresh(state);
                     }
@@ -237,7 +193,7 @@ void apply_normal(AppState& state, const Action& action) {
                 update_entry(state);
             } else if constexpr (std::is_same_v<A, SelectInflection>) {
                 if (a.index >= lower_list_size(state)) return;
-                state.selected_inflection = a.index;
+                state.selected_lower_row = a.index;
                 state.focus = Focus::Inflections;
                 update_entry(state);
             } else if constexpr (std::is_same_v<A, SetQuery>) {
@@ -268,13 +224,11 @@ void apply_normal(AppState& state, const Action& action) {
 
 }  // namespace
 
-AppState::AppState(Dictionary dictionary_, Morphology morphology_, Analyser analyser_, std::uint16_t left_pct_,
-                   std::uint16_t matches_pct_)
-    : left_pct(std::clamp(left_pct_, pct_min, pct_max)),
-      matches_pct(std::clamp(matches_pct_, pct_min, pct_max)),
-      dictionary(std::move(dictionary_)),
-      morphology(std::move(morphology_)),
-      analyser(std::move(analyser_)) {}
+AppState::AppState(std::shared_ptr<const DataSets> data_, const LayoutConfig& layout)
+    : data(std::move(data_)),
+      left_pct(hold_pct(layout.left_pct)),
+      matches_pct(hold_pct(layout.matches_pct)),
+      direction(layout.direction) {}
 
 void apply(AppState& state, const Action& action) {
     const bool edits_query = std::holds_alternative<InsertChar>(action) || std::holds_alternative<Backspace>(action) ||
@@ -305,26 +259,10 @@ void refresh(AppState& state) {
         return;
     }
     state.refresh_waiting = false;
-    state.translations.clear();
-    state.english_found_as.clear();
-    if (from_english(state)) {
-        take_results(state, QueryResults{});
-        // As from Finnish: the punctuation around the word goes when it finds nothing with it.
-        state.searched = normalised_text(state.query);
-        EnglishMatches rows = english_rows(state.english, state.searched, list_limit);
-        if (std::string word = without_outer_punctuation(state.searched);
-            rows.keys.empty() && !word.empty() && word != state.searched) {
-            state.searched = std::move(word);
-            rows = english_rows(state.english, state.searched, list_limit);
-        }
-        state.matches = std::move(rows.keys);
-        state.english_found_as = std::move(rows.found_as);
-        state.english_found_by = rows.found_by;
-    } else {
-        take_results(state, find_query(state.dictionary, state.morphology, state.commonness, analyse_with(state), state.query));
-    }
+    find_lists(*state.data, state.query, state.direction, state);
+    state.lists_generation = state.generation;
     state.selected_match = 0;
-    state.selected_inflection = 0;
+    state.selected_lower_row = 0;
     state.focus = Focus::Matches;
     state.previous_headword.reset();
     state.previous_entry.reset();
@@ -334,44 +272,24 @@ void refresh(AppState& state) {
     update_entry(state);
 }
 
+// The shown entry's content is built again only when the word or the way it
+// is shown changed: moving the selection back and forth, or a keystroke that
+// leaves the selected word as it was, reuses it.
 void update_entry(AppState& state) {
-    std::optional<std::string> word = chosen_word(state);
+    const DataSets& data = *state.data;
+    const LookupRequest request = request_of(state);
+    std::optional<std::string> word = chosen_word(data, state, request);
     if (!word) {
-        clear_current(state);
+        clear_shown(state);
         return;
     }
     const bool changed = !state.current_headword || *state.current_headword != *word;
-    std::optional<Entry> entry = lookup_entry(state.dictionary, *word);
-    const bool as_form = *word == state.searched && !state.searched_form.entry.sections.empty();
-    if (as_form) {
-        if (changed || !state.current_entry || !state.current_is_form) {
-            ShownEntry shown = show_form(state.dictionary, state.morphology, *word, state.searched_form,
-                                         entry ? &*entry : nullptr, likeliest_reading(state.analyser, state.commonness));
-            state.current_expansions = std::move(shown.content.expansions);
-            state.current_links = std::move(shown.content.links);
-            state.current_headword = std::move(*word);
-            state.current_entry = std::move(shown.entry);
-            state.current_is_form = true;
-            state.current_readings_only = !entry;
-        }
-    } else if (!entry) {
-        clear_current(state);
-        state.current_headword = std::move(*word);
-    } else if (changed || !state.current_entry || state.current_is_form) {
-        state.current_is_form = false;
-        state.current_readings_only = false;
-        EntryContent content = build_entry_content(state.dictionary, state.morphology, *word, *entry,
-                                                   likeliest_reading(state.analyser, state.commonness));
-        state.current_expansions = std::move(content.expansions);
-        state.current_links = std::move(content.links);
-        state.current_headword = std::move(*word);
-        state.current_entry = std::move(*entry);
-    }
+    std::optional<Entry> entry = lookup_entry(data.dictionary, *word);
+    const bool stale = shows_as_form(state, *word) ? changed || !state.current_entry || !state.current_is_form
+                                                   : !entry || changed || !state.current_entry || state.current_is_form;
+    if (stale) show_word(data, state, std::move(*word), std::move(entry));
     if (changed) state.entry_scroll = 0;
-    state.current_marked.clear();
-    if (from_english(state) && state.current_entry && state.selected_match < state.matches.size())
-        state.current_marked = meanings_with(
-            *state.current_entry, english_spellings(state.english, state.matches[state.selected_match]));
+    state.current_marked = marked_meanings(data, state, request);
 }
 
 void set_focus(AppState& state, Focus focus) {
@@ -382,48 +300,19 @@ void set_focus(AppState& state, Focus focus) {
     update_entry(state);
 }
 
-std::size_t lower_list_size(const AppState& state) {
-    return from_english(state) ? state.translations.size() : state.inflections.size();
-}
+std::size_t lower_list_size(const AppState& state) { return lower_list_size(state, state.direction); }
 
 void update_translations(AppState& state) {
     if (!from_english(state)) return;
-    state.selected_inflection = 0;
-    state.translations.clear();
-    if (state.selected_match >= state.matches.size()) return;
-    const std::string& key = state.matches[state.selected_match];
-    const std::uint64_t parts_of_speech = key == state.english_found_as ? state.english_found_by : 0;
-    state.translations =
-        translations_of(state.english, state.dictionary, state.morphology, key, weight_with(state), parts_of_speech);
+    state.selected_lower_row = 0;
+    state.translations = translations_of_match(*state.data, state, state.direction, state.selected_match);
 }
 
-void clear_current(AppState& state) {
-    state.current_is_form = false;
-    state.current_readings_only = false;
-    state.current_marked.clear();
-    state.current_headword.reset();
-    state.current_entry.reset();
-    state.current_expansions.clear();
-    state.current_links.clear();
+LookupRequest request_of(const AppState& state) {
+    return LookupRequest{state.query, state.direction, state.selected_match, state.selected_lower_row,
+                         state.focus == Focus::Inflections};
 }
 
-WordWeight weight_with(const AppState& state) {
-    return [&model = state.commonness](std::string_view headword) { return base_weight(model, headword); };
-}
-
-std::optional<std::string> nearest_headword(const AppState& state) {
-    if (from_english(state) || !state.current_entry || !state.current_headword || state.current_is_form)
-        return std::nullopt;
-    // A row the reader chose is the entry they asked for.
-    if (state.focus != Focus::Matches || state.selected_match != 0) return std::nullopt;
-    if (*state.current_headword == state.searched) return std::nullopt;
-    return state.current_headword;
-}
-
-AnalyseWord analyse_with(const AppState& state) {
-    return [&analyser = state.analyser](std::string_view word, std::vector<WordAnalysis>& out) {
-        analyse_word(analyser, word, out);
-    };
-}
+std::optional<std::string> nearest_headword(const AppState& state) { return nearest_headword(state, request_of(state)); }
 
 }  // namespace orvello

@@ -1,24 +1,22 @@
 #pragma once
 // The whole interactive state, the closed set of actions that change it, and
-// the derivations (lists, shown entry) recomputed synchronously by `apply`.
+// the lookup (lists, shown entry) rerun synchronously by `apply`, step by
+// step: what did not change is kept, the shown entry's content above all.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "core/analyser.hpp"
-#include "core/analysis.hpp"
-#include "core/commonness.hpp"
-#include "core/dictionary.hpp"
+#include "core/datasets.hpp"
 #include "core/direction.hpp"
-#include "core/english.hpp"
 #include "core/expand.hpp"
-#include "core/formentry.hpp"
-#include "core/query.hpp"
+#include "core/lookup.hpp"
+#include "format/glosses.hpp"
+#include "screen/layoutconfig.hpp"
 #include "screen/legal.hpp"
-#include "core/morphology.hpp"
 #include "screen/reader.hpp"
 
 namespace orvello {
@@ -52,18 +50,22 @@ using Action = std::variant<InsertChar, Backspace, MoveSelection, Scroll, Accept
                             ToggleFullscreen, SelectMatch, SelectInflection, SetQuery, ToggleLegal, CloseLegal,
                             SwitchDirection, LookUpFinnish, EditQuery, ToggleHelp, MoveCursor, DeleteChar>;
 
-struct AppState {
-    // The initial state; no search runs.
-    AppState(Dictionary dictionary, Morphology morphology, Analyser analyser, std::uint16_t left_pct,
-             std::uint16_t matches_pct);
+// The screen's state: a lookup's result (the lists and the shown entry,
+// core/lookup) over the data sets it shares with its copies, and what only
+// the screen has: the query being edited, the selection and focus, the
+// scroll positions, full-screen, the pane percentages, the overlay, the kept
+// entry and the text being read.
+struct AppState : LookupResult {
+    // The initial state; no search runs. The layout's percentages are held within their bounds.
+    explicit AppState(std::shared_ptr<const DataSets> data, const LayoutConfig& layout = {});
 
+    std::shared_ptr<const DataSets> data;
     std::string query;
     std::size_t cursor = 0;  // the input point: a byte offset into `query`, at a character's start
     bool first_screen = true;  // no action yet: the entry pane teaches what to do
-    std::vector<std::string> matches;
-    std::vector<InflectionItem> inflections;
     std::size_t selected_match = 0;
-    std::size_t selected_inflection = 0;
+    // The lower list's selection: an inflection, or from English a translation.
+    std::size_t selected_lower_row = 0;
     Focus focus = Focus::Matches;
     bool fullscreen = false;
     std::uint16_t entry_scroll = 0;
@@ -71,40 +73,15 @@ struct AppState {
     std::uint16_t legal_scroll = 0;
     std::uint16_t left_pct = 40;
     std::uint16_t matches_pct = 60;
-    bool no_results = false;
     std::uint64_t generation = 0;
-    // What the lists were found for: the query, or (`other_case`) the query
-    // with its first letter in the other case when it found nothing as typed.
-    std::string searched;
-    bool other_case = false;
-    bool form_row = false;               // matches[0] is `searched` as a form, not a headword
-    FormEntry searched_form;             // what `searched` is as a form
     std::uint64_t lists_generation = 0;  // the generation in which the two lists last changed
-    bool current_is_form = false;        // the current entry starts with `searched_form`
-    Dictionary dictionary;
-    Morphology morphology;
-    Analyser analyser;
-    std::optional<std::string> current_headword;
-    std::optional<Entry> current_entry;
-    std::vector<std::vector<Expansion>> current_expansions;
-    std::vector<std::vector<Link>> current_links;
-    bool current_readings_only = false;  // the entry is only a form's readings: expansions under each
     std::optional<std::string> previous_headword;
     std::optional<Entry> previous_entry;
     std::vector<std::vector<Expansion>> previous_expansions;
     bool previous_readings_only = false;
-    // From English: `matches` holds English keys, the lower list the ranked
-    // Finnish headwords of the selected key (`translations`, selected by
-    // `selected_inflection`), and the entry marks the meanings carrying it.
+    // From English `matches` holds English keys, the lower list the ranked
+    // Finnish headwords of the selected key, and the entry marks the meanings carrying it.
     Direction direction = Direction::FinnishToEnglish;
-    EnglishIndex english;  // has no keys until the program loads it
-    Commonness commonness;  // the empty model until the program loads it
-    std::vector<Translation> translations;
-    std::vector<std::size_t> current_marked;
-    // The key that leads `matches` because the query is a form or spelling
-    // of it ("file" for "files"); empty when the query leads as itself.
-    std::string english_found_as;
-    std::uint64_t english_found_by = 0;  // its link's flags (format/englishkey)
     // A text read beside the dictionary (`--read`): it takes the lists' place.
     std::optional<Reader> reader;
     // While set, a change of the query waits to be searched until `settle`
@@ -120,15 +97,10 @@ void refresh(AppState& state);
 void settle(AppState& state);
 void update_entry(AppState& state);
 void set_focus(AppState& state, Focus focus);
-void clear_current(AppState& state);
-// When nothing matches the whole word and the entry shown is only the first
-// headword that begins with it (or the base word of the first form that
-// does), that headword: the entry is no entry of the word.
+// The query and selection the state's lists and entry are the lookup of.
+LookupRequest request_of(const AppState& state);
+// The lookup's nearest headword (core/lookup) for the state's selection.
 std::optional<std::string> nearest_headword(const AppState& state);
-// The state's analyser as a function.
-AnalyseWord analyse_with(const AppState& state);
-// How common a Finnish headword is, by the state's commonness model.
-WordWeight weight_with(const AppState& state);
 // From English: the ranked translations of the selected key, the first selected.
 void update_translations(AppState& state);
 // Rows of the lower list: inflections, or from English the translations.

@@ -222,12 +222,12 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame) {
             const ui::Rect inner = column.inflections->inner();
             // two columns for the selection marker
             add_row_readings(rows, view.row_readings, state,
-                             ui::list_first_shown(state.selected_inflection, inner.height), inner.height,
+                             ui::list_first_shown(state.selected_lower_row, inner.height), inner.height,
                              inner.width > 2 ? static_cast<std::uint16_t>(inner.width - 2) : 0);
         }
         draw_list_pane(frame, *column.inflections,
                        english ? translations_titles(query_empty) : inflections_titles(query_empty), rows,
-                       state.selected_inflection, state.focus == Focus::Inflections, view.colour);
+                       state.selected_lower_row, state.focus == Focus::Inflections, view.colour);
     }
 }
 
@@ -265,12 +265,15 @@ void append_wrapped(EntryLines& out, std::string_view prefix, std::string_view t
 void append_line(EntryLines& out, Line line);
 }  // namespace
 
+EntryLines render_shown_entry(const LookupResult& found, std::uint16_t width) {
+    if (!found.current_entry) return {};
+    return render_entry_content(found.current_headword.value_or(std::string{}), found.current_entry->sections,
+                                found.current_expansions, found.current_links, false, width, found.current_marked,
+                                found.current_readings_only);
+}
+
 EntryLines render_entry(const AppState& state, std::uint16_t width) {
-    if (state.current_entry) {
-        return render_entry_content(state.current_headword.value_or(std::string{}), state.current_entry->sections,
-                                    state.current_expansions, state.current_links, false, width,
-                                    state.current_marked, state.current_readings_only);
-    }
+    if (state.current_entry) return render_shown_entry(state, width);
     if (state.previous_headword && state.previous_entry) {
         return render_entry_content(*state.previous_headword, state.previous_entry->sections,
                                     state.previous_expansions, {}, true, width, {}, state.previous_readings_only);

@@ -116,6 +116,8 @@ std::string more_below(std::size_t lines, std::size_t first_shown, std::uint16_t
 // The pane's content at an inner width: the current entry, the kept one
 // (dimmed, no links) or a one-line hint.
 EntryLines render_entry(const AppState& state, std::uint16_t width);
+// A lookup's shown entry at an inner width; no lines when it shows none.
+EntryLines render_shown_entry(const LookupResult& found, std::uint16_t width);
 
 // An entry's lines: headword, blank line, sections with all their meanings,
 // then a blank line and the expansions, meaning by meaning. `expansions` and

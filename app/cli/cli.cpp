@@ -20,7 +20,6 @@
 #include "app/cli/output.hpp"
 #include "app/cli/shown.hpp"
 #include "app/cli/version.hpp"
-#include "app/layoutfile.hpp"
 #include "format/report.hpp"
 #include "embedded/sources.hpp"
 #include "format/bytes.hpp"
@@ -35,24 +34,24 @@ int report(const Console& console, const Error& error) {
     return 1;
 }
 
-int run_mode(const Options& o, AppState& state, const Console& console) {
-    if (o.english) apply(state, SwitchDirection{});
+int run_mode(const Options& o, const DataSets& data, const Console& console) {
+    const Direction direction = o.english ? Direction::EnglishToFinnish : Direction::FinnishToEnglish;
     switch (o.mode) {
-        case Mode::Lookup: return print_lookups(state, o.words, o.json, console);
-        case Mode::Prefix: return print_matches(state, o.text, o.limit, o.json, console);
-        case Mode::Forms: return print_forms(state, o.text, o.limit, o.json, console);
+        case Mode::Lookup: return print_lookups(data, direction, o.words, o.json, console);
+        case Mode::Prefix: return print_matches(data, direction, o.text, o.limit, o.json, console);
+        case Mode::Forms: return print_forms(data, direction, o.text, o.limit, o.json, console);
         case Mode::Gloss: break;
         case Mode::Read:  // the interactive program's (app/readmain)
         case Mode::Help:
         case Mode::Version: return 0;
     }
-    if (!o.gloss_file) return print_glossary(state, console.in, "standard input", o.json, console);
+    if (!o.gloss_file) return print_glossary(data, direction, console.in, "standard input", o.json, console);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(o.gloss_file->c_str(), "rb"), &std::fclose);
     if (!file) {
         put(console.err, fmt::format("orvello: cannot open {}: {}\n", shown(*o.gloss_file), std::strerror(errno)));
         return 1;
     }
-    return print_glossary(state, file.get(), *o.gloss_file, o.json, console);
+    return print_glossary(data, direction, file.get(), *o.gloss_file, o.json, console);
 }
 
 }  // namespace
@@ -76,9 +75,9 @@ int run_command_line(std::span<const std::string> args, const Images& images, st
         put(console.out, *text);
         return checked_output(console, 0);
     }
-    Result<AppState> state = load_state(images, LayoutConfig{}.left_pct, LayoutConfig{}.matches_pct);
-    if (!state) return report(console, state.error());
-    const int status = checked_output(console, run_mode(o, *state, console));
+    const Result<DataSets> data = load_data(images);
+    if (!data) return report(console, data.error());
+    const int status = checked_output(console, run_mode(o, *data, console));
     if (console.finish) console.finish(console, status);
     return status;
 }

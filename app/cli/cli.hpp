@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/cli/console.hpp"
-#include "app/load.hpp"
+#include "core/datasets.hpp"
 
 namespace orvello::cli {
 

@@ -59,10 +59,10 @@ private:
 };
 
 // The headword with its first meaning, unless it is listed already or has no entry.
-void add_base(const AppState& state, std::string_view base, std::vector<GlossBase>& out) {
+void add_base(const DataSets& data, std::string_view base, std::vector<GlossBase>& out) {
     for (const GlossBase& b : out)
         if (b.base == base) return;
-    const std::optional<Entry> entry = lookup_entry(state.dictionary, base);
+    const std::optional<Entry> entry = lookup_entry(data.dictionary, base);
     if (!entry) return;
     std::string meaning;
     for (const PosSection& s : entry->sections) {
@@ -76,11 +76,11 @@ void add_base(const AppState& state, std::string_view base, std::vector<GlossBas
 // The bases in the order the word's entry gives them: the readings that lead
 // it, the word itself, its less likely readings; the rest (compound parts)
 // after them as they came.
-void order_as_entry(const AppState& state, std::string_view word, const std::vector<WordAnalysis>& analyses,
+void order_as_entry(const DataSets& data, std::string_view word, const std::vector<WordAnalysis>& analyses,
                     const std::vector<std::string>& index_bases, std::vector<GlossBase>& bases) {
     if (bases.size() < 2) return;
-    const bool is_headword = state.dictionary.headword_index.get(word).has_value();
-    const FormEntry form = build_form_entry(state.commonness, word, analyses, {}, index_bases, is_headword);
+    const bool is_headword = data.dictionary.headword_index.get(word).has_value();
+    const FormEntry form = build_form_entry(data.commonness, word, analyses, {}, index_bases, is_headword);
     std::vector<std::string_view> order;
     std::size_t k = 0;
     for (std::size_t i = 0; i < form.entry.sections.size(); ++i) {
@@ -103,30 +103,30 @@ void order_as_entry(const AppState& state, std::string_view word, const std::vec
 // The word itself, the base words the form index names, then those of the
 // analyser's readings (clitics, derivations, compounds); for a compound whose
 // whole has no entry, its parts.
-void add_bases(const AppState& state, std::string_view word, std::vector<GlossBase>& out) {
-    add_base(state, word, out);
-    const std::vector<std::string> index_bases = analyze(state.morphology, word);
-    for (const std::string& base : index_bases) add_base(state, base, out);
+void add_bases(const DataSets& data, std::string_view word, std::vector<GlossBase>& out) {
+    add_base(data, word, out);
+    const std::vector<std::string> index_bases = analyze(data.morphology, word);
+    for (const std::string& base : index_bases) add_base(data, base, out);
     thread_local std::vector<WordAnalysis> analyses;
-    analyse_word(state.analyser, word, analyses);
-    fit_to_dictionary(state.dictionary, analyses);
-    for (const WordAnalysis& a : analyses) add_base(state, a.base, out);
+    analyse_word(data.analyser, word, analyses);
+    fit_to_dictionary(data.dictionary, analyses);
+    for (const WordAnalysis& a : analyses) add_base(data, a.base, out);
     // A derived word or compound the dictionary lacks: its root, or its
     // parts, the head first, as its entry shows them.
     for (const WordAnalysis& a : analyses) {
-        if (lookup_entry(state.dictionary, a.base)) continue;
-        if (!a.root.empty()) add_base(state, a.root, out);
-        for (auto part = a.parts.rbegin(); part != a.parts.rend(); ++part) add_base(state, *part, out);
+        if (lookup_entry(data.dictionary, a.base)) continue;
+        if (!a.root.empty()) add_base(data, a.root, out);
+        for (auto part = a.parts.rbegin(); part != a.parts.rend(); ++part) add_base(data, *part, out);
     }
-    order_as_entry(state, word, analyses, index_bases, out);
+    order_as_entry(data, word, analyses, index_bases, out);
 }
 
 // A word no base word with an entry was found for, read as its entry reads
 // it (a form of a word the dictionary lacks, the last part of a hyphenated
 // word, a name's case ending), so that the glossary finds what a lookup
 // finds; the reading is the meaning.
-void add_readings(const AppState& state, std::string_view word, std::vector<GlossBase>& out) {
-    const QueryResults found = find_query(state.dictionary, state.morphology, state.commonness, analyse_with(state), word);
+void add_readings(const DataSets& data, std::string_view word, std::vector<GlossBase>& out) {
+    const QueryResults found = find_query(data.dictionary, data.morphology, data.commonness, analyse_with(data), word);
     if (!found.form_row) return;
     const FormEntry& form = found.form;
     std::size_t k = 0;
@@ -179,41 +179,41 @@ private:
 
 }  // namespace
 
-std::vector<GlossBase> gloss_bases(const AppState& state, std::string_view word) {
+std::vector<GlossBase> gloss_bases(const DataSets& data, std::string_view word) {
     std::vector<GlossBase> bases;
-    add_bases(state, word, bases);
+    add_bases(data, word, bases);
     // As a lookup does, the other case only for a word that no headword and
     // no form begins with as written: "set" is not Set.
-    if (bases.empty() && search_matches(state.dictionary, word, 1).empty() &&
-        collect_inflections(state.morphology, word).empty())
-        if (const std::optional<std::string> other = other_case_spelling(word)) add_bases(state, *other, bases);
-    if (bases.empty()) add_readings(state, word, bases);
+    if (bases.empty() && search_matches(data.dictionary, word, 1).empty() &&
+        collect_inflections(data.morphology, word).empty())
+        if (const std::optional<std::string> other = other_case_spelling(word)) add_bases(data, *other, bases);
+    if (bases.empty()) add_readings(data, word, bases);
     return bases;
 }
 
-std::vector<GlossBase> gloss_translations(const AppState& state, std::string_view word) {
+std::vector<GlossBase> gloss_translations(const DataSets& data, std::string_view word) {
     std::vector<GlossBase> out;
     // "files" is glossed as "file"; a word that is no key and no form of
     // one has no translations, whatever begins with it.
-    const EnglishMatches rows = english_rows(state.english, word, 1);
+    const EnglishMatches rows = english_rows(data.english, word, 1);
     const std::string key = rows.found_as.empty() ? english_query(word) : rows.found_as;
     for (const Translation& t :
-         translations_of(state.english, state.dictionary, state.morphology, key, weight_with(state), rows.found_by)) {
+         translations_of(data.english, data.dictionary, data.morphology, key, weight_with(data), rows.found_by)) {
         if (out.size() == english_gloss_limit) break;
-        add_base(state, t.headword, out);
+        add_base(data, t.headword, out);
     }
     return out;
 }
 
-int print_glossary(const AppState& state, std::FILE* input, std::string_view input_name, bool json,
-                   const Console& console) {
-    const bool english = state.direction == Direction::EnglishToFinnish;
+int print_glossary(const DataSets& data, Direction direction, std::FILE* input, std::string_view input_name,
+                   bool json, const Console& console) {
+    const bool english = direction == Direction::EnglishToFinnish;
     WordSet seen(glossary_budget_bytes);
     Unknown unknown;
     InvalidReports invalid(console);
     bool full = false;
     std::string line;
-    GlossBatches batches(state, english ? gloss_translations : gloss_bases);
+    GlossBatches batches(data, english ? gloss_translations : gloss_bases);
     batches.done = [&](const std::string& word, const std::vector<GlossBase>& bases) {
         if (bases.empty()) {
             unknown.add(word);

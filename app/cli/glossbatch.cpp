@@ -17,7 +17,7 @@ constexpr unsigned most_threads = 8;
 
 }  // namespace
 
-GlossBatches::GlossBatches(const AppState& state, Glosser gloss) : state_(state), gloss_(std::move(gloss)) {
+GlossBatches::GlossBatches(const DataSets& data, Glosser gloss) : data_(data), gloss_(std::move(gloss)) {
     words_.reserve(batch_words);
 }
 
@@ -30,17 +30,14 @@ void GlossBatches::add(std::string word) {
 void GlossBatches::flush() {
     results_.assign(words_.size(), {});
     if (words_.size() < threaded_from) {
-        for (std::size_t i = 0; i < words_.size(); ++i) results_[i] = gloss_(state_, words_[i]);
+        for (std::size_t i = 0; i < words_.size(); ++i) results_[i] = gloss_(data_, words_[i]);
     } else {
-        if (copies_.empty()) {
-            const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, most_threads);
-            copies_.assign(threads, state_);
-        }
+        const std::size_t threads = std::clamp(std::thread::hardware_concurrency(), 1u, most_threads);
         // Interleaved shares: neighbouring words cost alike, so every thread gets a like share.
         std::vector<std::jthread> workers;
-        for (std::size_t t = 0; t < copies_.size(); ++t)
-            workers.emplace_back([this, t] {
-                for (std::size_t i = t; i < words_.size(); i += copies_.size()) results_[i] = gloss_(copies_[t], words_[i]);
+        for (std::size_t t = 0; t < threads; ++t)
+            workers.emplace_back([this, t, threads] {
+                for (std::size_t i = t; i < words_.size(); i += threads) results_[i] = gloss_(data_, words_[i]);
             });
     }
     for (std::size_t i = 0; i < words_.size(); ++i) done(words_[i], results_[i]);

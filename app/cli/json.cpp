@@ -71,42 +71,42 @@ Json readings_json(const FormEntry& form) {
 
 }  // namespace
 
-std::string entry_json(const AppState& state) {
-    Json j{{"query", state.query}};
-    const std::optional<std::string> nearest = nearest_headword(state);
-    if (!state.current_entry || nearest) {
+std::string entry_json(const LookupResult& found, const LookupRequest& request) {
+    Json j{{"query", request.query}};
+    const std::optional<std::string> nearest = nearest_headword(found, request);
+    if (!found.current_entry || nearest) {
         j["headword"] = nullptr;
         if (nearest) j["nearest"] = *nearest;
         j["sections"] = Json::array();
         return dump(j);
     }
-    j["headword"] = state.current_headword.value_or(std::string{});
+    j["headword"] = found.current_headword.value_or(std::string{});
     // The spelling the entry was found under: the query cleaned, or with its first letter in the other case.
-    if (!state.searched.empty() && state.searched != state.query) j["spelling"] = state.searched;
-    if (state.current_is_form) j["readings"] = readings_json(state.searched_form);
-    const bool english = state.direction == Direction::EnglishToFinnish;
-    if (english && state.selected_match < state.matches.size()) {
+    if (!found.searched.empty() && found.searched != request.query) j["spelling"] = found.searched;
+    if (found.current_is_form) j["readings"] = readings_json(found.searched_form);
+    const bool english = request.direction == Direction::EnglishToFinnish;
+    if (english && request.selected_match < found.matches.size()) {
         // The English word whose translations these are, and how the query
         // led to it when it is not the query itself.
-        j["english"] = state.matches[state.selected_match];
-        if (!state.english_found_as.empty() && state.english_found_as == state.matches[state.selected_match])
-            j["found_by"] = state.english_found_by & english_link_form ? "form" : "spelling";
+        j["english"] = found.matches[request.selected_match];
+        if (!found.english_found_as.empty() && found.english_found_as == found.matches[request.selected_match])
+            j["found_by"] = found.english_found_by & english_link_form ? "form" : "spelling";
     }
     Json sections = Json::array();
     std::size_t k = 0;  // meanings are numbered across the sections
-    for (const PosSection& s : state.current_entry->sections) {
+    for (const PosSection& s : found.current_entry->sections) {
         Json meanings = Json::array();
         for (const Meaning& m : s.meanings) {
             Json links = Json::array();
-            if (k < state.current_links.size())
-                for (const Link& l : state.current_links[k])
+            if (k < found.current_links.size())
+                for (const Link& l : found.current_links[k])
                     links.push_back(Json{{"start", l.start}, {"end", l.end}, {"target", l.target}});
             Json expansions = Json::array();
-            if (k < state.current_expansions.size())
-                for (const Expansion& e : state.current_expansions[k]) expansions.push_back(expansion_json(e));
+            if (k < found.current_expansions.size())
+                for (const Expansion& e : found.current_expansions[k]) expansions.push_back(expansion_json(e));
             Json meaning{{"text", m}};
             if (english)
-                meaning["marked"] = std::binary_search(state.current_marked.begin(), state.current_marked.end(), k);
+                meaning["marked"] = std::binary_search(found.current_marked.begin(), found.current_marked.end(), k);
             meaning["links"] = std::move(links);
             meaning["expansions"] = std::move(expansions);
             meanings.push_back(std::move(meaning));

@@ -7,15 +7,15 @@
 
 #include "core/analysis.hpp"
 #include "core/english.hpp"
-#include "screen/state.hpp"
+#include "core/lookup.hpp"
 
 namespace orvello::cli {
 
-// What the entry pane shows for the state's query: the query, the headword
-// shown (null when none), and the sections with their meanings, each meaning
-// with its links and expansions (and from English whether it carries the
-// English word).
-std::string entry_json(const AppState& state);
+// What the entry pane shows for the request's query: the query, the
+// headword shown (null when none), and the sections with their meanings,
+// each meaning with its links and expansions (and from English whether it
+// carries the English word).
+std::string entry_json(const LookupResult& found, const LookupRequest& request);
 
 std::string headword_json(std::string_view headword);
 std::string english_word_json(std::string_view english);

@@ -5,6 +5,7 @@
 #include "app/cli/json.hpp"
 #include "app/cli/shown.hpp"
 #include "app/cli/styled.hpp"
+#include "core/lookup.hpp"
 #include "screen/view.hpp"
 
 namespace orvello::cli {
@@ -16,7 +17,8 @@ constexpr std::uint16_t unwrapped = 0xFFFF;
 
 }  // namespace
 
-int print_lookups(AppState& state, std::span<const std::string> words, bool json, const Console& console) {
+int print_lookups(const DataSets& data, Direction direction, std::span<const std::string> words, bool json,
+                  const Console& console) {
     const Styling styling = !console.out_is_terminal ? Styling::Plain
                             : console.colour         ? Styling::Colour
                                                      : Styling::Attributes;
@@ -24,11 +26,12 @@ int print_lookups(AppState& state, std::span<const std::string> words, bool json
     int status = 0;
     bool printed = false;
     for (const std::string& word : words) {
-        apply(state, SetQuery{word});
-        if (json) put(console.out, entry_json(state));
+        const LookupRequest request{word, direction};
+        const LookupResult found = lookup(data, request);
+        if (json) put(console.out, entry_json(found, request));
         // The first headword that merely begins with the word is no entry of it.
-        const std::optional<std::string> nearest = nearest_headword(state);
-        if (!state.current_entry || nearest) {
+        const std::optional<std::string> nearest = nearest_headword(found, request);
+        if (!found.current_entry || nearest) {
             std::fflush(console.out);
             put(console.err, nearest ? fmt::format("orvello: no entry for \"{}\" (nearest headword: {})\n", shown(word),
                                                    shown(*nearest))
@@ -38,7 +41,7 @@ int print_lookups(AppState& state, std::span<const std::string> words, bool json
         }
         if (json) continue;
         if (printed) put(console.out, "\n");
-        put(console.out, styled_text(render_entry(state, width).lines, styling));
+        put(console.out, styled_text(render_shown_entry(found, width).lines, styling));
         printed = true;
     }
     return status;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/load.hpp"
+#include "core/datasets.hpp"
 #include "format/error.hpp"
 
 namespace orvello::cli {

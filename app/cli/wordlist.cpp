@@ -9,12 +9,12 @@
 
 namespace orvello::cli {
 
-std::string word_list_text(const AppState& state, std::span<const std::string> words) {
-    const bool english = state.direction == Direction::EnglishToFinnish;
+std::string word_list_text(const DataSets& data, Direction direction, std::span<const std::string> words) {
+    const bool english = direction == Direction::EnglishToFinnish;
     std::string out;
     std::vector<std::string_view> unknown;
     for (const std::string& word : words) {
-        const std::vector<GlossBase> bases = english ? gloss_translations(state, word) : gloss_bases(state, word);
+        const std::vector<GlossBase> bases = english ? gloss_translations(data, word) : gloss_bases(data, word);
         if (bases.empty()) unknown.push_back(word);
         for (const GlossBase& b : bases) out += fmt::format("{}\t{}\t{}\n", word, b.base, b.meaning);
     }

@@ -9,13 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/state.hpp"
+#include "core/datasets.hpp"
+#include "core/direction.hpp"
 #include "format/error.hpp"
 
 namespace orvello::cli {
 
-// From English when the state's direction says so, as --gloss --en.
-std::string word_list_text(const AppState& state, std::span<const std::string> words);
+// From English as --gloss --en.
+std::string word_list_text(const DataSets& data, Direction direction, std::span<const std::string> words);
 
 // The words of a list written by word_list_text, each once, in order; an
 // error when the text is not such a list (so that no other file is overwritten).

@@ -20,8 +20,7 @@ class DirectionInput : public ::testing::Test {
 protected:
     DirectionInput()
         : data(fixture::make_data_set(words())), english(fixture::make_english(words())),
-          state(data.dictionary, data.morphology, data.analyser, 30, 70) {
-        state.english = english.index;
+          state(fixture::shared(fixture::with_english(data, english)), LayoutConfig{30, 70}) {
         draw();
     }
 

@@ -25,7 +25,7 @@ using fixture::word;
 
 // Everything input handling may change, for comparing two states.
 auto snapshot(const AppState& s) {
-    return std::make_tuple(s.query, s.matches.size(), s.inflections.size(), s.selected_match, s.selected_inflection,
+    return std::make_tuple(s.query, s.matches.size(), s.inflections.size(), s.selected_match, s.selected_lower_row,
                            s.focus, s.fullscreen, s.entry_scroll, s.legal_doc, s.legal_scroll, s.left_pct,
                            s.matches_pct, s.generation, s.current_headword);
 }
@@ -47,9 +47,7 @@ protected:
     }
 
     AppState make_state() {
-        fixture::DataSet d = data();
-        keep.push_back(d.images);
-        return AppState(std::move(d.dictionary), std::move(d.morphology), std::move(d.analyser), 40, 60);
+        return AppState(fixture::shared(data()));
     }
 
     // A state with the query "tal" typed and one frame drawn, as the loop would have it.
@@ -86,7 +84,6 @@ protected:
         return mouse(kind, MouseButton::Left, c, r);
     }
 
-    std::vector<std::shared_ptr<const fixture::Images>> keep;
     std::optional<AppState> state;
     ViewState view;
     ui::Frame frame;
@@ -335,7 +332,7 @@ TEST_F(Input, ClicksSelectFocusAndToggle) {
     const ui::Rect i = *view.inflections_rect;
     EXPECT_EQ(handle(left(MouseKind::Press, i.x + 2, i.y + 2)), EventOutcome::Redraw);
     EXPECT_EQ(state->focus, Focus::Inflections);
-    EXPECT_EQ(state->selected_inflection, 1u);
+    EXPECT_EQ(state->selected_lower_row, 1u);
 
     // The matches pane's border focuses that list and keeps its selection.
     draw();
@@ -413,9 +410,9 @@ TEST_F(Input, WheelScrollsOtherButtonsAndMotionDoNothing) {
     ASSERT_EQ(state->inflections.size(), 3u);
     EXPECT_EQ(wheel(MouseKind::WheelDown, inflections), EventOutcome::Redraw);
     EXPECT_EQ(state->focus, Focus::Inflections);
-    EXPECT_EQ(state->selected_inflection, 2u);  // three rows down, but the list ends there
+    EXPECT_EQ(state->selected_lower_row, 2u);  // three rows down, but the list ends there
     EXPECT_EQ(wheel(MouseKind::WheelUp, inflections), EventOutcome::Redraw);
-    EXPECT_EQ(state->selected_inflection, 0u);
+    EXPECT_EQ(state->selected_lower_row, 0u);
     EXPECT_EQ(wheel(MouseKind::WheelDown, view.matches_rect), EventOutcome::Redraw);
     EXPECT_EQ(state->focus, Focus::Matches);
     EXPECT_EQ(state->selected_match, 3u);

@@ -26,12 +26,12 @@ protected:
         data = fixture::make_data_set({word("kissa", "noun", {"cat — koira"}), word("koira", "noun", {"dog"}),
                                        word("talo", "noun", {"house"}), word("tämä", "pron", {"this"})},
                                       {{"talossa", {"talo"}, {}}});
-        state.emplace(data.dictionary, data.morphology, data.analyser, 40, 60);
+        state.emplace(fixture::shared(data));
         auto text = open_text("teksti.txt", "Tämä kissa asuu talossa.\n\nKoira ei.\xFF");
         ASSERT_TRUE(text);
         start_reading(*state, std::move(*text));
         state->reader->has_entry = [this](std::string_view w) {
-            return lookup_entry(state->dictionary, w) || w == "talossa" || w == "Tämä" || w == "Koira";
+            return lookup_entry(state->data->dictionary, w) || w == "talossa" || w == "Tämä" || w == "Koira";
         };
         draw();
     }
@@ -200,7 +200,7 @@ TEST_F(Reading, TheTextShowsSelectionUnknownAndCollectedWords) {
 
 TEST(ReadingWithoutWords, MovesDoNothingAndTheEntryPaneSaysWhy) {
     fixture::DataSet data = fixture::make_data_set({word("talo", "noun", {"house"})});
-    AppState state(data.dictionary, data.morphology, data.analyser, 40, 60);
+    AppState state(fixture::shared(data));
     auto text = open_text("luvut.txt", "12 34\n\n-- 56 --\n");
     ASSERT_TRUE(text);
     start_reading(state, std::move(*text));

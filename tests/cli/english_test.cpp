@@ -27,8 +27,7 @@ protected:
     Images images = clitest::images_of(*data.images, english.images.get());
 
     AppState english_state(const std::string& query) {
-        AppState state(data.dictionary, data.morphology, data.analyser, 40, 60);
-        state.english = english.index;
+        AppState state(fixture::shared(fixture::with_english(data, english)));
         apply(state, SwitchDirection{});
         apply(state, SetQuery{query});
         return state;

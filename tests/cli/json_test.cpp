@@ -42,7 +42,7 @@ TEST(Json, OneObjectPerWordWithTheStatesEntry) {
     EXPECT_EQ(objects[2]["sections"][0]["meanings"][0]["links"],
               json::parse(R"([{"start":8,"end":12,"target":"olla"}])"));
 
-    AppState state(data.dictionary, data.morphology, data.analyser, 40, 60);
+    AppState state(fixture::shared(data));
     apply(state, SetQuery{"talo"});
     const json& talo = objects[0];
     EXPECT_EQ(talo["query"], "talo");

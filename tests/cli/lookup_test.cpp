@@ -21,7 +21,7 @@ protected:
 
     // The entry pane's own lines for a query, at a width.
     std::vector<ui::Line> pane_lines(const std::string& query, std::uint16_t width) {
-        AppState state(data.dictionary, data.morphology, data.analyser, 40, 60);
+        AppState state(fixture::shared(data));
         apply(state, SetQuery{query});
         return render_entry(state, width).lines;
     }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/cli/cli.hpp"
-#include "app/load.hpp"
+#include "core/datasets.hpp"
 #include "format/write/vfstwriter.hpp"
 #include "format/write/englishwriter.hpp"
 #include "tests/engine/englishfixture.hpp"

@@ -15,10 +15,10 @@ namespace {
 TEST(WordList, IsTheGlossaryOfTheCollectedWordsAndReadsBack) {
     const fixture::DataSet data = clitest::small_set();
     const Images images = clitest::images_of(*data.images);
-    Result<AppState> state = load_state(images, 40, 60);
-    ASSERT_TRUE(state);
+    Result<DataSets> loaded = load_data(images);
+    ASSERT_TRUE(loaded);
     const std::vector<std::string> words = {"Talo", "kuulin", "xyzzy", "koiran", "qwerty"};
-    const std::string list = cli::word_list_text(*state, words);
+    const std::string list = cli::word_list_text(*loaded, Direction::FinnishToEnglish, words);
     EXPECT_EQ(list, clitest::run(images, {"--gloss"}, "Talo kuulin xyzzy koiran qwerty").out);
     // The words with an entry come first in the list, and so when read back.
     EXPECT_EQ(cli::read_word_list(list), (std::vector<std::string>{"Talo", "kuulin", "koiran", "xyzzy", "qwerty"}));

@@ -46,9 +46,7 @@ protected:
     English()
         : data(fixture::make_data_set(english_words())),
           english(fixture::make_english(english_words())),
-          state(data.dictionary, data.morphology, data.analyser, 40, 60) {
-        state.english = english.index;
-    }
+          state(fixture::shared(fixture::with_english(data, english))) {}
 
     void type(std::string_view text) {
         for (Utf8Char c : Utf8Chars(text)) apply(state, InsertChar{c.value});
@@ -162,11 +160,11 @@ TEST_F(English, SelectionFocusAndEnter) {
     apply(state, SwitchFocus{});
     EXPECT_EQ(state.focus, Focus::Inflections);
     apply(state, MoveSelection{+5});
-    EXPECT_EQ(state.selected_inflection, 1u);
+    EXPECT_EQ(state.selected_lower_row, 1u);
     EXPECT_EQ(state.current_headword, "talo");
     EXPECT_EQ(state.current_marked, (std::vector<std::size_t>{1}));
     apply(state, SelectInflection{7});  // no such row
-    EXPECT_EQ(state.selected_inflection, 1u);
+    EXPECT_EQ(state.selected_lower_row, 1u);
     apply(state, SelectMatch{0});
     EXPECT_EQ(state.focus, Focus::Matches);
     EXPECT_EQ(translation_words(), (Words{"talo", "asumus", "kamari", "huone"}));
@@ -362,8 +360,7 @@ TEST_F(EnglishRanking, FormsAndSpellingsLeadTheEnglishList) {
 }
 
 TEST_F(EnglishRanking, TheSearchLineSaysWhichWordWasUsed) {
-    AppState state(data.dictionary, data.morphology, data.analyser, 40, 60);
-    state.english = english.index;
+    AppState state(fixture::shared(fixture::with_english(data, english)));
     apply(state, SwitchDirection{});
     apply(state, SetQuery{"files"});
     EXPECT_EQ(state.matches, (Words{"file"}));

@@ -34,4 +34,11 @@ inline EnglishData make_english(std::vector<Headword> headwords, EnglishWordData
     return EnglishData{std::move(images), std::move(index)};
 }
 
+// The data set with the English index in it, which it keeps alive.
+inline DataSet with_english(DataSet data, const EnglishData& english) {
+    data.english = english.index;
+    data.english_images = english.images;
+    return data;
+}
+
 }  // namespace orvello::fixture

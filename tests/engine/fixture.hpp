@@ -1,6 +1,7 @@
 #pragma once
 // Small in-memory data sets for tests: a Dictionary and a Morphology built
-// with the image writers from a list of headwords and a list of forms.
+// with the image writers from a list of headwords and a list of forms, in
+// the engine's own record of the data sets.
 // Header-only so that other test folders can include it
 // ("tests/engine/fixture.hpp" from the repository root).
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "core/analyser.hpp"
+#include "core/datasets.hpp"
 #include "core/dictionary.hpp"
 #include "core/morphology.hpp"
 #include "format/glosses.hpp"
@@ -59,12 +61,15 @@ struct Images {
     std::vector<std::uint8_t> inflections_multi;
 };
 
-struct DataSet {
+// The analyser knows no word unless a test loads a transducer into it; the
+// English index has no keys unless with_english (englishfixture.hpp) puts one in.
+struct DataSet : DataSets {
     std::shared_ptr<const Images> images;
-    Dictionary dictionary;
-    Morphology morphology;
-    Analyser analyser;  // knows no word unless a test loads a transducer into it
+    std::shared_ptr<const void> english_images;
 };
+
+// A copy of the data sets for a screen state, holding the images it borrows.
+inline std::shared_ptr<const DataSets> shared(const DataSet& data) { return std::make_shared<const DataSet>(data); }
 
 template <class T>
 T expect_ok(Result<T> result, const char* what) {
@@ -128,7 +133,11 @@ inline DataSet make_data_set(std::vector<Headword> headwords, std::vector<Form> 
     Morphology morphology = expect_ok(
         load_morphology(images->inflections_fst, images->inflections_multi, dictionary.base_words),
         "load_morphology");
-    return DataSet{std::move(images), std::move(dictionary), std::move(morphology), Analyser{}};
+    DataSet data;
+    data.dictionary = std::move(dictionary);
+    data.morphology = std::move(morphology);
+    data.images = std::move(images);
+    return data;
 }
 
 // A headword with one section of the given part of speech.

@@ -39,7 +39,7 @@ protected:
                   Form{"haamua", {"haamu"}, {}},
                   Form{"haamuja", {"haamu", "kuu"}, {}},
               })),
-          state(data.dictionary, data.morphology, data.analyser, 40, 60) {}
+          state(fixture::shared(data)) {}
 
     void type(std::string_view text) {
         for (Utf8Char c : Utf8Chars(text)) apply(state, InsertChar{c.value});
@@ -51,7 +51,7 @@ protected:
         std::string query;
         Words matches;
         Rows inflections;
-        std::size_t selected_match, selected_inflection;
+        std::size_t selected_match, selected_lower_row;
         Focus focus;
         bool fullscreen, no_results;
         std::uint16_t entry_scroll;
@@ -62,7 +62,7 @@ protected:
     };
     Snapshot snapshot() const {
         return {state.query,        state.matches,          state.inflections,      state.selected_match,
-                state.selected_inflection, state.focus,     state.fullscreen,       state.no_results,
+                state.selected_lower_row, state.focus,     state.fullscreen,       state.no_results,
                 state.entry_scroll, state.legal_doc,        state.legal_scroll,     state.current_headword,
                 state.previous_headword};
     }
@@ -82,7 +82,7 @@ TEST_F(StateTest, StartsEmptyWithoutSearching) {
     EXPECT_EQ(state.left_pct, 40);
     EXPECT_EQ(state.matches_pct, 60);
     // percentages are held within 10 and 90 whatever the caller passes
-    const AppState wide(data.dictionary, data.morphology, data.analyser, 5, 95);
+    const AppState wide(fixture::shared(data), LayoutConfig{5, 95});
     EXPECT_EQ(wide.left_pct, 10);
     EXPECT_EQ(wide.matches_pct, 90);
 }
@@ -311,7 +311,7 @@ TEST_F(StateTest, FocusMovesOnlyToANonEmptyInflectionsList) {
     EXPECT_EQ(state.focus, Focus::Inflections);
     EXPECT_EQ(state.current_headword, "talo");  // row 0, (taloa, talo)
     apply(state, MoveSelection{3});
-    EXPECT_EQ(state.selected_inflection, 3u);
+    EXPECT_EQ(state.selected_lower_row, 3u);
     EXPECT_EQ(state.current_headword, "talvi");
     apply(state, SwitchFocus{});
     EXPECT_EQ(state.focus, Focus::Matches);
@@ -321,7 +321,7 @@ TEST_F(StateTest, FocusMovesOnlyToANonEmptyInflectionsList) {
     // a refresh returns the focus to the matches list
     type("o");
     EXPECT_EQ(state.focus, Focus::Matches);
-    EXPECT_EQ(state.selected_inflection, 0u);
+    EXPECT_EQ(state.selected_lower_row, 0u);
 }
 
 TEST_F(StateTest, RowsLeadingToTheSameWordKeepTheScroll) {
@@ -496,7 +496,7 @@ TEST_F(StateTest, ClickedRowsSelectOnlyRowsThatExist) {
     type("tal");
     apply(state, SelectInflection{1});
     EXPECT_EQ(state.focus, Focus::Inflections);
-    EXPECT_EQ(state.selected_inflection, 1u);
+    EXPECT_EQ(state.selected_lower_row, 1u);
     apply(state, SelectMatch{2});
     EXPECT_EQ(state.focus, Focus::Matches);
     EXPECT_EQ(state.current_headword, "talvi");

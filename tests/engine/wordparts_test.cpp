@@ -187,7 +187,7 @@ TEST(BuildEntryContent, ACompoundsPartsAsThemselvesTheHeadFirst) {
 
 TEST(NearestHeadword, OnlyTheFirstHeadwordThatBeginsWithTheQuery) {
     auto data = words();
-    AppState state(data.dictionary, data.morphology, Analyser{}, 40, 60);
+    AppState state(fixture::shared(data));
     const auto nearest = [&](std::string query) {
         apply(state, SetQuery{std::move(query)});
         return nearest_headword(state);

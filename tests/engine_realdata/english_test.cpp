@@ -4,9 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,40 +11,19 @@
 #include "core/english.hpp"
 #include "screen/state.hpp"
 #include "format/utf8.hpp"
+#include "tests/support/realdata.hpp"
 
 namespace orvello {
 namespace {
 
-namespace fs = std::filesystem;
 using Words = std::vector<std::string>;
-
-std::vector<std::uint8_t> read_image(const fs::path& name) {
-    std::ifstream in(fs::path(ORVELLO_IMAGE_DIR) / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class RealEnglish : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static const std::vector<std::vector<std::uint8_t>> images = {
-            read_image("glosses.fst"),     read_image("glosses.bin"), read_image("inflections.fst"),
-            read_image("inflections-multi.bin"), read_image("english.fst"), read_image("english-multi.bin"),
-            read_image(ORVELLO_MORPHOLOGY),    read_image("commonness.bin"),
-        };
-        auto dictionary = load_dictionary(images[0], images[1]);
-        ASSERT_TRUE(dictionary) << dictionary.error().message;
-        auto morphology = load_morphology(images[2], images[3], dictionary->base_words);
-        ASSERT_TRUE(morphology) << morphology.error().message;
-        auto english = load_english_index(images[4], images[5]);
-        ASSERT_TRUE(english) << english.error().message;
-        auto analyser = load_analyser(images[6]);
-        ASSERT_TRUE(analyser) << analyser.error().message;
-        loaded = new AppState(std::move(*dictionary), std::move(*morphology), std::move(*analyser), 40, 60);
-        loaded->english = std::move(*english);
-        auto commonness = load_commonness(images[7]);
-        ASSERT_TRUE(commonness) << commonness.error().message;
-        loaded->commonness = *commonness;
-        loaded->direction = Direction::EnglishToFinnish;
+        auto data = load_real_data(ORVELLO_IMAGE_DIR, ORVELLO_MORPHOLOGY);
+        ASSERT_TRUE(data) << data.error().message;
+        loaded = new AppState(*data, LayoutConfig{.direction = Direction::EnglishToFinnish});
     }
     static void TearDownTestSuite() { delete loaded; }
     void SetUp() override {

@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -16,44 +13,23 @@
 #include "core/search.hpp"
 #include "screen/state.hpp"
 #include "screen/view.hpp"
+#include "tests/support/realdata.hpp"
 #include "format/meaningline.hpp"
 #include "format/utf8.hpp"
 
 namespace orvello {
 namespace {
 
-namespace fs = std::filesystem;
 using Words = std::vector<std::string>;
-
-struct Images {
-    std::vector<std::uint8_t> glosses_fst, glosses_bin, inflections_fst, inflections_multi, mor_vfst;
-};
-
-std::vector<std::uint8_t> read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class RealData : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const fs::path dir = ORVELLO_IMAGE_DIR;
-        images = new Images{read_file(dir / "glosses.fst"), read_file(dir / "glosses.bin"),
-                            read_file(dir / "inflections.fst"), read_file(dir / "inflections-multi.bin"),
-                            read_file(ORVELLO_MORPHOLOGY)};
-        auto dictionary = load_dictionary(images->glosses_fst, images->glosses_bin);
-        ASSERT_TRUE(dictionary) << dictionary.error().message;
-        auto morphology =
-            load_morphology(images->inflections_fst, images->inflections_multi, dictionary->base_words);
-        ASSERT_TRUE(morphology) << morphology.error().message;
-        auto analyser = load_analyser(images->mor_vfst);
-        ASSERT_TRUE(analyser) << analyser.error().message;
-        loaded = new AppState(std::move(*dictionary), std::move(*morphology), std::move(*analyser), 40, 60);
+        auto data = load_real_data(ORVELLO_IMAGE_DIR, ORVELLO_MORPHOLOGY);
+        ASSERT_TRUE(data) << data.error().message;
+        loaded = new AppState(*data);
     }
-    static void TearDownTestSuite() {
-        delete loaded;
-        delete images;
-    }
+    static void TearDownTestSuite() { delete loaded; }
     void SetUp() override {
         ASSERT_NE(loaded, nullptr);
         apply(*loaded, SetQuery{""});
@@ -63,7 +39,7 @@ protected:
     void type(std::string_view text) {
         for (Utf8Char c : Utf8Chars(text)) apply(*loaded, InsertChar{c.value});
     }
-    bool has_inflections() const { return loaded->morphology.form_index.key_count() > 0; }
+    bool has_inflections() const { return loaded->data->morphology.form_index.key_count() > 0; }
 
     // Every link must be a clickable run of one meaning that leads to a shown entry.
     void check_content(const std::string& headword, const Entry& entry, const EntryContent& content) {
@@ -89,7 +65,7 @@ protected:
                 EXPECT_TRUE(is_valid_utf8(linked)) << text;
                 // the headword as written is never a link (a form of it may be)
                 EXPECT_NE(linked, headword) << text;
-                auto target = lookup_entry(state().dictionary, link.target);
+                auto target = lookup_entry(state().data->dictionary, link.target);
                 ASSERT_TRUE(target) << link.target;
                 EXPECT_FALSE(target->sections.empty()) << link.target;
             }
@@ -97,10 +73,8 @@ protected:
         }
     }
 
-    static Images* images;
     static AppState* loaded;
 };
-Images* RealData::images = nullptr;
 AppState* RealData::loaded = nullptr;
 
 TEST_F(RealData, CommonNoun) {
@@ -148,7 +122,7 @@ TEST_F(RealData, MultiWordHeadword) {
 }
 
 TEST_F(RealData, InflectedFormWithOneBaseWord) {
-    EXPECT_EQ(analyze(state().morphology, "koirille"), (Words{"koira"}));
+    EXPECT_EQ(analyze(state().data->morphology, "koirille"), (Words{"koira"}));
     // no headword begins with the form: it leads the matches as a form, and
     // its form entry links and expands its base word
     type("koirille");
@@ -164,11 +138,11 @@ TEST_F(RealData, InflectedFormWithOneBaseWord) {
     EXPECT_EQ(state().current_links[0][0].target, "koira");
     ASSERT_FALSE(state().current_expansions[0].empty());
     EXPECT_EQ(state().current_expansions[0][0].phrase, "koira");
-    EXPECT_EQ(state().current_expansions[0][0].entry, lookup_entry(state().dictionary, "koira").value());
+    EXPECT_EQ(state().current_expansions[0][0].entry, lookup_entry(state().data->dictionary, "koira").value());
 }
 
 TEST_F(RealData, FormsWithSeveralBaseWords) {
-    EXPECT_EQ(analyze(state().morphology, "taloja"), (Words{"talo", "talot"}));
+    EXPECT_EQ(analyze(state().data->morphology, "taloja"), (Words{"talo", "talot"}));
     // "tuli" is a headword of its own and also a form of "tulla"; its own
     // analysis gives no row
     type("tuli");
@@ -195,7 +169,7 @@ TEST_F(RealData, KnownFormWithoutMatchesShowsItsBaseWord) {
     ASSERT_TRUE(state().current_entry);
     ASSERT_FALSE(state().current_expansions.empty());
     ASSERT_FALSE(state().current_expansions[0].empty());
-    EXPECT_EQ(state().current_expansions[0][0].entry, lookup_entry(state().dictionary, "talo").value());
+    EXPECT_EQ(state().current_expansions[0][0].entry, lookup_entry(state().data->dictionary, "talo").value());
     EXPECT_FALSE(state().current_links.empty());
     // a query that is neither a headword prefix nor a form prefix finds nothing
     apply(state(), SetQuery{"talossaxq"});
@@ -205,15 +179,15 @@ TEST_F(RealData, KnownFormWithoutMatchesShowsItsBaseWord) {
 
 TEST_F(RealData, SampledEntriesHaveConsistentLinks) {
     // a sample spread over the whole index
-    FstStream stream = state().dictionary.headword_index.stream_all();
+    FstStream stream = state().data->dictionary.headword_index.stream_all();
     std::size_t i = 0;
     while (auto item = stream.next()) {
         if (i++ % 997 != 0) continue;
         const std::string headword(item->key);
-        auto entry = lookup_entry(state().dictionary, headword);
+        auto entry = lookup_entry(state().data->dictionary, headword);
         ASSERT_TRUE(entry) << headword;
         check_content(headword, *entry,
-                      build_entry_content(state().dictionary, state().morphology, headword, *entry));
+                      build_entry_content(state().data->dictionary, state().data->morphology, headword, *entry));
     }
 }
 
@@ -242,7 +216,7 @@ TEST_F(RealData, FrequentEntriesReadCleanly) {
         {"päivittää", {}, {"update, upgrade"}, {"update upgrade"}, {}, {}},
     };
     for (const Case& c : cases) {
-        auto entry = lookup_entry(state().dictionary, c.headword);
+        auto entry = lookup_entry(state().data->dictionary, c.headword);
         ASSERT_TRUE(entry) << c.headword;
         std::vector<std::string> meanings;
         for (const PosSection& s : entry->sections) {
@@ -255,7 +229,7 @@ TEST_F(RealData, FrequentEntriesReadCleanly) {
         };
         for (const std::string& t : c.meaning_has) EXPECT_TRUE(any_has(t)) << c.headword << ": " << t;
         for (const std::string& t : c.no_meaning_has) EXPECT_FALSE(any_has(t)) << c.headword << ": " << t;
-        const EntryContent content = build_entry_content(state().dictionary, state().morphology, c.headword, *entry);
+        const EntryContent content = build_entry_content(state().data->dictionary, state().data->morphology, c.headword, *entry);
         check_content(c.headword, *entry, content);
         for (const auto& list : content.expansions)
             for (const Expansion& e : list)
@@ -274,16 +248,16 @@ TEST_F(RealData, FrequentEntriesReadCleanly) {
 // the first-level expansions go, over a fixed random sample of entries.
 TEST_F(RealData, EntryFiguresOverASample) {
     std::vector<std::string> headwords;
-    FstStream stream = state().dictionary.headword_index.stream_all();
+    FstStream stream = state().data->dictionary.headword_index.stream_all();
     while (auto item = stream.next()) headwords.emplace_back(item->key);
     std::mt19937 random(20261220);
     std::vector<std::size_t> lines, narrow;
     std::size_t expansions = 0, to_function_words = 0;
     for (int i = 0; i < 500; ++i) {
         const std::string& headword = headwords[random() % headwords.size()];
-        auto entry = lookup_entry(state().dictionary, headword);
+        auto entry = lookup_entry(state().data->dictionary, headword);
         ASSERT_TRUE(entry) << headword;
-        const EntryContent content = build_entry_content(state().dictionary, state().morphology, headword, *entry);
+        const EntryContent content = build_entry_content(state().data->dictionary, state().data->morphology, headword, *entry);
         lines.push_back(
             render_entry_content(headword, entry->sections, content.expansions, content.links, false, 80).lines.size());
         narrow.push_back(
@@ -305,9 +279,9 @@ TEST_F(RealData, EntryFiguresOverASample) {
     EXPECT_LT(narrow[narrow.size() * 9 / 10], 40u);
     std::printf("first-level expansions: %zu, of them to function words: %zu\n", expansions, to_function_words);
     for (const char* word : {"talo", "olla", "laskea", "se", "ei"}) {
-        auto entry = lookup_entry(state().dictionary, word);
+        auto entry = lookup_entry(state().data->dictionary, word);
         ASSERT_TRUE(entry) << word;
-        const EntryContent content = build_entry_content(state().dictionary, state().morphology, word, *entry);
+        const EntryContent content = build_entry_content(state().data->dictionary, state().data->morphology, word, *entry);
         std::printf("%s: %zu lines at 80 columns\n", word,
                     render_entry_content(word, entry->sections, content.expansions, content.links, false, 80).lines.size());
     }
@@ -325,7 +299,7 @@ TEST_F(RealData, OwnMeaningsOfFrequentWordsOnTheFirstScreen) {
                              "nyt", "sitten", "vielä", "jos", "koska", "aina", "paljon", "hyvin", "yksi", "kaksi",
                              "suuri", "kysymys", "vastaus"}) {
         apply(state(), SetQuery{word});
-        auto entry = lookup_entry(state().dictionary, word);
+        auto entry = lookup_entry(state().data->dictionary, word);
         ASSERT_TRUE(entry) << word;
         const std::vector<ui::Line> lines = render_entry(state(), pane_width).lines;
         // Each own meaning where it begins: the next line that opens a meaning

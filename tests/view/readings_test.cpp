@@ -59,7 +59,8 @@ TEST(InflectionReadings, RowsOnScreenShowTheirReadingWhereItFits) {
     fixture::DataSet data =
         fixture::make_data_set({fixture::word("talo", "noun", {"house"})},
                                {{"talon", {"talo"}, {}}, {"talot", {"talo"}, {}}, {"talojen", {"talo"}, {}}});
-    AppState state(data.dictionary, data.morphology, m->analyser, 40, 60);
+    data.analyser = m->analyser;
+    AppState state(fixture::shared(data));
     ViewState view;
     apply(state, SetQuery{"talo"});
     ASSERT_EQ(state.inflections.size(), 3u);
@@ -94,7 +95,8 @@ TEST(InflectionReadings, AsThePaneWidensTheMarkComesAsSoonAsItFits) {
         {"talot", talo({"[Sak]", "[Nm]"}, "t")},
     });
     fixture::DataSet data = fixture::make_data_set({fixture::word("talo", "noun", {"house"})}, {{"talot", {"talo"}, {}}});
-    AppState state(data.dictionary, data.morphology, m->analyser, 40, 60);
+    data.analyser = m->analyser;
+    AppState state(fixture::shared(data));
     ViewState view;
     apply(state, SetQuery{"talo"});
     ASSERT_EQ(state.inflections.size(), 1u);

@@ -162,7 +162,7 @@ TEST_F(Screen, ListsShowSelectionFocusAndStyledInflectionRows) {
     state.matches = {"sana", "sanoa", "satama"};
     state.selected_match = 1;
     state.inflections = {{"sanan", "sana"}, {"sanat", "sana"}};
-    state.selected_inflection = 0;
+    state.selected_lower_row = 0;
     ui::Frame f = draw(80, 24);
 
     EXPECT_EQ(trimmed(text_at(f, 4, 1, 31)), "  sana");

@@ -30,7 +30,7 @@ inline StateHolder make_state(std::size_t headwords = 3, std::size_t forms = 2) 
     std::vector<fixture::Form> form_list;
     for (std::size_t i = 0; i < forms; ++i) form_list.push_back({"sanan" + std::to_string(i), {"sana0"}, {}});
     StateHolder h{fixture::make_data_set(words, form_list), nullptr};
-    h.state = std::make_unique<AppState>(h.data.dictionary, h.data.morphology, h.data.analyser, 40, 60);
+    h.state = std::make_unique<AppState>(fixture::shared(h.data));
     return h;
 }
 

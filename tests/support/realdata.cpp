@@ -1,0 +1,70 @@
+#include "tests/support/realdata.hpp"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+namespace orvello {
+
+namespace {
+
+std::optional<std::vector<std::uint8_t>> read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The files and the data sets that borrow them, in one allocation.
+struct Owned {
+    ImageFiles files;
+    DataSets data;
+};
+
+}  // namespace
+
+Images ImageFiles::images() const {
+    return {glosses_fst, glosses_bin, inflections_fst, inflections_multi, mor_vfst, english_fst, english_multi,
+            commonness};
+}
+
+std::optional<ImageFiles> read_image_files(const std::filesystem::path& dir, const std::filesystem::path& morphology) {
+    ImageFiles files;
+    const std::pair<std::vector<std::uint8_t>*, std::filesystem::path> wanted[] = {
+        {&files.glosses_fst, dir / "glosses.fst"},
+        {&files.glosses_bin, dir / "glosses.bin"},
+        {&files.inflections_fst, dir / "inflections.fst"},
+        {&files.inflections_multi, dir / "inflections-multi.bin"},
+        {&files.mor_vfst, morphology},
+        {&files.english_fst, dir / "english.fst"},
+        {&files.english_multi, dir / "english-multi.bin"},
+    };
+    for (const auto& [bytes, path] : wanted) {
+        std::optional<std::vector<std::uint8_t>> read = read_file(path);
+        if (!read) return std::nullopt;
+        *bytes = std::move(*read);
+    }
+    files.commonness = read_file(dir / "commonness.bin").value_or(std::vector<std::uint8_t>{});
+    return files;
+}
+
+Result<std::shared_ptr<const DataSets>> load_real_data(const std::filesystem::path& dir,
+                                                       const std::filesystem::path& morphology) {
+    std::optional<ImageFiles> files = read_image_files(dir, morphology);
+    if (!files)
+        return fail(fmt::format("cannot read the images in {} and {}; build the orvello_images target", dir.string(),
+                                morphology.string()));
+    return load_real_data(std::move(*files));
+}
+
+Result<std::shared_ptr<const DataSets>> load_real_data(ImageFiles files) {
+    auto owned = std::make_shared<Owned>();
+    owned->files = std::move(files);
+    Result<DataSets> data = load_data(owned->files.images());
+    if (!data) return fail(data.error());
+    owned->data = std::move(*data);
+    return std::shared_ptr<const DataSets>(owned, &owned->data);
+}
+
+}  // namespace orvello
