@@ -11,31 +11,19 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/support.hpp"
+#include "tests/support/realdata.hpp"
 
 namespace orvello {
 namespace {
 
 using nlohmann::json;
 
-std::vector<std::uint8_t> read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// Read once; an empty set (every lookup failing) when they cannot be read.
+const ImageFiles& real_images() {
+    static const ImageFiles files =
+        read_image_files(ORVELLO_IMAGE_DIR, ORVELLO_MORPHOLOGY_IMAGE).value_or(ImageFiles{});
+    return files;
 }
-
-struct RealImages {
-    std::vector<std::uint8_t> glosses_fst = read(ORVELLO_IMAGE_DIR "/glosses.fst");
-    std::vector<std::uint8_t> glosses_bin = read(ORVELLO_IMAGE_DIR "/glosses.bin");
-    std::vector<std::uint8_t> inflections_fst = read(ORVELLO_IMAGE_DIR "/inflections.fst");
-    std::vector<std::uint8_t> inflections_multi = read(ORVELLO_IMAGE_DIR "/inflections-multi.bin");
-    std::vector<std::uint8_t> mor_vfst = read(ORVELLO_MORPHOLOGY_IMAGE);
-    std::vector<std::uint8_t> english_fst = read(ORVELLO_IMAGE_DIR "/english.fst");
-    std::vector<std::uint8_t> english_multi = read(ORVELLO_IMAGE_DIR "/english-multi.bin");
-    std::vector<std::uint8_t> commonness = read(ORVELLO_IMAGE_DIR "/commonness.bin");
-    Images images() const {
-        return {glosses_fst, glosses_bin,  inflections_fst, inflections_multi,
-                mor_vfst,    english_fst, english_multi,   commonness};
-    }
-};
 
 // The pane's unwrapped lines, written from the JSON alone.
 void expansion_lines(std::string& out, const json& e, int depth) {
@@ -81,7 +69,7 @@ std::string pane_text_from_json(const json& entry) {
 }
 
 TEST(RealData, TheJsonHoldsWhatThePaneShows) {
-    static const RealImages real;
+    const ImageFiles& real = real_images();
     for (const char* word : {"talo", "olla", "kirjasto", "juosta", "menin", "hyvä", "pakettiluettelon", "on"}) {
         const auto text = clitest::run(real.images(), {word});
         const auto as_json = clitest::run(real.images(), {"--json", word});
@@ -95,7 +83,7 @@ TEST(RealData, TheJsonHoldsWhatThePaneShows) {
 
 // The README's JSON example is what the program prints.
 TEST(RealData, TheReadmesJsonExampleIsRealOutput) {
-    static const RealImages real;
+    const ImageFiles& real = real_images();
     std::ifstream in(ORVELLO_SOURCE_DIR "/README.md");
     const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string command = "orvello --json\nsanelu` prints";
@@ -117,7 +105,7 @@ namespace orvello {
 namespace {
 
 TEST(RealData, FormEntriesNameTheirReadingsBaseWordsAndParts) {
-    static const RealImages real;
+    const ImageFiles& real = real_images();
     struct Case {
         const char* word;
         std::vector<std::pair<std::string, std::vector<std::string>>> bases;  // per reading: base, parts
@@ -138,7 +126,7 @@ TEST(RealData, FormEntriesNameTheirReadingsBaseWordsAndParts) {
 // The command line orders as the pane does: a lookup's readings with their
 // likelihood, and a glossary's headwords of a word.
 TEST(RealData, LookupsAndGlossariesFollowTheModel) {
-    static const RealImages real;
+    const ImageFiles& real = real_images();
     const json voi = json::parse(clitest::run(real.images(), {"--json", "voi"}).out);
     ASSERT_FALSE(voi["readings"].empty());
     EXPECT_EQ(voi["readings"][0]["base"], "voida");
@@ -172,7 +160,7 @@ namespace {
 // The glossary finds a word exactly when a one-word lookup shows an entry for
 // it: a headword that merely begins with the word counts for neither.
 TEST(RealData, TheGlossaryAndALookupAgreeOnEveryWord) {
-    static const RealImages real;
+    const ImageFiles& real = real_images();
     const std::vector<std::string> words = {
         "talo",    "talossa", "end",        "Ylä",     "set",      "po",         "koiril",    "Enter-näppäintä",
         "HTML-sivun", "Pythonille", "XML:ää", "tulostus", "linkityksen", "sanakirjasovelluksen", "Tämä",

@@ -1,31 +1,21 @@
 #pragma once
-// The built images, read once per test program.
+// The built images, read once per test program by the one real-image loader.
 
-#include <cstdint>
-#include <fstream>
-#include <iterator>
+#include <stdexcept>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "core/dictionary.hpp"
-#include "core/morphology.hpp"
+#include "tests/support/realdata.hpp"
 
 namespace orvello::realdata {
 
-inline std::vector<std::uint8_t> image(const char* name) {
-    std::ifstream in(std::string(ORVELLO_IMAGE_DIR) + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct Images {
-    std::vector<std::uint8_t> glosses_fst = image("glosses.fst");
-    std::vector<std::uint8_t> glosses_bin = image("glosses.bin");
-    std::vector<std::uint8_t> inflections_fst = image("inflections.fst");
-    std::vector<std::uint8_t> inflections_multi = image("inflections-multi.bin");
-};
-
-inline const Images& images() {
-    static const Images all;
+inline const ImageFiles& images() {
+    static const ImageFiles all = [] {
+        std::optional<ImageFiles> files = read_image_files(ORVELLO_IMAGE_DIR, ORVELLO_MORPHOLOGY);
+        if (!files) throw std::runtime_error("cannot read the images in " + std::string(ORVELLO_IMAGE_DIR));
+        return std::move(*files);
+    }();
     return all;
 }
 
