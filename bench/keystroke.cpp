@@ -2,7 +2,8 @@
 // both searches and the entry build, for every prefix (1 to 10 characters) of
 // the words in keystroke-words.txt; and build_entry_content for the largest
 // entries. Prints the distribution and the slowest cases, then runs the
-// Google Benchmark cases.
+// Google Benchmark cases, among them the same prefixes looked up with no
+// screen state (core/lookup), as the command line does.
 //
 // Images: $ORVELLO_IMAGE_DIR, else <build>/data beside this program's folder.
 
@@ -23,6 +24,7 @@
 
 #include "bench/realimages.hpp"
 #include "core/expand.hpp"
+#include "core/lookup.hpp"
 #include "screen/rowreading.hpp"
 #include "screen/state.hpp"
 #include "screen/view.hpp"
@@ -179,6 +181,27 @@ void BM_Keystroke(benchmark::State& bm) {
     }
 }
 BENCHMARK(BM_Keystroke)->Unit(benchmark::kMicrosecond);
+
+// The same prefixes looked up as the command line does, with no screen state:
+// every lookup builds its lists and entry from nothing.
+void BM_Lookup(benchmark::State& bm) {
+    const DataSets& data = *loaded().state->data;
+    std::vector<std::string> prefixes;
+    for (const std::string& w : bench_words()) {
+        std::string typed;
+        for (char32_t c : keystrokes(w)) {
+            append_utf8(typed, c);
+            prefixes.push_back(typed);
+        }
+    }
+    std::size_t i = 0;
+    for (auto _ : bm) {
+        const LookupResult found = lookup(data, LookupRequest{prefixes[i]});
+        benchmark::DoNotOptimize(found.matches.data());
+        i = (i + 1) % prefixes.size();
+    }
+}
+BENCHMARK(BM_Lookup)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildLargestEntries(benchmark::State& bm) {
     const DataSets& data = *loaded().state->data;
