@@ -16,7 +16,7 @@
 #include "core/lookup.hpp"
 #include "format/glosses.hpp"
 #include "screen/layoutconfig.hpp"
-#include "screen/legal.hpp"
+#include "screen/overlay.hpp"
 #include "screen/reader.hpp"
 
 namespace orvello {
@@ -34,8 +34,8 @@ struct ToggleFullscreen {};
 struct SelectMatch { std::size_t index; };
 struct SelectInflection { std::size_t index; };
 struct SetQuery { std::string text; };
-struct ToggleLegal {};
-struct CloseLegal {};
+struct ToggleOverlay {};
+struct CloseOverlay {};
 struct SwitchDirection {};
 // A Finnish word looked up from Finnish, whichever the direction was (a link clicked from English).
 struct LookUpFinnish { std::string word; };
@@ -47,7 +47,7 @@ struct MoveCursor { std::int64_t step; };
 struct DeleteChar {};
 
 using Action = std::variant<InsertChar, Backspace, MoveSelection, Scroll, Accept, SwitchFocus, FocusList,
-                            ToggleFullscreen, SelectMatch, SelectInflection, SetQuery, ToggleLegal, CloseLegal,
+                            ToggleFullscreen, SelectMatch, SelectInflection, SetQuery, ToggleOverlay, CloseOverlay,
                             SwitchDirection, LookUpFinnish, EditQuery, ToggleHelp, MoveCursor, DeleteChar>;
 
 // The screen's state: a lookup's result (the lists and the shown entry,
@@ -69,8 +69,8 @@ struct AppState : LookupResult {
     Focus focus = Focus::Matches;
     bool fullscreen = false;
     std::uint16_t entry_scroll = 0;
-    std::optional<LegalDoc> legal_doc;
-    std::uint16_t legal_scroll = 0;
+    std::optional<OverlayDoc> overlay_doc;
+    std::uint16_t overlay_scroll = 0;
     std::uint16_t left_pct = 40;
     std::uint16_t matches_pct = 60;
     std::uint64_t generation = 0;
