@@ -83,6 +83,7 @@ void accept_match(AppState& state) {
     }
     state.query.clear();
     state.cursor = 0;
+    // The lists and the entry go with the query; this is from Finnish, so no translations are lost.
     static_cast<LookupResult&>(state) = LookupResult{};
     state.lists_generation = state.generation;
     state.selected_match = 0;
