@@ -21,14 +21,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/measure.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
+using orvello::bench::median;
+using orvello::bench::status_field_kb;
 
 fs::path build_dir() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
 
@@ -109,11 +112,6 @@ Exited run_to_exit(const fs::path& exe, const fs::path& home) {
     return {WIFEXITED(status) && WEXITSTATUS(status) == 0, seconds, ru.ru_maxrss};
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 void BM_FirstFrameAndQuit(benchmark::State& state) {
     Sandbox box;
     const fs::path exe = box.copy(build_dir() / "app" / "orvello-firstframe");
@@ -159,13 +157,6 @@ void BM_FirstFrameAgainstNcurses(benchmark::State& state) {
     state.counters["ncurses_peak_rss_kB"] = static_cast<double>(their_peak);
 }
 BENCHMARK(BM_FirstFrameAgainstNcurses)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-
-long status_field_kb(pid_t pid, const std::string& field) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(field + ":", 0) == 0) return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
-    return -1;
-}
 
 // A session that shows an entry, scrolls, opens the legal documents and goes
 // back: its peak resident memory.
