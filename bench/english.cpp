@@ -18,7 +18,7 @@
 #include "bench/realimages.hpp"
 #include "bench/typing.hpp"
 #include "core/english.hpp"
-#include "core/state.hpp"
+#include "screen/state.hpp"
 
 namespace orvello {
 namespace {

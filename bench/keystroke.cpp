@@ -18,9 +18,9 @@
 #include "bench/realimages.hpp"
 #include "bench/typing.hpp"
 #include "core/expand.hpp"
-#include "core/rowreading.hpp"
-#include "core/state.hpp"
-#include "core/view.hpp"
+#include "screen/rowreading.hpp"
+#include "screen/state.hpp"
+#include "screen/view.hpp"
 
 namespace orvello {
 namespace {

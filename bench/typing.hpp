@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench/measure.hpp"
-#include "core/state.hpp"
+#include "screen/state.hpp"
 #include "format/utf8.hpp"
 
 namespace orvello::bench {

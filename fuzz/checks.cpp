@@ -11,7 +11,7 @@
 #include "core/analyser.hpp"
 #include "core/commonness.hpp"
 #include "core/glossblocks.hpp"
-#include "core/layoutfile.hpp"
+#include "screen/layoutconfig.hpp"
 #include "core/morphology.hpp"
 #include "format/basewords.hpp"
 #include "format/fst.hpp"
@@ -20,7 +20,7 @@
 #include "format/utf8.hpp"
 #include "format/write/glosseswriter.hpp"
 #include "format/write/multiwriter.hpp"
-#include "tests/fst/support.hpp"
+#include "tests/support/fstcheck.hpp"
 
 namespace orvello::fuzz {
 

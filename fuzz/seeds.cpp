@@ -12,7 +12,7 @@
 
 #include <fmt/format.h>
 
-#include "core/layoutfile.hpp"
+#include "screen/layoutconfig.hpp"
 #include "format/write/fstwriter.hpp"
 #include "format/write/glosseswriter.hpp"
 #include "format/write/commonnesswriter.hpp"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/input.hpp"
-#include "core/view.hpp"
-#include "tests/engine/englishfixture.hpp"
+#include "screen/view.hpp"
+#include "tests/support/englishfixture.hpp"
 #include "ui/frame.hpp"
 
 namespace orvello {

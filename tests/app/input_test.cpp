@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/layout.hpp"
-#include "core/view.hpp"
-#include "tests/engine/fixture.hpp"
+#include "screen/layout.hpp"
+#include "screen/view.hpp"
+#include "tests/support/fixture.hpp"
 #include "ui/frame.hpp"
 
 namespace orvello {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/layoutfile.hpp"
+#include "screen/layoutconfig.hpp"
 #include "fuzz/checks.hpp"
 #include "tests/support/files.hpp"
 
