@@ -177,7 +177,8 @@ void BM_SessionPeakMemory(benchmark::State& state) {
         }
         state.counters["VmHWM_kB"] = static_cast<double>(status_field_kb(c.pid, "VmHWM"));
         state.counters["VmRSS_kB"] = static_cast<double>(status_field_kb(c.pid, "VmRSS"));
-        (void)!::write(c.master, "\x1b", 1);
+        // Ctrl+C: Esc would only clear the query.
+        (void)!::write(c.master, "\x03", 1);
         read_until(c.master, "", std::chrono::seconds(5));
         int status = 0;
         ::waitpid(c.pid, &status, 0);
