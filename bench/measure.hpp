@@ -52,8 +52,8 @@ inline void print_distribution(std::string_view title, std::vector<Sample> sampl
     std::vector<double> times;
     for (const Sample& s : samples) times.push_back(s.us);
     std::sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.us > b.us; });
-    fmt::print("{}: {} cases, median {:.1f} us, p90 {:.1f} us, p99 {:.1f} us, slowest {:.1f} us\n", title,
-               times.size(), median(times), percentile(times, 0.90), percentile(times, 0.99),
+    fmt::print("{}: {} cases, median {:.1f} us, p90 {:.1f} us, p99 {:.1f} us, slowest {:.1f} us\n", title, times.size(),
+               median(times), percentile(times, 0.90), percentile(times, 0.99),
                samples.empty() ? 0.0 : samples.front().us);
     fmt::print("  {}:\n", heading);
     for (std::size_t i = 0; i < std::min(show, samples.size()); ++i)

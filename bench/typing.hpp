@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench/measure.hpp"
-#include "screen/state.hpp"
 #include "format/utf8.hpp"
+#include "screen/state.hpp"
 
 namespace orvello::bench {
 
