@@ -3,14 +3,13 @@
 // is made from.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/support.hpp"
+#include "tests/support/files.hpp"
 #include "tests/support/realdata.hpp"
 
 namespace orvello {
@@ -84,8 +83,7 @@ TEST(RealData, TheJsonHoldsWhatThePaneShows) {
 // The README's JSON example is what the program prints.
 TEST(RealData, TheReadmesJsonExampleIsRealOutput) {
     const ImageFiles& real = real_images();
-    std::ifstream in(ORVELLO_SOURCE_DIR "/README.md");
-    const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string readme = slurp(ORVELLO_SOURCE_DIR "/README.md");
     const std::string command = "orvello --json\nsanelu` prints";
     const std::size_t at = readme.find(command);
     ASSERT_NE(at, std::string::npos);

@@ -2,19 +2,13 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <iterator>
 #include <utility>
+
+#include "tests/support/files.hpp"
 
 namespace orvello {
 
 namespace {
-
-std::optional<std::vector<std::uint8_t>> read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The files and the data sets that borrow them, in one allocation.
 struct Owned {
@@ -41,11 +35,11 @@ std::optional<ImageFiles> read_image_files(const std::filesystem::path& dir, con
         {&files.english_multi, dir / "english-multi.bin"},
     };
     for (const auto& [bytes, path] : wanted) {
-        std::optional<std::vector<std::uint8_t>> read = read_file(path);
+        std::optional<std::vector<std::uint8_t>> read = read_whole_file<std::vector<std::uint8_t>>(path);
         if (!read) return std::nullopt;
         *bytes = std::move(*read);
     }
-    files.commonness = read_file(dir / "commonness.bin").value_or(std::vector<std::uint8_t>{});
+    files.commonness = slurp<std::vector<std::uint8_t>>(dir / "commonness.bin");
     return files;
 }
 
