@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "core/search.hpp"
 #include "format/englishkey.hpp"
 #include "format/meaningline.hpp"
 #include "format/utf8.hpp"
@@ -186,17 +187,10 @@ Result<EnglishIndex> load_english_index(Bytes english_fst, Bytes english_multi) 
 }
 
 std::vector<std::string> english_matches(const EnglishIndex& index, std::string_view query, std::size_t limit) {
-    std::vector<std::string> result;
     const std::string key = english_query(query);
     // The links are not words to list (format/englishkey).
-    if (key.empty() || key.front() == english_link_mark || limit == 0 || index.keys.image.empty()) return result;
-    FstStream stream = index.keys.stream_prefix(key);
-    while (auto item = stream.next()) {
-        if (!is_valid_utf8(item->key)) continue;
-        result.emplace_back(item->key);
-        if (result.size() >= limit) break;
-    }
-    return result;
+    if (key.empty() || key.front() == english_link_mark || index.keys.image.empty()) return {};
+    return prefix_keys(index.keys, key, limit);
 }
 
 std::vector<EnglishLink> english_links(const EnglishIndex& index, std::string_view word) {
