@@ -18,21 +18,6 @@ namespace {
 
 constexpr std::uint32_t nowhere = std::numeric_limits<std::uint32_t>::max();
 
-// The base ids a value names; nothing when the value is damaged.
-std::vector<std::uint32_t> ids_of(const EnglishIndex& index, std::uint64_t value, std::size_t words) {
-    const auto low = static_cast<std::uint32_t>(value);
-    std::vector<std::uint32_t> ids;
-    if ((low & multi_value_flag) == 0) {
-        if (low < words) ids.push_back(low);
-        return ids;
-    }
-    auto entry = multi_entry(index.multi, low & ~multi_value_flag);
-    if (!entry) return ids;
-    for (std::uint32_t id : *entry)
-        if (id < words) ids.push_back(id);
-    return ids;
-}
-
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; }
 
 // Whether the folded item could hold the key at all: most items of a
@@ -267,7 +252,9 @@ std::vector<Translation> translations_of(const EnglishIndex& index, const Dictio
     for (const std::string& w : words) {
         const auto value = index.keys.get(w);
         if (!value) continue;
-        for (std::uint32_t id : ids_of(index, *value, morphology.base_words.count)) ids.push_back(id);
+        // A damaged value names no headword.
+        if (auto named = value_ids(index.multi, *value, morphology.base_words.count))
+            ids.insert(ids.end(), named->begin(), named->end());
         if (section_worth.shares == 0) section_worth.shares = *value & ~std::uint64_t{0xFFFFFFFF};
     }
     std::sort(ids.begin(), ids.end());
