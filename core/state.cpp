@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/cleanword.hpp"
+#include "core/layoutfile.hpp"
 #include "core/likelyreading.hpp"
 #include "core/query.hpp"
 #include "core/search.hpp"
@@ -13,9 +14,6 @@
 namespace orvello {
 
 namespace {
-
-constexpr std::uint16_t pct_min = 10;
-constexpr std::uint16_t pct_max = 90;
 
 // x moved by d without wrapping, held within 0 and 65535.
 std::uint16_t moved(std::uint16_t x, std::int64_t d) {
@@ -270,8 +268,8 @@ void apply_normal(AppState& state, const Action& action) {
 
 AppState::AppState(Dictionary dictionary_, Morphology morphology_, Analyser analyser_, std::uint16_t left_pct_,
                    std::uint16_t matches_pct_)
-    : left_pct(std::clamp(left_pct_, pct_min, pct_max)),
-      matches_pct(std::clamp(matches_pct_, pct_min, pct_max)),
+    : left_pct(hold_pct(left_pct_)),
+      matches_pct(hold_pct(matches_pct_)),
       dictionary(std::move(dictionary_)),
       morphology(std::move(morphology_)),
       analyser(std::move(analyser_)) {}
