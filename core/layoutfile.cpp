@@ -17,6 +17,7 @@
 #define TOML_ENABLE_FORMATTERS 0
 #include <toml++/toml.h>
 
+#include "core/writeall.hpp"
 #include "format/utf8.hpp"
 
 namespace orvello {
@@ -43,18 +44,6 @@ Read read_field(const toml::table& table, std::string_view key) {
     const std::int64_t v = integer->get();
     if (v < 0 || v > 65535) return {Field::Bad, 0};
     return {Field::Present, static_cast<std::uint16_t>(v)};
-}
-
-bool write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 // toml++ 3.3 reaches __builtin_unreachable (undefined behaviour) when it asks
