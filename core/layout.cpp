@@ -77,17 +77,6 @@ std::optional<InnerCell> inner_cell(const ui::Rect& rect, std::uint16_t column, 
     return InnerCell{static_cast<std::uint16_t>(c - rect.x - 1), static_cast<std::uint16_t>(r - rect.y - 1)};
 }
 
-std::optional<std::size_t> list_row_at(const ui::Rect& rect, std::uint16_t column, std::uint16_t row,
-                                       std::size_t item_count) {
-    const auto cell = inner_cell(rect, column, row);
-    if (!cell || cell->row >= item_count) return std::nullopt;
-    return cell->row;
-}
-
-namespace {
-
-// The item drawn on the pressed row: the list window may start below the
-// first item when the selection is further down, exactly as draw_list shows it.
 std::optional<std::size_t> list_item_at(const ui::Rect& rect, std::uint16_t column, std::uint16_t row,
                                         std::size_t item_count, std::size_t selected) {
     const auto cell = inner_cell(rect, column, row);
@@ -98,8 +87,6 @@ std::optional<std::size_t> list_item_at(const ui::Rect& rect, std::uint16_t colu
     if (index >= item_count) return std::nullopt;
     return index;
 }
-
-}  // namespace
 
 std::optional<Action> click_action(const ViewState& view, const AppState& state, std::uint16_t column,
                                    std::uint16_t row) {
