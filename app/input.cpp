@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "app/readkeys.hpp"
-#include "core/layout.hpp"
-#include "core/layoutfile.hpp"
-#include "core/searchline.hpp"
+#include "screen/layout.hpp"
+#include "app/layoutfile.hpp"
+#include "screen/searchline.hpp"
 
 namespace orvello {
 

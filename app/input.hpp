@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "app/event.hpp"
-#include "core/layoutfile.hpp"
-#include "core/state.hpp"
-#include "core/view.hpp"
+#include "app/layoutfile.hpp"
+#include "screen/state.hpp"
+#include "screen/view.hpp"
 
 namespace orvello {
 

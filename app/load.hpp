@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/state.hpp"
+#include "screen/state.hpp"
 #include "format/bytes.hpp"
 #include "format/error.hpp"
 

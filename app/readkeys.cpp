@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/layout.hpp"
-#include "core/readerview.hpp"
-#include "core/readmode.hpp"
+#include "screen/layout.hpp"
+#include "screen/readerview.hpp"
+#include "screen/readmode.hpp"
 #include "format/utf8.hpp"
 
 namespace orvello {

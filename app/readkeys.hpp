@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "app/event.hpp"
-#include "core/state.hpp"
-#include "core/view.hpp"
+#include "screen/state.hpp"
+#include "screen/view.hpp"
 
 namespace orvello {
 

@@ -21,7 +21,7 @@
 #include "app/cli/options.hpp"
 #include "app/cli/wordlist.hpp"
 #include "app/run.hpp"
-#include "core/readmode.hpp"
+#include "screen/readmode.hpp"
 
 namespace orvello {
 

@@ -10,10 +10,10 @@
 #include "app/cli/shown.hpp"
 #include "app/input.hpp"
 #include "app/terminal.hpp"
-#include "core/layoutfile.hpp"
-#include "core/report.hpp"
-#include "core/state.hpp"
-#include "core/view.hpp"
+#include "app/layoutfile.hpp"
+#include "format/report.hpp"
+#include "screen/state.hpp"
+#include "screen/view.hpp"
 #include "ui/frame.hpp"
 
 namespace orvello {

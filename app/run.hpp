@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "app/load.hpp"
-#include "core/state.hpp"
+#include "screen/state.hpp"
 
 namespace orvello {
 

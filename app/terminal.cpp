@@ -27,7 +27,7 @@
 #include "app/paint.hpp"
 #include "format/utf8.hpp"
 #include "app/signals.hpp"
-#include "core/writeall.hpp"
+#include "app/writeall.hpp"
 #include "ui/frame.hpp"
 
 // term.h defines macros named like terminfo capabilities; keep them out of our names.

@@ -21,8 +21,8 @@
 
 #include "bench/realimages.hpp"
 #include "core/expand.hpp"
-#include "core/state.hpp"
-#include "core/view.hpp"
+#include "screen/state.hpp"
+#include "screen/view.hpp"
 #include "format/utf8.hpp"
 #include "format/write/fstwriter.hpp"
 #include "format/write/glosseswriter.hpp"

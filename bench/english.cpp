@@ -19,7 +19,7 @@
 
 #include "bench/realimages.hpp"
 #include "core/english.hpp"
-#include "core/state.hpp"
+#include "screen/state.hpp"
 #include "format/utf8.hpp"
 
 namespace orvello {

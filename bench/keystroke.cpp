@@ -23,9 +23,9 @@
 
 #include "bench/realimages.hpp"
 #include "core/expand.hpp"
-#include "core/rowreading.hpp"
-#include "core/state.hpp"
-#include "core/view.hpp"
+#include "screen/rowreading.hpp"
+#include "screen/state.hpp"
+#include "screen/view.hpp"
 #include "format/utf8.hpp"
 
 namespace orvello {

@@ -32,7 +32,7 @@
 
 #include "core/dictionary.hpp"
 #include "core/morphology.hpp"
-#include "core/report.hpp"
+#include "format/report.hpp"
 #include "format/glosses.hpp"
 #include "format/write/fstwriter.hpp"
 #include "format/write/glosseswriter.hpp"

@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "bench/realimages.hpp"
-#include "core/state.hpp"
-#include "core/view.hpp"
+#include "screen/state.hpp"
+#include "screen/view.hpp"
 #include "format/utf8.hpp"
 #include "ui/frame.hpp"
 

@@ -31,8 +31,8 @@
 
 #include "app/cli/gloss.hpp"
 #include "bench/realimages.hpp"
-#include "core/readmode.hpp"
-#include "core/view.hpp"
+#include "screen/readmode.hpp"
+#include "screen/view.hpp"
 #include "tests/support/finnish_text.hpp"
 #include "ui/frame.hpp"
 

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/state.hpp"
+#include "screen/state.hpp"
 
 namespace orvello::bench {
 

@@ -11,7 +11,7 @@
 #include "core/analyser.hpp"
 #include "core/commonness.hpp"
 #include "core/glossblocks.hpp"
-#include "core/layoutfile.hpp"
+#include "screen/layoutconfig.hpp"
 #include "core/morphology.hpp"
 #include "format/basewords.hpp"
 #include "format/fst.hpp"

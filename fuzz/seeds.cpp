@@ -12,8 +12,8 @@
 
 #include <fmt/format.h>
 
-#include "core/layoutfile.hpp"
 #include "format/bytes.hpp"
+#include "screen/layoutconfig.hpp"
 #include "format/write/fstwriter.hpp"
 #include "format/write/glosseswriter.hpp"
 #include "format/write/commonnesswriter.hpp"

@@ -20,8 +20,8 @@
 #include "app/cli/output.hpp"
 #include "app/cli/shown.hpp"
 #include "app/cli/version.hpp"
-#include "core/layoutfile.hpp"
-#include "core/report.hpp"
+#include "app/layoutfile.hpp"
+#include "format/report.hpp"
 #include "embedded/sources.hpp"
 #include "format/bytes.hpp"
 

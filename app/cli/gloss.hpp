@@ -10,7 +10,7 @@
 
 #include "app/cli/console.hpp"
 #include "app/cli/json.hpp"
-#include "core/state.hpp"
+#include "screen/state.hpp"
 
 namespace orvello::cli {
 

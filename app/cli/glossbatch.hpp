@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/cli/json.hpp"
-#include "core/state.hpp"
+#include "screen/state.hpp"
 
 namespace orvello::cli {
 

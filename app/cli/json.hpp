@@ -7,7 +7,7 @@
 
 #include "core/analysis.hpp"
 #include "core/english.hpp"
-#include "core/state.hpp"
+#include "screen/state.hpp"
 
 namespace orvello::cli {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/cli/console.hpp"
-#include "core/state.hpp"
+#include "screen/state.hpp"
 
 namespace orvello::cli {
 

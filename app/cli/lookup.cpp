@@ -5,7 +5,7 @@
 #include "app/cli/json.hpp"
 #include "app/cli/shown.hpp"
 #include "app/cli/styled.hpp"
-#include "core/view.hpp"
+#include "screen/view.hpp"
 
 namespace orvello::cli {
 

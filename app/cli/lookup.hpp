@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/cli/console.hpp"
-#include "core/state.hpp"
+#include "screen/state.hpp"
 
 namespace orvello::cli {
 

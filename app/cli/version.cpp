@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "core/title.hpp"
+#include "screen/title.hpp"
 #include "format/fst.hpp"
 #include "revision.hpp"
 

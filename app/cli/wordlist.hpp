@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/state.hpp"
+#include "screen/state.hpp"
 #include "format/error.hpp"
 
 namespace orvello::cli {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/input.hpp"
-#include "core/view.hpp"
+#include "screen/view.hpp"
 #include "tests/engine/englishfixture.hpp"
 #include "ui/frame.hpp"
 

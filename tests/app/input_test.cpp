@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/layout.hpp"
-#include "core/view.hpp"
+#include "screen/layout.hpp"
+#include "screen/view.hpp"
 #include "tests/engine/fixture.hpp"
 #include "ui/frame.hpp"
 

@@ -1,4 +1,4 @@
-#include "core/layoutfile.hpp"
+#include "app/layoutfile.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/input.hpp"
-#include "core/readerview.hpp"
-#include "core/readmode.hpp"
-#include "core/view.hpp"
+#include "screen/readerview.hpp"
+#include "screen/readmode.hpp"
+#include "screen/view.hpp"
 #include "format/utf8.hpp"
 #include "tests/engine/fixture.hpp"
 #include "ui/frame.hpp"

@@ -7,8 +7,8 @@
 
 #include "format/englishkey.hpp"
 #include "app/cli/styled.hpp"
-#include "core/state.hpp"
-#include "core/view.hpp"
+#include "screen/state.hpp"
+#include "screen/view.hpp"
 #include "tests/cli/support.hpp"
 
 namespace orvello {

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/state.hpp"
+#include "screen/state.hpp"
 #include "tests/cli/support.hpp"
 
 namespace orvello {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/cli/styled.hpp"
-#include "core/state.hpp"
-#include "core/view.hpp"
+#include "screen/state.hpp"
+#include "screen/view.hpp"
 #include "tests/cli/support.hpp"
 
 namespace orvello {

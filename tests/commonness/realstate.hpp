@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/state.hpp"
+#include "screen/state.hpp"
 
 namespace orvello::commonness_test {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/english.hpp"
-#include "core/searchline.hpp"
-#include "core/state.hpp"
+#include "screen/searchline.hpp"
+#include "screen/state.hpp"
 #include "englishfixture.hpp"
 #include "fixture.hpp"
 #include "format/utf8.hpp"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/reading.hpp"
-#include "core/rowreading.hpp"
+#include "screen/rowreading.hpp"
 
 namespace orvello {
 namespace {

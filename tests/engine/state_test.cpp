@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.hpp"
+#include "screen/state.hpp"
 #include "fixture.hpp"
 #include "format/utf8.hpp"
 

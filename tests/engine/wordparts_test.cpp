@@ -8,9 +8,9 @@
 
 #include "core/expand.hpp"
 #include "core/query.hpp"
-#include "core/state.hpp"
+#include "screen/state.hpp"
 #include "core/unknownword.hpp"
-#include "core/view.hpp"
+#include "screen/view.hpp"
 #include "core/wordparts.hpp"
 #include "fixture.hpp"
 

@@ -12,7 +12,7 @@
 
 #include "core/commonness.hpp"
 #include "core/english.hpp"
-#include "core/state.hpp"
+#include "screen/state.hpp"
 #include "format/utf8.hpp"
 
 namespace orvello {

@@ -14,8 +14,8 @@
 #include "core/analysis.hpp"
 #include "core/functionwords.hpp"
 #include "core/search.hpp"
-#include "core/state.hpp"
-#include "core/view.hpp"
+#include "screen/state.hpp"
+#include "screen/view.hpp"
 #include "format/meaningline.hpp"
 #include "format/utf8.hpp"
 

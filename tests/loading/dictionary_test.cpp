@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "core/dictionary.hpp"
-#include "core/report.hpp"
+#include "format/report.hpp"
 #include "tests/loading/images.hpp"
 
 namespace orvello {

@@ -2,7 +2,7 @@
 
 #include "core/dictionary.hpp"
 #include "core/morphology.hpp"
-#include "core/report.hpp"
+#include "format/report.hpp"
 #include "tests/loading/images.hpp"
 
 namespace orvello {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/report.hpp"
+#include "format/report.hpp"
 
 namespace orvello {
 namespace {

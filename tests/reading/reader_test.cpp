@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/reader.hpp"
+#include "screen/reader.hpp"
 
 namespace orvello {
 namespace {

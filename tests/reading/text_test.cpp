@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/readtext.hpp"
-#include "core/textlayout.hpp"
+#include "screen/readtext.hpp"
+#include "screen/textlayout.hpp"
 
 namespace orvello {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/layoutfile.hpp"
+#include "screen/layoutconfig.hpp"
 #include "fuzz/checks.hpp"
 
 namespace orvello {

@@ -9,7 +9,7 @@
 #include "core/dictionary.hpp"
 #include "core/english.hpp"
 #include "core/morphology.hpp"
-#include "core/report.hpp"
+#include "format/report.hpp"
 #include "embedded/images.hpp"
 
 int main() {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/layout.hpp"
-#include "core/view.hpp"
+#include "screen/layout.hpp"
+#include "screen/view.hpp"
 #include "tests/engine/englishfixture.hpp"
 #include "tests/view/support.hpp"
 

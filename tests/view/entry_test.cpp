@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "core/view.hpp"
+#include "screen/view.hpp"
 #include "tests/view/support.hpp"
 
 namespace orvello {

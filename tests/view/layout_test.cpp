@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/layout.hpp"
+#include "screen/layout.hpp"
 #include "tests/view/support.hpp"
 
 namespace orvello {

@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "core/help.hpp"
-#include "core/layout.hpp"
-#include "core/legal.hpp"
-#include "core/view.hpp"
+#include "screen/help.hpp"
+#include "screen/layout.hpp"
+#include "screen/legal.hpp"
+#include "screen/view.hpp"
 #include "tests/view/support.hpp"
 
 namespace orvello {

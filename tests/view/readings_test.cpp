@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/view.hpp"
+#include "screen/view.hpp"
 #include "format/utf8.hpp"
 #include "format/write/vfstwriter.hpp"
 #include "tests/view/support.hpp"

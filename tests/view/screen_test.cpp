@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/layout.hpp"
-#include "core/view.hpp"
+#include "screen/layout.hpp"
+#include "screen/view.hpp"
 #include "tests/view/support.hpp"
 
 namespace orvello {

@@ -1,10 +1,10 @@
 // The search line as drawn and its title, built from pieces.
 #include <gtest/gtest.h>
 
-#include "core/layout.hpp"
-#include "core/searchline.hpp"
-#include "core/title.hpp"
-#include "core/view.hpp"
+#include "screen/layout.hpp"
+#include "screen/searchline.hpp"
+#include "screen/title.hpp"
+#include "screen/view.hpp"
 #include "tests/view/support.hpp"
 
 namespace orvello {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.hpp"
+#include "screen/state.hpp"
 #include "format/utf8.hpp"
 #include "tests/engine/fixture.hpp"
 #include "ui/frame.hpp"
