@@ -11,7 +11,7 @@
 #include "core/analyser.hpp"
 #include "databuild/backwards.hpp"
 #include "databuild/dictzip.hpp"
-#include "databuild/inflections.hpp"
+#include "databuild/inflectwrite.hpp"
 #include "databuild/inflectmerge.hpp"
 #include "databuild/inflectplan.hpp"
 #include "databuild/inflectwalk.hpp"
