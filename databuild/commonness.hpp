@@ -29,7 +29,7 @@ void count_words(std::string_view text, WordCounts& counts, std::uint64_t weight
 // as many words as the dictionaries, whose definitions are in a register
 // of their own (infinitives, participles, no imperatives, few persons);
 // the messages are nearer to what a reader looks words up in, so they
-// weigh more than the definitions (chosen on the judged table of tests/commonness).
+// weigh more than the definitions (chosen on the judged table of tests/realdata/judged_test.cpp).
 inline constexpr std::uint64_t kCatalogueWeight = 20;
 // Adds the words of a message catalogue's translations, kCatalogueWeight times each.
 void count_catalogue_words(std::string_view mo, WordCounts& counts);

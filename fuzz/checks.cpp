@@ -20,7 +20,7 @@
 #include "format/utf8.hpp"
 #include "format/write/glosseswriter.hpp"
 #include "format/write/multiwriter.hpp"
-#include "tests/fst/support.hpp"
+#include "tests/support/fstcheck.hpp"
 
 namespace orvello::fuzz {
 

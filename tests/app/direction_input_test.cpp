@@ -6,7 +6,7 @@
 
 #include "app/input.hpp"
 #include "screen/view.hpp"
-#include "tests/engine/englishfixture.hpp"
+#include "tests/support/englishfixture.hpp"
 #include "ui/frame.hpp"
 
 namespace orvello {

@@ -15,7 +15,7 @@
 
 #include "screen/layout.hpp"
 #include "screen/view.hpp"
-#include "tests/engine/fixture.hpp"
+#include "tests/support/fixture.hpp"
 #include "ui/frame.hpp"
 
 namespace orvello {

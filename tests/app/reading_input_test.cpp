@@ -12,7 +12,7 @@
 #include "screen/readmode.hpp"
 #include "screen/view.hpp"
 #include "format/utf8.hpp"
-#include "tests/engine/fixture.hpp"
+#include "tests/support/fixture.hpp"
 #include "ui/frame.hpp"
 
 namespace orvello {

@@ -10,8 +10,8 @@
 #include "app/load.hpp"
 #include "format/write/vfstwriter.hpp"
 #include "format/write/englishwriter.hpp"
-#include "tests/engine/englishfixture.hpp"
-#include "tests/engine/fixture.hpp"
+#include "tests/support/englishfixture.hpp"
+#include "tests/support/fixture.hpp"
 
 namespace orvello::clitest {
 

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "format/utf8.hpp"
-#include "images.hpp"
+#include "tests/realdata/images.hpp"
 
 namespace orvello {
 namespace {

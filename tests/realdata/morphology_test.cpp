@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "images.hpp"
+#include "tests/realdata/images.hpp"
 
 namespace orvello {
 namespace {

@@ -14,7 +14,7 @@
 #include "format/fst.hpp"
 #include "format/multi.hpp"
 #include "format/utf8.hpp"
-#include "libvoikko.hpp"
+#include "tests/voikko/libvoikko.hpp"
 #include "../support/files.hpp"
 
 using namespace orvello;
