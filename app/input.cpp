@@ -21,7 +21,7 @@ EventOutcome act(AppState& state, const Action& action) {
 // Esc steps back one level: out of the overlay, out of full-screen, the
 // query cleared; only from the empty main screen does it quit.
 EventOutcome step_back(AppState& state) {
-    if (state.legal_doc) return act(state, CloseLegal{});
+    if (state.overlay_doc) return act(state, CloseOverlay{});
     if (state.fullscreen) return act(state, ToggleFullscreen{});
     if (!state.query.empty()) return act(state, EditQuery{});
     return EventOutcome::Quit;
@@ -36,7 +36,7 @@ constexpr std::int64_t wheel_rows = 3;
 // Shift or Ctrl the entry).
 std::int64_t page_rows(const AppState& state, const ViewState& view, bool entry = false) {
     ui::Rect pane = view.screen_rect;
-    if (!state.legal_doc) {
+    if (!state.overlay_doc) {
         if (state.fullscreen || entry) pane = view.entry_rect;
         else if (state.focus == Focus::Inflections && view.inflections_rect) pane = *view.inflections_rect;
         else pane = view.matches_rect;
@@ -55,7 +55,7 @@ EventOutcome handle_key(const KeyEvent& key, AppState& state, const ViewState& v
                 case U'a': return act(state, MoveCursor{std::numeric_limits<std::int64_t>::min()});
                 case U'e': return act(state, MoveCursor{std::numeric_limits<std::int64_t>::max()});
                 case U'f': return act(state, ToggleFullscreen{});
-                case U'l': return act(state, ToggleLegal{});
+                case U'l': return act(state, ToggleOverlay{});
                 case U't': return act(state, SwitchDirection{});
                 case U'u': return act(state, EditQuery{});
                 case U'w': {

@@ -169,7 +169,7 @@ std::optional<EventOutcome> fullscreen_key(const KeyEvent& key, AppState& state)
 }  // namespace
 
 std::optional<EventOutcome> handle_reading_event(const Event& event, AppState& state, const ViewState& view) {
-    if (!state.reader || state.legal_doc) return std::nullopt;
+    if (!state.reader || state.overlay_doc) return std::nullopt;
     if (state.fullscreen) {
         if (const auto* key = std::get_if<KeyEvent>(&event)) return fullscreen_key(*key, state);
         if (std::holds_alternative<PasteEvent>(event)) return EventOutcome::Idle;

@@ -132,7 +132,12 @@ struct Terminal::State {
     sigset_t previous_mask{};
 
     void close_screen();
-    bool may_suspend() const { return previous_tstp.sa_handler != SIG_IGN; }
+    // A stop needs a shell with job control to resume it. Without one the
+    // program shares the session leader's process group, which has no parent
+    // in the session, and the kernel discards stops there: leaving raw mode
+    // for nothing would hand the input meanwhile to the line discipline, where
+    // a Ctrl+\ ends the whole session.
+    bool may_suspend() const { return previous_tstp.sa_handler != SIG_IGN && ::getpgrp() != ::getsid(0); }
     void suspend();
 };
 
@@ -226,8 +231,8 @@ Result<std::unique_ptr<Terminal>> Terminal::open() {
     }
     // Suspending is ours too: the library's own handler knows nothing of the
     // mouse and paste modes, and on SIGCONT would set the terminal up again
-    // even during our exit. A shell without job control ignores the signal;
-    // then Ctrl+Z is ignored as well.
+    // even during our exit. Without job control (the signal ignored, or no
+    // job of our own) Ctrl+Z is ignored as well.
     sigaction(SIGTSTP, nullptr, &state->previous_tstp);
     if (state->may_suspend()) {
         struct sigaction sa {};

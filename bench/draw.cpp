@@ -153,12 +153,12 @@ void BM_DrawLegal(benchmark::State& bs) {
     AppState& state = *loaded().state;
     ViewState view;
     ui::Frame frame(static_cast<std::uint16_t>(bs.range(0)), static_cast<std::uint16_t>(bs.range(1)));
-    state.legal_doc = LegalDoc::Sources;
+    state.overlay_doc = OverlayDoc::Sources;
     for (auto _ : bs) {
         draw_screen(state, view, frame);
         benchmark::DoNotOptimize(frame.cells().data());
     }
-    state.legal_doc.reset();
+    state.overlay_doc.reset();
 }
 BENCHMARK(BM_DrawLegal)->Apply(frame_args)->Unit(benchmark::kMicrosecond);
 

@@ -150,7 +150,7 @@ void drag_border(std::uint16_t& left_pct, std::uint16_t& matches_pct, const ui::
 }
 
 bool begin_drag(ViewState& view, const AppState& state, std::uint16_t column, std::uint16_t row) {
-    if (state.fullscreen || state.legal_doc) {
+    if (state.fullscreen || state.overlay_doc) {
         view.drag.reset();
         return false;
     }
@@ -162,7 +162,7 @@ bool begin_drag(ViewState& view, const AppState& state, std::uint16_t column, st
 bool continue_drag(ViewState& view, AppState& state, std::uint16_t column, std::uint16_t row) {
     // A mode change while the button is held ends the drag rather than moving
     // borders that are not on screen.
-    if (state.fullscreen || state.legal_doc) {
+    if (state.fullscreen || state.overlay_doc) {
         view.drag.reset();
         return false;
     }

@@ -139,27 +139,27 @@ void apply_legal(AppState& state, const Action& action) {
         [&](const auto& a) {
             using A = std::decay_t<decltype(a)>;
             if constexpr (std::is_same_v<A, MoveSelection> || std::is_same_v<A, Scroll>) {
-                state.legal_scroll = moved(state.legal_scroll, a.step);
+                state.overlay_scroll = moved(state.overlay_scroll, a.step);
             } else if constexpr (std::is_same_v<A, SwitchFocus>) {
-                const LegalDoc next = a.back ? previous_document(*state.legal_doc) : next_document(*state.legal_doc);
-                if (next != *state.legal_doc) state.legal_scroll = 0;
-                state.legal_doc = next;
-            } else if constexpr (std::is_same_v<A, ToggleLegal>) {
+                const OverlayDoc next = a.back ? previous_document(*state.overlay_doc) : next_document(*state.overlay_doc);
+                if (next != *state.overlay_doc) state.overlay_scroll = 0;
+                state.overlay_doc = next;
+            } else if constexpr (std::is_same_v<A, ToggleOverlay>) {
                 // From the help, whose title names the key, it opens the legal documents.
-                if (state.legal_doc == LegalDoc::Help) {
-                    state.legal_doc = LegalDoc::License;
-                    state.legal_scroll = 0;
+                if (state.overlay_doc == OverlayDoc::Help) {
+                    state.overlay_doc = OverlayDoc::License;
+                    state.overlay_scroll = 0;
                 } else {
-                    state.legal_doc.reset();
+                    state.overlay_doc.reset();
                 }
-            } else if constexpr (std::is_same_v<A, CloseLegal>) {
-                state.legal_doc.reset();
+            } else if constexpr (std::is_same_v<A, CloseOverlay>) {
+                state.overlay_doc.reset();
             } else if constexpr (std::is_same_v<A, ToggleHelp>) {
-                if (state.legal_doc == LegalDoc::Help) {
-                    state.legal_doc.reset();
+                if (state.overlay_doc == OverlayDoc::Help) {
+                    state.overlay_doc.reset();
                 } else {
-                    state.legal_doc = LegalDoc::Help;
-                    state.legal_scroll = 0;
+                    state.overlay_doc = OverlayDoc::Help;
+                    state.overlay_scroll = 0;
                 }
             }
         },
@@ -245,13 +245,13 @@ void apply_normal(AppState& state, const Action& action) {
             } else if constexpr (std::is_same_v<A, EditQuery>) {
                 if (!is_valid_utf8(a.text)) return;
                 edit_query(state, a.text, a.cursor);
-            } else if constexpr (std::is_same_v<A, ToggleLegal>) {
-                state.legal_doc = LegalDoc::License;
-                state.legal_scroll = 0;
+            } else if constexpr (std::is_same_v<A, ToggleOverlay>) {
+                state.overlay_doc = OverlayDoc::License;
+                state.overlay_scroll = 0;
             } else if constexpr (std::is_same_v<A, ToggleHelp>) {
-                state.legal_doc = LegalDoc::Help;
-                state.legal_scroll = 0;
-            } else if constexpr (std::is_same_v<A, CloseLegal>) {
+                state.overlay_doc = OverlayDoc::Help;
+                state.overlay_scroll = 0;
+            } else if constexpr (std::is_same_v<A, CloseOverlay>) {
                 // Esc outside the overlay quits; that is decided before an action is made.
             } else if constexpr (std::is_same_v<A, LookUpFinnish>) {
                 look_up_finnish(state, a.word);
@@ -283,7 +283,7 @@ void apply(AppState& state, const Action& action) {
     state.first_screen = false;
     // The query may have been set without its input point (the reading mode sets words).
     hold_cursor_in_query(state);
-    if (state.legal_doc)
+    if (state.overlay_doc)
         apply_legal(state, action);
     else
         apply_normal(state, action);

@@ -17,7 +17,7 @@
 #include "core/expand.hpp"
 #include "core/formentry.hpp"
 #include "core/query.hpp"
-#include "screen/legal.hpp"
+#include "screen/overlay.hpp"
 #include "core/morphology.hpp"
 #include "screen/reader.hpp"
 
@@ -36,8 +36,8 @@ struct ToggleFullscreen {};
 struct SelectMatch { std::size_t index; };
 struct SelectInflection { std::size_t index; };
 struct SetQuery { std::string text; };
-struct ToggleLegal {};
-struct CloseLegal {};
+struct ToggleOverlay {};
+struct CloseOverlay {};
 struct SwitchDirection {};
 // A Finnish word looked up from Finnish, whichever the direction was (a link clicked from English).
 struct LookUpFinnish { std::string word; };
@@ -49,7 +49,7 @@ struct MoveCursor { std::int64_t step; };
 struct DeleteChar {};
 
 using Action = std::variant<InsertChar, Backspace, MoveSelection, Scroll, Accept, SwitchFocus, FocusList,
-                            ToggleFullscreen, SelectMatch, SelectInflection, SetQuery, ToggleLegal, CloseLegal,
+                            ToggleFullscreen, SelectMatch, SelectInflection, SetQuery, ToggleOverlay, CloseOverlay,
                             SwitchDirection, LookUpFinnish, EditQuery, ToggleHelp, MoveCursor, DeleteChar>;
 
 struct AppState {
@@ -67,8 +67,8 @@ struct AppState {
     Focus focus = Focus::Matches;
     bool fullscreen = false;
     std::uint16_t entry_scroll = 0;
-    std::optional<LegalDoc> legal_doc;
-    std::uint16_t legal_scroll = 0;
+    std::optional<OverlayDoc> overlay_doc;
+    std::uint16_t overlay_scroll = 0;
     std::uint16_t left_pct = 40;
     std::uint16_t matches_pct = 60;
     bool no_results = false;

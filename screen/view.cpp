@@ -168,8 +168,8 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame) {
     view.help_rect.reset();
     view.text_rect.reset();
 
-    if (state.legal_doc) {
-        draw_legal_overlay(state, frame);
+    if (state.overlay_doc) {
+        draw_overlay(state, frame);
         return;
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Drawing a whole frame from the state: the search box, the two lists, the
-// entry pane with its cached wrapped lines, and the legal overlay. Drawing
-// records in ViewState what input handling needs afterwards.
+// entry pane with its cached wrapped lines (the overlay is screen/overlay).
+// Drawing records in ViewState what input handling needs afterwards.
 
 #include <cstddef>
 #include <cstdint>
@@ -64,7 +64,7 @@ struct ViewState {
     bool colour = true;
 };
 
-// The whole frame; may lower `entry_scroll` and `legal_scroll` to what fits.
+// The whole frame; may lower `entry_scroll` and `overlay_scroll` to what fits.
 void draw_screen(AppState& state, ViewState& view, ui::Frame& frame);
 
 // Title candidates, longest first (the search box's are screen/searchline's).
@@ -142,22 +142,5 @@ EntryLines wrap_words(std::string_view prefix, std::string_view text, std::span<
                       ui::Style style, std::uint16_t width);
 std::vector<ui::Line> wrap_plain(std::string_view prefix, std::string_view text, ui::Style style,
                                  std::uint16_t width);
-
-// The legal overlay over the whole frame; may lower `legal_scroll`.
-void draw_legal_overlay(AppState& state, ui::Frame& frame);
-std::vector<std::string> legal_titles(LegalDoc doc);
-
-// A document's lines as the overlay draws them: its Markdown headings
-// ("Title" over "====", "## Title") bold and without their marks or underline rows.
-struct DocumentLine {
-    std::string text;
-    bool heading = false;
-    bool operator==(const DocumentLine&) const = default;
-};
-std::vector<DocumentLine> document_lines(std::string_view text, std::uint16_t width);
-
-// Word wrap that keeps each line's indentation and breaks words longer than
-// the room; a blank line stays one empty line.
-std::vector<std::string> wrap_document(std::string_view text, std::uint16_t width);
 
 }  // namespace orvello

@@ -26,7 +26,7 @@ using fixture::word;
 // Everything input handling may change, for comparing two states.
 auto snapshot(const AppState& s) {
     return std::make_tuple(s.query, s.matches.size(), s.inflections.size(), s.selected_match, s.selected_inflection,
-                           s.focus, s.fullscreen, s.entry_scroll, s.legal_doc, s.legal_scroll, s.left_pct,
+                           s.focus, s.fullscreen, s.entry_scroll, s.overlay_doc, s.overlay_scroll, s.left_pct,
                            s.matches_pct, s.generation, s.current_headword);
 }
 
@@ -111,7 +111,7 @@ TEST_F(Input, KeysApplyTheirAction) {
         {"space", chr(U' '), InsertChar{U' '}},
         {"Ctrl+F", chr(U'f', ctrl), ToggleFullscreen{}},
         {"Ctrl+Alt+F", chr(U'f', ctrl_alt), ToggleFullscreen{}},
-        {"Ctrl+L", chr(U'l', ctrl), ToggleLegal{}},
+        {"Ctrl+L", chr(U'l', ctrl), ToggleOverlay{}},
         {"Backspace", key(KeyCode::Backspace), Backspace{}},
         {"Ctrl+Backspace", key(KeyCode::Backspace, ctrl), Backspace{}},
         {"Enter", key(KeyCode::Enter), Accept{}},
@@ -179,7 +179,7 @@ TEST_F(Input, EscStepsBackAndCtrlCQuits) {
         std::vector<KeyEvent> before;  // after typing "tal"
         std::string query;             // after one Esc
         bool fullscreen;
-        std::optional<LegalDoc> doc;
+        std::optional<OverlayDoc> doc;
     };
     const Case cases[] = {
         {"the query is cleared", {}, "", false, std::nullopt},
@@ -195,7 +195,7 @@ TEST_F(Input, EscStepsBackAndCtrlCQuits) {
         EXPECT_EQ(handle(key(KeyCode::Esc)), EventOutcome::Redraw);
         EXPECT_EQ(state->query, c.query);
         EXPECT_EQ(state->fullscreen, c.fullscreen);
-        EXPECT_EQ(state->legal_doc, c.doc);
+        EXPECT_EQ(state->overlay_doc, c.doc);
         // Esc after Esc ends on the empty main screen, and there it quits.
         EventOutcome outcome = EventOutcome::Redraw;
         for (int i = 0; i < 4 && outcome != EventOutcome::Quit; ++i) outcome = handle(key(KeyCode::Esc));
@@ -211,9 +211,9 @@ TEST_F(Input, EscStepsBackAndCtrlCQuits) {
     SetUp();
     handle(fkey(1));
     handle(chr(U'l', ctrl));
-    EXPECT_EQ(state->legal_doc, LegalDoc::License);
+    EXPECT_EQ(state->overlay_doc, OverlayDoc::License);
     handle(chr(U'l', ctrl));
-    EXPECT_FALSE(state->legal_doc);
+    EXPECT_FALSE(state->overlay_doc);
 }
 
 TEST_F(Input, OtherEventsOnlyRedrawOnResize) {
@@ -295,28 +295,28 @@ TEST_F(Input, PageKeysHomeAndEndOnListsFullScreenAndTheOverlay) {
     frame.resize(80, 10);
     draw_screen(*state, view, frame);
     handle(key(KeyCode::PageDown));
-    EXPECT_EQ(state->legal_scroll, 8);
+    EXPECT_EQ(state->overlay_scroll, 8);
     handle(key(KeyCode::End));
     draw_screen(*state, view, frame);
-    EXPECT_EQ(state->legal_scroll, document_lines(legal_text(LegalDoc::License), 78).size() - 8);
+    EXPECT_EQ(state->overlay_scroll, document_lines(overlay_text(OverlayDoc::License), 78).size() - 8);
     handle(key(KeyCode::Home));
-    EXPECT_EQ(state->legal_scroll, 0);
+    EXPECT_EQ(state->overlay_scroll, 0);
 }
 
 TEST_F(Input, F1OpensTheHelpAndEscOrF1ClosesIt) {
     EXPECT_EQ(handle(fkey(1)), EventOutcome::Redraw);
-    EXPECT_EQ(state->legal_doc, LegalDoc::Help);
+    EXPECT_EQ(state->overlay_doc, OverlayDoc::Help);
     EXPECT_EQ(handle(key(KeyCode::Tab)), EventOutcome::Redraw);
-    EXPECT_EQ(state->legal_doc, LegalDoc::Help);  // Tab stays: the help is no legal document
+    EXPECT_EQ(state->overlay_doc, OverlayDoc::Help);  // Tab stays: the help is no legal document
     EXPECT_EQ(handle(key(KeyCode::Esc)), EventOutcome::Redraw);
-    EXPECT_FALSE(state->legal_doc);
+    EXPECT_FALSE(state->overlay_doc);
     handle(fkey(1));
     EXPECT_EQ(handle(fkey(1)), EventOutcome::Redraw);
-    EXPECT_FALSE(state->legal_doc);
+    EXPECT_FALSE(state->overlay_doc);
     // From a legal document F1 shows the help.
     handle(chr(U'l', ctrl));
     handle(fkey(1));
-    EXPECT_EQ(state->legal_doc, LegalDoc::Help);
+    EXPECT_EQ(state->overlay_doc, OverlayDoc::Help);
     EXPECT_EQ(state->query, "tal");
 }
 

@@ -307,6 +307,32 @@ TEST_F(Robust, SuspendGivesTheTerminalBackAndFgTakesItAgain) {
     EXPECT_EQ(read_file(during), read_file(before));
 }
 
+// Under a shell without job control nothing could resume a stop, so Ctrl+Z
+// does nothing: the terminal stays raw, and a Ctrl+\ that comes after it (as
+// in line noise, where one ended the session) is only a key. The program
+// switches its modes off once, when it quits.
+TEST_F(Robust, CtrlZWithoutJobControlKeepsTheTerminalRaw) {
+    start(100, 30);
+    tmux.literal("ta");
+    ASSERT_TRUE(query_becomes("ta"));
+    const fs::path output = box.root / "output";
+    tmux.run("pipe-pane -o -t 0 " + shell_quote("cat > " + shell_quote(output.string())));
+    tmux.bytes("\x1a");
+    tmux.bytes("\x1c");
+    expect_responsive("ta");
+    quit_and_expect_clean_terminal();
+    ASSERT_TRUE(tmux.wait_for(
+        [&](const std::string&) { return read_file(output).find(exit_marker) != std::string::npos; }));
+    const std::string written = read_file(output);
+    const auto count = [&](std::string_view what) {
+        std::size_t n = 0;
+        for (std::size_t at = written.find(what); at != std::string::npos; at = written.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("\x1b[?2004l"), 1u);  // bracketed paste off
+    EXPECT_EQ(count("\x1b[?1049l"), 1u);  // the alternate screen left
+}
+
 // LINES and COLUMNS are not the terminal's size; a terminal far larger than
 // any screen is drawn at the bound.
 TEST_F(Robust, SizeFromTheTerminalHeldWithinBounds) {

@@ -396,10 +396,10 @@ TEST_F(EnglishRanking, TheSearchLineSaysWhichWordWasUsed) {
 }
 
 TEST_F(English, TheSwitchWaitsBehindTheLegalOverlay) {
-    apply(state, ToggleLegal{});
+    apply(state, ToggleOverlay{});
     apply(state, SwitchDirection{});
     EXPECT_EQ(state.direction, Direction::FinnishToEnglish);
-    apply(state, CloseLegal{});
+    apply(state, CloseOverlay{});
     apply(state, SwitchDirection{});
     EXPECT_EQ(state.direction, Direction::EnglishToFinnish);
 }

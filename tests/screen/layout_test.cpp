@@ -177,7 +177,7 @@ TEST(Drag, BeginAndContinueFollowTheModes) {
 
     // The overlay hides the borders, so they cannot be grabbed behind it.
     state.fullscreen = false;
-    state.legal_doc = LegalDoc::License;
+    state.overlay_doc = OverlayDoc::License;
     EXPECT_FALSE(begin_drag(view, state, 49, 5));
     view.drag = DragBorder::Columns;
     EXPECT_FALSE(continue_drag(view, state, 20, 5));

@@ -270,9 +270,9 @@ TEST_F(Screen, TheKeptEntryIsNamedAndTheHelpHintIsClickable) {
     EXPECT_EQ(text_at(f, 0, help.x, help.right()), "F1 help");
     EXPECT_EQ(viewtest::describe(click_action(view, state, help.x, 0)), "other");
     orvello::apply(state, *click_action(view, state, static_cast<std::uint16_t>(help.x + 6), 0));
-    EXPECT_EQ(state.legal_doc, LegalDoc::Help);
+    EXPECT_EQ(state.overlay_doc, OverlayDoc::Help);
     // Narrow, the hint gives way and the click with it.
-    state.legal_doc.reset();
+    state.overlay_doc.reset();
     f = draw(40, 24);
     EXPECT_FALSE(view.help_rect);
 }
@@ -341,7 +341,7 @@ TEST_F(Screen, ClickActionsFromTheLastFrame) {
 }
 
 TEST_F(Screen, LegalOverlayHidesEverythingElse) {
-    state.legal_doc = LegalDoc::Privacy;
+    state.overlay_doc = OverlayDoc::Privacy;
     state.query = "sana";
     const ui::Frame f = draw(80, 24);
     EXPECT_EQ(view.matches_rect, Rect{});

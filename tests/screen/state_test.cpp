@@ -55,15 +55,15 @@ protected:
         Focus focus;
         bool fullscreen, no_results;
         std::uint16_t entry_scroll;
-        std::optional<LegalDoc> legal_doc;
-        std::uint16_t legal_scroll;
+        std::optional<OverlayDoc> overlay_doc;
+        std::uint16_t overlay_scroll;
         std::optional<std::string> current_headword, previous_headword;
         bool operator==(const Snapshot&) const = default;
     };
     Snapshot snapshot() const {
         return {state.query,        state.matches,          state.inflections,      state.selected_match,
                 state.selected_inflection, state.focus,     state.fullscreen,       state.no_results,
-                state.entry_scroll, state.legal_doc,        state.legal_scroll,     state.current_headword,
+                state.entry_scroll, state.overlay_doc,        state.overlay_scroll,     state.current_headword,
                 state.previous_headword};
     }
 
@@ -77,7 +77,7 @@ TEST_F(StateTest, StartsEmptyWithoutSearching) {
     EXPECT_TRUE(state.inflections.empty());
     EXPECT_EQ(state.focus, Focus::Matches);
     EXPECT_FALSE(state.current_headword);
-    EXPECT_FALSE(state.legal_doc);
+    EXPECT_FALSE(state.overlay_doc);
     EXPECT_EQ(state.generation, 0u);
     EXPECT_EQ(state.left_pct, 40);
     EXPECT_EQ(state.matches_pct, 60);
@@ -439,8 +439,8 @@ TEST_F(StateTest, ScrollPositionsSaturate) {
 TEST_F(StateTest, LegalOverlayTakesOnlyScrollTabAndItsOwnActions) {
     type("tal");
     apply(state, ToggleFullscreen{});
-    apply(state, ToggleLegal{});
-    EXPECT_EQ(state.legal_doc, LegalDoc::License);
+    apply(state, ToggleOverlay{});
+    EXPECT_EQ(state.overlay_doc, OverlayDoc::License);
     EXPECT_TRUE(state.fullscreen);
 
     const Snapshot before = snapshot();
@@ -452,25 +452,25 @@ TEST_F(StateTest, LegalOverlayTakesOnlyScrollTabAndItsOwnActions) {
 
     apply(state, MoveSelection{1});
     apply(state, Scroll{1});
-    EXPECT_EQ(state.legal_scroll, 2);
+    EXPECT_EQ(state.overlay_scroll, 2);
     apply(state, MoveSelection{-5});
-    EXPECT_EQ(state.legal_scroll, 0);
+    EXPECT_EQ(state.overlay_scroll, 0);
 
-    const std::vector<LegalDoc> order = {LegalDoc::Privacy, LegalDoc::Sources, LegalDoc::Verify, LegalDoc::License};
-    for (LegalDoc doc : order) {
+    const std::vector<OverlayDoc> order = {OverlayDoc::Privacy, OverlayDoc::Sources, OverlayDoc::Verify, OverlayDoc::License};
+    for (OverlayDoc doc : order) {
         apply(state, Scroll{1});
         apply(state, SwitchFocus{});
-        EXPECT_EQ(state.legal_doc, doc);
-        EXPECT_EQ(state.legal_scroll, 0);
+        EXPECT_EQ(state.overlay_doc, doc);
+        EXPECT_EQ(state.overlay_scroll, 0);
     }
     // Shift+Tab goes back, past the first to the last.
     apply(state, SwitchFocus{.back = true});
-    EXPECT_EQ(state.legal_doc, LegalDoc::Verify);
-    apply(state, CloseLegal{});
-    EXPECT_FALSE(state.legal_doc);
-    apply(state, ToggleLegal{});
-    apply(state, ToggleLegal{});
-    EXPECT_FALSE(state.legal_doc);
+    EXPECT_EQ(state.overlay_doc, OverlayDoc::Verify);
+    apply(state, CloseOverlay{});
+    EXPECT_FALSE(state.overlay_doc);
+    apply(state, ToggleOverlay{});
+    apply(state, ToggleOverlay{});
+    EXPECT_FALSE(state.overlay_doc);
     EXPECT_TRUE(state.fullscreen);
     EXPECT_EQ(state.query, "tal");
 
@@ -479,15 +479,15 @@ TEST_F(StateTest, LegalOverlayTakesOnlyScrollTabAndItsOwnActions) {
     apply(state, Scroll{3});
     apply(state, SwitchFocus{});
     apply(state, SwitchFocus{.back = true});
-    EXPECT_EQ(state.legal_doc, LegalDoc::Help);
-    EXPECT_EQ(state.legal_scroll, 3);
-    apply(state, ToggleLegal{});
-    EXPECT_EQ(state.legal_doc, LegalDoc::License);
-    EXPECT_EQ(state.legal_scroll, 0);
+    EXPECT_EQ(state.overlay_doc, OverlayDoc::Help);
+    EXPECT_EQ(state.overlay_scroll, 3);
+    apply(state, ToggleOverlay{});
+    EXPECT_EQ(state.overlay_doc, OverlayDoc::License);
+    EXPECT_EQ(state.overlay_scroll, 0);
 }
 
 TEST_F(StateTest, EveryActionCountsAGeneration) {
-    const std::vector<Action> actions = {CloseLegal{}, Scroll{0}, SwitchFocus{}, MoveSelection{1}, Accept{}};
+    const std::vector<Action> actions = {CloseOverlay{}, Scroll{0}, SwitchFocus{}, MoveSelection{1}, Accept{}};
     for (const Action& a : actions) apply(state, a);
     EXPECT_EQ(state.generation, actions.size());
 }

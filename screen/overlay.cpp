@@ -1,4 +1,4 @@
-#include "screen/legal.hpp"
+#include "screen/overlay.hpp"
 
 #include <algorithm>
 
@@ -18,46 +18,46 @@ std::string_view as_text(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-std::string_view legal_label(LegalDoc doc) {
+std::string_view overlay_label(OverlayDoc doc) {
     switch (doc) {
-        case LegalDoc::License: return "License";
-        case LegalDoc::Privacy: return "Privacy";
-        case LegalDoc::Sources: return "Sources";
-        case LegalDoc::Verify: return "Verify";
-        case LegalDoc::Help: return "Help";
+        case OverlayDoc::License: return "License";
+        case OverlayDoc::Privacy: return "Privacy";
+        case OverlayDoc::Sources: return "Sources";
+        case OverlayDoc::Verify: return "Verify";
+        case OverlayDoc::Help: return "Help";
     }
     return "License";
 }
 
-std::string_view legal_title(LegalDoc doc) {
+std::string_view overlay_title(OverlayDoc doc) {
     switch (doc) {
-        case LegalDoc::License: return "Orvello License Agreement";
-        case LegalDoc::Privacy: return "Privacy Policy";
-        case LegalDoc::Sources: return "Attribution and Data Sources";
-        case LegalDoc::Verify: return "Verifying Your Download";
-        case LegalDoc::Help: return "Help";
+        case OverlayDoc::License: return "Orvello License Agreement";
+        case OverlayDoc::Privacy: return "Privacy Policy";
+        case OverlayDoc::Sources: return "Attribution and Data Sources";
+        case OverlayDoc::Verify: return "Verifying Your Download";
+        case OverlayDoc::Help: return "Help";
     }
     return "Orvello License Agreement";
 }
 
-std::string_view legal_text(LegalDoc doc) {
+std::string_view overlay_text(OverlayDoc doc) {
     switch (doc) {
-        case LegalDoc::License: return as_text(embedded::license());
-        case LegalDoc::Privacy: return as_text(embedded::privacy());
-        case LegalDoc::Sources: return as_text(embedded::sources());
-        case LegalDoc::Verify: return as_text(embedded::verify());
-        case LegalDoc::Help: return help_text();
+        case OverlayDoc::License: return as_text(embedded::license());
+        case OverlayDoc::Privacy: return as_text(embedded::privacy());
+        case OverlayDoc::Sources: return as_text(embedded::sources());
+        case OverlayDoc::Verify: return as_text(embedded::verify());
+        case OverlayDoc::Help: return help_text();
     }
     return as_text(embedded::license());
 }
 
-std::vector<std::string> legal_titles(LegalDoc doc) {
-    const std::string title(legal_title(doc));
-    if (doc == LegalDoc::Help) return {" Help  ·  Ctrl+L: legal documents  ·  Esc: close ", " Help  ·  Esc: close ", " Help "};
+std::vector<std::string> overlay_titles(OverlayDoc doc) {
+    const std::string title(overlay_title(doc));
+    if (doc == OverlayDoc::Help) return {" Help  ·  Ctrl+L: legal documents  ·  Esc: close ", " Help  ·  Esc: close ", " Help "};
     return {
         " " + title + "  ·  Tab: next document  ·  Esc: close ",
         " " + title + "  ·  Tab  ·  Esc ",
-        " " + std::string(legal_label(doc)) + " ",
+        " " + std::string(overlay_label(doc)) + " ",
     };
 }
 
@@ -101,20 +101,20 @@ std::vector<DocumentLine> document_lines(std::string_view text, std::uint16_t wi
     return out;
 }
 
-void draw_legal_overlay(AppState& state, ui::Frame& frame) {
-    const LegalDoc doc = state.legal_doc.value_or(LegalDoc::License);
+void draw_overlay(AppState& state, ui::Frame& frame) {
+    const OverlayDoc doc = state.overlay_doc.value_or(OverlayDoc::License);
     const ui::Rect area = frame.area();
-    const auto titles = legal_titles(doc);
+    const auto titles = overlay_titles(doc);
     const ui::Rect inner = ui::draw_box(frame, area, choose_title(titles, area.width), ui::Style{}, ui::Style{});
     const std::uint16_t width = std::max<std::uint16_t>(inner.width, 1);
-    const std::vector<DocumentLine> lines = document_lines(legal_text(doc), width);
+    const std::vector<DocumentLine> lines = document_lines(overlay_text(doc), width);
     const std::size_t fit = lines.size() > inner.height ? lines.size() - inner.height : 0;
-    if (state.legal_scroll > fit) state.legal_scroll = static_cast<std::uint16_t>(fit);
-    for (std::size_t i = state.legal_scroll; i < lines.size() && i - state.legal_scroll < inner.height; ++i) {
-        const auto row = static_cast<std::uint16_t>(inner.y + (i - state.legal_scroll));
+    if (state.overlay_scroll > fit) state.overlay_scroll = static_cast<std::uint16_t>(fit);
+    for (std::size_t i = state.overlay_scroll; i < lines.size() && i - state.overlay_scroll < inner.height; ++i) {
+        const auto row = static_cast<std::uint16_t>(inner.y + (i - state.overlay_scroll));
         ui::draw_text(frame, inner, inner.x, row, lines[i].text, lines[i].heading ? ui::Style{}.with_bold() : ui::Style{});
     }
-    ui::draw_footer(frame, area, more_below(lines.size(), state.legal_scroll, inner.height), ui::Style{});
+    ui::draw_footer(frame, area, more_below(lines.size(), state.overlay_scroll, inner.height), ui::Style{});
 }
 
 std::vector<std::string> wrap_document(std::string_view text, std::uint16_t width) {

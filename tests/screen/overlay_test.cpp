@@ -4,7 +4,7 @@
 
 #include "screen/help.hpp"
 #include "screen/layout.hpp"
-#include "screen/legal.hpp"
+#include "screen/overlay.hpp"
 #include "screen/view.hpp"
 #include "tests/support/viewfixture.hpp"
 
@@ -14,7 +14,7 @@ namespace {
 using viewtest::text_at;
 using viewtest::trimmed;
 
-constexpr LegalDoc all_docs[] = {LegalDoc::License, LegalDoc::Privacy, LegalDoc::Sources, LegalDoc::Verify};
+constexpr OverlayDoc all_docs[] = {OverlayDoc::License, OverlayDoc::Privacy, OverlayDoc::Sources, OverlayDoc::Verify};
 
 std::vector<std::string> split_lines(std::string_view text) {
     std::vector<std::string> lines;
@@ -28,27 +28,27 @@ std::vector<std::string> split_lines(std::string_view text) {
 }
 
 TEST(LegalDocuments, TabOrderWrapsAround) {
-    EXPECT_EQ(next_document(LegalDoc::License), LegalDoc::Privacy);
-    EXPECT_EQ(next_document(LegalDoc::Privacy), LegalDoc::Sources);
-    EXPECT_EQ(next_document(LegalDoc::Sources), LegalDoc::Verify);
-    EXPECT_EQ(next_document(LegalDoc::Verify), LegalDoc::License);
+    EXPECT_EQ(next_document(OverlayDoc::License), OverlayDoc::Privacy);
+    EXPECT_EQ(next_document(OverlayDoc::Privacy), OverlayDoc::Sources);
+    EXPECT_EQ(next_document(OverlayDoc::Sources), OverlayDoc::Verify);
+    EXPECT_EQ(next_document(OverlayDoc::Verify), OverlayDoc::License);
 }
 
 TEST(LegalDocuments, LaidOutAsPlainTextDocuments) {
-    for (LegalDoc doc : all_docs) {
-        const std::string_view text = legal_text(doc);
-        SCOPED_TRACE(std::string(legal_label(doc)));
+    for (OverlayDoc doc : all_docs) {
+        const std::string_view text = overlay_text(doc);
+        SCOPED_TRACE(std::string(overlay_label(doc)));
         ASSERT_TRUE(is_valid_utf8(text));
         EXPECT_GE(text.size(), 1200u);
         // Short enough to read in a few screens; the sources document names
         // every Debian package its data comes from and quotes the WordNet and
         // SCOWL notices, which must go with every copy.
-        EXPECT_LE(text.size(), doc == LegalDoc::Sources ? 7500u : 3400u);
+        EXPECT_LE(text.size(), doc == OverlayDoc::Sources ? 7500u : 3400u);
         EXPECT_EQ(text.back(), '\n');
         EXPECT_EQ(text.find('\r'), std::string_view::npos);
         const auto lines = split_lines(text);
         ASSERT_GE(lines.size(), 3u);
-        EXPECT_EQ(lines[0], legal_title(doc));
+        EXPECT_EQ(lines[0], overlay_title(doc));
         EXPECT_EQ(lines[1], std::string(scalar_count(lines[0]), '='));
         EXPECT_EQ(lines[2], "");
         for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -67,7 +67,7 @@ TEST(LegalDocuments, LaidOutAsPlainTextDocuments) {
         }
     }
     // The privacy text must name the real layout file locations.
-    const std::string_view privacy = legal_text(LegalDoc::Privacy);
+    const std::string_view privacy = overlay_text(OverlayDoc::Privacy);
     EXPECT_NE(privacy.find("orvello.toml"), std::string_view::npos);
     EXPECT_NE(privacy.find("$HOME/.config/orvello/orvello.toml"), std::string_view::npos);
 }
@@ -79,10 +79,10 @@ TEST(LegalDocuments, WrappedCleanlyAtEveryWidth) {
         const std::size_t start = line.find_first_not_of(' ');
         return line.substr(start, line.find(' ', start) - start);
     };
-    for (LegalDoc doc : {LegalDoc::License, LegalDoc::Privacy, LegalDoc::Sources, LegalDoc::Verify, LegalDoc::Help}) {
+    for (OverlayDoc doc : {OverlayDoc::License, OverlayDoc::Privacy, OverlayDoc::Sources, OverlayDoc::Verify, OverlayDoc::Help}) {
         for (std::uint16_t width : {40, 72, 120}) {
-            SCOPED_TRACE(testing::Message() << legal_label(doc) << " at " << width);
-            for (const std::string& source : split_lines(legal_text(doc))) {
+            SCOPED_TRACE(testing::Message() << overlay_label(doc) << " at " << width);
+            for (const std::string& source : split_lines(overlay_text(doc))) {
                 const auto lines = wrap_document(source, width);
                 for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
                     EXPECT_LE(scalar_count(lines[i]), width);
@@ -125,13 +125,13 @@ protected:
 
     ui::Frame draw(std::uint16_t width, std::uint16_t height) {
         ui::Frame frame(width, height);
-        draw_legal_overlay(state, frame);
+        draw_overlay(state, frame);
         return frame;
     }
 };
 
 TEST_F(LegalOverlay, TitleShrinksWithTheWidth) {
-    state.legal_doc = LegalDoc::License;
+    state.overlay_doc = OverlayDoc::License;
     const std::string full = " Orvello License Agreement  ·  Tab: next document  ·  Esc: close ";
     const std::string mid = " Orvello License Agreement  ·  Tab  ·  Esc ";
     const auto w = static_cast<std::uint16_t>(scalar_count(full) + 2);
@@ -139,12 +139,12 @@ TEST_F(LegalOverlay, TitleShrinksWithTheWidth) {
     EXPECT_EQ(trimmed(text_at(draw(w - 1, 10), 0, 1, static_cast<std::uint16_t>(w - 2))).substr(0, mid.size()), mid);
     const auto m = static_cast<std::uint16_t>(scalar_count(mid) + 2);
     EXPECT_EQ(text_at(draw(m - 1, 10), 0, 1, 10), " License ");
-    state.legal_doc = LegalDoc::Verify;
+    state.overlay_doc = OverlayDoc::Verify;
     EXPECT_EQ(text_at(draw(20, 10), 0, 1, 9), " Verify ");
 }
 
 TEST_F(LegalOverlay, TheHelpAndWhatFollowsBelowThePane) {
-    state.legal_doc = LegalDoc::Help;
+    state.overlay_doc = OverlayDoc::Help;
     ui::Frame f = draw(80, 24);
     EXPECT_EQ(text_at(f, 0, 0, 50), "┌ Help  ·  Ctrl+L: legal documents  ·  Esc: close ");
     EXPECT_EQ(trimmed(text_at(f, 1, 1, 79)), "Help");
@@ -155,7 +155,7 @@ TEST_F(LegalOverlay, TheHelpAndWhatFollowsBelowThePane) {
     EXPECT_EQ(text_at(f, 23, more_at, 80), more + "┘");
     EXPECT_EQ(text_at(draw(40, 10), 0, 0, 22), "┌ Help  ·  Esc: close ");
     // At the end nothing follows, and the border is whole again.
-    state.legal_scroll = 65535;
+    state.overlay_scroll = 65535;
     f = draw(80, 24);
     EXPECT_EQ(text_at(f, 23, 70, 80), "─────────┘");
 
@@ -166,19 +166,19 @@ TEST_F(LegalOverlay, TheHelpAndWhatFollowsBelowThePane) {
 }
 
 TEST_F(LegalOverlay, ScrollStopsWithTheLastLineOnTheBottomRow) {
-    state.legal_doc = LegalDoc::Sources;
-    state.legal_scroll = 65535;
+    state.overlay_doc = OverlayDoc::Sources;
+    state.overlay_scroll = 65535;
     const ui::Frame f = draw(60, 12);  // 58 x 10 inner
-    const auto lines = document_lines(legal_text(LegalDoc::Sources), 58);
+    const auto lines = document_lines(overlay_text(OverlayDoc::Sources), 58);
     ASSERT_GT(lines.size(), 10u);
-    EXPECT_EQ(state.legal_scroll, lines.size() - 10);
+    EXPECT_EQ(state.overlay_scroll, lines.size() - 10);
     EXPECT_EQ(trimmed(text_at(f, 10, 1, 59)), lines.back().text);
     EXPECT_EQ(trimmed(text_at(f, 1, 1, 59)), lines[lines.size() - 10].text);
 
-    state.legal_scroll = 0;
+    state.overlay_scroll = 0;
     const ui::Frame top = draw(60, 12);
     EXPECT_EQ(trimmed(text_at(top, 1, 1, 59)), "Attribution and Data Sources");
-    EXPECT_EQ(state.legal_scroll, 0);
+    EXPECT_EQ(state.overlay_scroll, 0);
 
     // A screen too small for the box still draws what fits.
     for (std::uint16_t w : {0, 1, 2, 3}) draw(w, 3);
@@ -187,7 +187,7 @@ TEST_F(LegalOverlay, ScrollStopsWithTheLastLineOnTheBottomRow) {
 TEST_F(LegalOverlay, TabShowsEachDocumentFromItsFirstLine) {
     ViewState view;
     ui::Frame frame(80, 24);
-    apply(state, ToggleLegal{});
+    apply(state, ToggleOverlay{});
     const std::string expected[] = {"Orvello License Agreement", "Privacy Policy", "Attribution and Data Sources",
                                     "Verifying Your Download", "Orvello License Agreement"};
     for (const std::string& title : expected) {
@@ -196,7 +196,7 @@ TEST_F(LegalOverlay, TabShowsEachDocumentFromItsFirstLine) {
         apply(state, Scroll{5});
         apply(state, SwitchFocus{});
     }
-    apply(state, CloseLegal{});
+    apply(state, CloseOverlay{});
     draw_screen(state, view, frame);
     EXPECT_EQ(view.entry_rect, (ui::Rect{32, 0, 48, 24}));
 }
