@@ -74,7 +74,7 @@ Built build(unsigned threads) {
             heads.push_back(kHeadwords.at(v));
         }
     }
-    EXPECT_EQ(referenced, table->offsets.size());
+    EXPECT_EQ(referenced, table->count);
     return b;
 }
 
