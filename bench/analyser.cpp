@@ -11,35 +11,23 @@
 #include <libvoikko/voikko.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "bench/measure.hpp"
 #include "core/analyser.hpp"
+#include "tests/support/files.hpp"
 
 namespace orvello {
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::micros;
 
 [[noreturn]] void fail(const std::string& what) {
     fmt::print(stderr, "{}\n", what);
     std::exit(1);
-}
-
-std::vector<std::string> read_words(const char* name) {
-    const fs::path path = fs::path(__FILE__).parent_path() / name;
-    std::ifstream in(path);
-    if (!in) fail("cannot read " + path.string());
-    std::vector<std::string> words;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line.front() != '#') words.push_back(line);
-    return words;
 }
 
 struct Loaded {
@@ -51,8 +39,9 @@ struct Loaded {
 Loaded& loaded() {
     static Loaded l = [] {
         Loaded out;
-        std::ifstream in(ORVELLO_MORPHOLOGY, std::ios::binary);
-        out.image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        auto image = read_whole_file<std::vector<std::uint8_t>>(ORVELLO_MORPHOLOGY);
+        if (!image) fail("cannot read " ORVELLO_MORPHOLOGY);
+        out.image = std::move(*image);
         auto analyser = load_analyser(out.image);
         if (!analyser) fail("load_analyser: " + analyser.error().message);
         out.analyser = std::move(*analyser);
@@ -78,8 +67,6 @@ std::size_t theirs(const std::string& word) {
     return n;
 }
 
-double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
-
 struct Figures {
     double median = 0, slowest = 0, total = 0;
     std::string slowest_word;
@@ -87,9 +74,7 @@ struct Figures {
 
 Figures figures(const std::vector<std::string>& words, const std::vector<double>& best) {
     Figures f;
-    std::vector<double> sorted = best;
-    std::sort(sorted.begin(), sorted.end());
-    f.median = sorted[sorted.size() / 2];
+    f.median = bench::median(best);
     const auto worst = std::max_element(best.begin(), best.end());
     f.slowest = *worst;
     f.slowest_word = words[static_cast<std::size_t>(worst - best.begin())];
@@ -140,8 +125,8 @@ int main(int argc, char** argv) {
     const auto t0 = Clock::now();
     loaded();
     fmt::print("loading: {:.1f} ms (ours and libvoikko's together)\n", micros(Clock::now() - t0) / 1000);
-    static const std::vector<std::string> keystroke = read_words("keystroke-words.txt");
-    static const std::vector<std::string> text = read_words("running-text-tokens.txt");
+    static const std::vector<std::string> keystroke = bench::read_word_list("keystroke-words.txt");
+    static const std::vector<std::string> text = bench::read_word_list("running-text-tokens.txt");
     report("keystroke-words.txt", keystroke, 5);
     report("running-text-tokens.txt", text, 5);
     std::fflush(stdout);

@@ -23,20 +23,22 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <iterator>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include <csignal>
 
+#include "bench/measure.hpp"
 #include "format/fst.hpp"
+#include "tests/support/files.hpp"
 #include "tests/support/finnish_text.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using orvello::bench::Clock;
+using orvello::bench::median;
 
 fs::path build_dir() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
 fs::path program() { return build_dir() / "app" / "orvello"; }
@@ -88,11 +90,6 @@ Run run_program(const std::string& exe, const std::vector<std::string>& args, co
 
 Run run(const std::vector<std::string>& args, const std::string& input = "/dev/null") {
     return run_program(program(), args, input);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // Words of the lookup: headwords short and long, a form, a verb with many links.
@@ -174,13 +171,6 @@ std::optional<std::string> start_dictd(const fs::path& dictd, const fs::path& di
     return std::nullopt;
 }
 
-long status_kb(pid_t pid, const std::string& field) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(field + ":", 0) == 0) return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
-    return -1;
-}
-
 // orvello WORD and dict WORD in turn, word by word and round by round, so
 // that a busy machine slows both alike. The program runs from a copy of its
 // own, as an installed one would.
@@ -227,7 +217,7 @@ void BM_LookupAgainstDictd(benchmark::State& state) {
     state.counters["dict_median_ms"] = median(theirs) * 1e3;
     state.counters["ratio"] = median(ours) / median(theirs);
     state.counters["dict_peak_rss_kB"] = static_cast<double>(their_rss);
-    state.counters["dictd_rss_kB"] = static_cast<double>(status_kb(server.pid, "VmHWM"));
+    state.counters["dictd_rss_kB"] = static_cast<double>(orvello::bench::status_field_kb(server.pid, "VmHWM"));
 }
 BENCHMARK(BM_LookupAgainstDictd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
@@ -281,8 +271,7 @@ fs::path image_dir() {
 
 // Every word new to the glossary: the analysis and the lookups run for each.
 void BM_GlossDistinctForms(benchmark::State& state) {
-    std::ifstream in(image_dir() / "inflections.fst", std::ios::binary);
-    const std::vector<std::uint8_t> image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto image = orvello::slurp<std::vector<std::uint8_t>>(image_dir() / "inflections.fst");
     auto forms = orvello::FstMap::open(image);
     if (!forms) return state.SkipWithError("no inflections.fst in the image folder");
     constexpr std::size_t target = 10'000'000;

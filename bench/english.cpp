@@ -9,24 +9,19 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "bench/measure.hpp"
 #include "bench/realimages.hpp"
+#include "bench/typing.hpp"
 #include "core/english.hpp"
 #include "screen/state.hpp"
-#include "format/utf8.hpp"
 
 namespace orvello {
 namespace {
-
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 struct Loaded {
     bench::Images images;  // the indexes borrow these; never moved after loading
@@ -59,95 +54,30 @@ Loaded& loaded() {
     return l;
 }
 
-std::vector<std::string> bench_words() {
-    const fs::path path = fs::path(__FILE__).parent_path() / "english-words.txt";
-    std::ifstream in(path);
-    if (!in) bench::fail("cannot read " + path.string());
-    std::vector<std::string> words;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line.front() != '#') words.push_back(line);
-    return words;
-}
-
-std::vector<char32_t> keystrokes(std::string_view word) {
-    std::vector<char32_t> out;
-    for (Utf8Char c : Utf8Chars(word)) out.push_back(c.value);
-    return out;
-}
-
-double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
+std::vector<std::string> bench_words() { return bench::read_word_list("english-words.txt"); }
 
 // Every keystroke timed `rounds` times; a case's figure is its median over the rounds.
 void report_keystrokes(int rounds) {
     AppState& state = *loaded().state;
     const std::vector<std::string> words = bench_words();
-    std::vector<std::vector<double>> per_case;
-    std::vector<std::string> names;
     std::vector<std::size_t> rows;
-    for (int round = 0; round < rounds; ++round) {
-        std::size_t k = 0;
-        for (const std::string& word : words) {
-            apply(state, SetQuery{""});
-            std::string typed;
-            for (char32_t c : keystrokes(word)) {
-                append_utf8(typed, c);
-                const auto t0 = Clock::now();
-                apply(state, InsertChar{c});
-                const auto t1 = Clock::now();
-                benchmark::DoNotOptimize(state.current_marked.size());
-                if (round == 0) {
-                    per_case.emplace_back();
-                    names.push_back(typed);
-                    rows.push_back(state.translations.size());
-                }
-                per_case[k++].push_back(micros(t1 - t0));
-            }
-        }
-    }
-    struct Sample {
-        std::string query;
-        double us;
-        std::size_t rows;
-    };
-    std::vector<Sample> samples;
-    std::vector<double> times;
-    for (std::size_t i = 0; i < per_case.size(); ++i) {
-        samples.push_back({names[i], median(per_case[i]), rows[i]});
-        times.push_back(samples.back().us);
-    }
-    std::sort(times.begin(), times.end());
-    std::sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.us > b.us; });
-    const auto pct = [&](double p) { return times[std::min(times.size() - 1, std::size_t(p * times.size()))]; };
+    const std::vector<bench::TypedKey> keys =
+        bench::time_typing(state, words, bench::whole_words, rounds, [&](std::size_t, int round) {
+            benchmark::DoNotOptimize(state.current_marked.size());
+            if (round == 0) rows.push_back(state.translations.size());
+        });
+    std::vector<bench::Sample> samples;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        samples.push_back({keys[i].typed, bench::median(keys[i].us), fmt::format("{:>3}  ", rows[i])});
     fmt::print("words: {}\n", words.size());
-    fmt::print("English keystroke (apply InsertChar: keys + ranked Finnish words + entry): {} cases, median {:.1f} us, "
-               "p90 {:.1f} us, p99 {:.1f} us, slowest {:.1f} us\n",
-               times.size(), median(times), pct(0.90), pct(0.99), times.back());
-    fmt::print("  slowest (Finnish rows of the first key):\n");
-    for (std::size_t i = 0; i < std::min<std::size_t>(10, samples.size()); ++i)
-        fmt::print("    {:9.1f} us  {:>3}  {}\n", samples[i].us, samples[i].rows, samples[i].query);
+    bench::print_distribution("English keystroke (apply InsertChar: keys + ranked Finnish words + entry)",
+                              std::move(samples), 10, "slowest (Finnish rows of the first key)");
 }
 
 void BM_EnglishKeystroke(benchmark::State& bm) {
     AppState& state = *loaded().state;
-    std::vector<std::vector<char32_t>> typed;
-    for (const std::string& w : bench_words()) typed.push_back(keystrokes(w));
-    std::size_t word = 0, pos = 0;
-    for (auto _ : bm) {
-        if (pos == typed[word].size()) {
-            bm.PauseTiming();
-            word = (word + 1) % typed.size();
-            pos = 0;
-            apply(state, SetQuery{""});
-            bm.ResumeTiming();
-        }
-        apply(state, InsertChar{typed[word][pos++]});
-        benchmark::DoNotOptimize(state.translations.data());
-    }
+    bench::type_words(bm, state, bench_words(), bench::whole_words,
+                      [](const AppState& s) { benchmark::DoNotOptimize(s.translations.data()); });
 }
 BENCHMARK(BM_EnglishKeystroke)->Unit(benchmark::kMicrosecond);
 

@@ -6,20 +6,22 @@
 //   bench_fst --keys=N              a smaller set for a quick look
 //   bench_fst --image=PATH          lookups and streams on an existing image
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bench/measure.hpp"
 #include "format/fst.hpp"
 #include "format/write/fstwriter.hpp"
+#include "tests/support/files.hpp"
 
 namespace orvello {
 namespace {
@@ -143,11 +145,7 @@ private:
 };
 
 std::uint64_t peak_rss_bytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with("VmHWM:")) return std::stoull(line.substr(6)) * 1024;
-    return 0;
+    return static_cast<std::uint64_t>(std::max(0L, bench::status_field_kb(::getpid(), "VmHWM"))) * 1024;
 }
 
 // Probe keys packed in one buffer, so that a lookup's own cost is measured
@@ -241,10 +239,10 @@ std::unique_ptr<Built> build_image(benchmark::State* state) {
 
 std::unique_ptr<Built> load_image(const std::string& path) {
     auto built = std::make_unique<Built>();
-    std::ifstream in(path, std::ios::binary);
-    if (in) built->image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    auto image = read_whole_file<std::vector<std::uint8_t>>(path);
+    if (image) built->image = std::move(*image);
     auto map = FstMap::open(Bytes(built->image.data(), built->image.size()));
-    if (!in || !map) {
+    if (!image || !map) {
         std::fprintf(stderr, "bench_fst: %s: cannot read an FST image\n", path.c_str());
         std::exit(1);
     }

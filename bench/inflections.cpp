@@ -6,14 +6,13 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "databuild/inflectwrite.hpp"
 #include "format/fst.hpp"
+#include "tests/support/files.hpp"
 
 namespace fs = std::filesystem;
 using namespace orvello;
@@ -23,8 +22,7 @@ namespace {
 std::vector<HeadwordInfo> headwords() {
     static std::vector<HeadwordInfo> list = [] {
         std::vector<HeadwordInfo> out;
-        std::ifstream in(fs::path(ORVELLO_BENCH_IMAGE_DIR) / "glosses.fst", std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = slurp(fs::path(ORVELLO_BENCH_IMAGE_DIR) / "glosses.fst");
         auto map = FstMap::open(as_bytes(bytes));
         if (!map) return out;
         auto s = map->stream_all();

@@ -37,6 +37,7 @@
 #include "format/write/fstwriter.hpp"
 #include "format/write/glosseswriter.hpp"
 #include "format/write/multiwriter.hpp"
+#include "tests/support/files.hpp"
 
 namespace orvello {
 namespace {
@@ -55,16 +56,10 @@ ByteVec* image_slot(Images& images, int i) {
     return slots[i];
 }
 
-std::optional<ByteVec> read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return ByteVec(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::optional<Images> read_images(const fs::path& dir) {
     Images images;
     for (int i = 0; i < 4; ++i) {
-        auto bytes = read_file(dir / image_names[i]);
+        auto bytes = read_whole_file<ByteVec>(dir / image_names[i]);
         if (!bytes) return std::nullopt;
         *image_slot(images, i) = std::move(*bytes);
     }

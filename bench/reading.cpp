@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "app/cli/gloss.hpp"
+#include "bench/measure.hpp"
 #include "bench/realimages.hpp"
 #include "screen/readmode.hpp"
 #include "screen/view.hpp"
@@ -40,11 +41,10 @@ namespace orvello {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::micros;
 
 constexpr std::size_t text_bytes = 10u << 20;
-
-double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
 // This thread's CPU time: a move's own cost, without the time the machine gave to others.
 double cpu_micros() {
@@ -129,11 +129,10 @@ void report_moves(std::size_t moves) {
         cpu.push_back(cpu_micros() - start_cpu);
         slowest.emplace_back(cpu.back(), state.query);
     }
-    const auto print = [moves](std::string_view what, std::vector<double> t) {
-        std::sort(t.begin(), t.end());
+    const auto print = [moves](std::string_view what, const std::vector<double>& t) {
         fmt::print("next word (move, lookup, frame at 120 x 40), {} moves, {}: median {:.1f} µs, p99 {:.1f} µs, "
                    "slowest {:.1f} µs\n",
-                   moves, what, t[moves / 2], t[moves * 99 / 100], t.back());
+                   moves, what, bench::median(t), bench::percentile(t, 0.99), bench::percentile(t, 1));
     };
     print("wall", wall);
     print("CPU", cpu);
@@ -147,9 +146,8 @@ void report_moves(std::size_t moves) {
         draw_screen(state, view, frame);
         pages.push_back(micros(Clock::now() - start));
     }
-    std::sort(pages.begin(), pages.end());
     fmt::print("a page down (38 new lines, their words asked for entries), 200 pages: median {:.1f} µs, slowest {:.1f} µs\n",
-               pages[pages.size() / 2], pages.back());
+               bench::median(pages), bench::percentile(pages, 1));
     const auto t1 = Clock::now();
     apply_reading(state, MoveInText{TextMove::Last});
     draw_screen(state, view, frame);

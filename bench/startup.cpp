@@ -21,14 +21,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/measure.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
+using orvello::bench::median;
+using orvello::bench::status_field_kb;
 
 fs::path build_dir() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path(); }
 
@@ -109,11 +112,6 @@ Exited run_to_exit(const fs::path& exe, const fs::path& home) {
     return {WIFEXITED(status) && WEXITSTATUS(status) == 0, seconds, ru.ru_maxrss};
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 void BM_FirstFrameAndQuit(benchmark::State& state) {
     Sandbox box;
     const fs::path exe = box.copy(build_dir() / "app" / "orvello-firstframe");
@@ -160,13 +158,6 @@ void BM_FirstFrameAgainstNcurses(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstFrameAgainstNcurses)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-long status_field_kb(pid_t pid, const std::string& field) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(field + ":", 0) == 0) return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
-    return -1;
-}
-
 // A session that shows an entry, scrolls, opens the legal documents and goes
 // back: its peak resident memory.
 void BM_SessionPeakMemory(benchmark::State& state) {
@@ -186,7 +177,8 @@ void BM_SessionPeakMemory(benchmark::State& state) {
         }
         state.counters["VmHWM_kB"] = static_cast<double>(status_field_kb(c.pid, "VmHWM"));
         state.counters["VmRSS_kB"] = static_cast<double>(status_field_kb(c.pid, "VmRSS"));
-        (void)!::write(c.master, "\x1b", 1);
+        // Ctrl+C: Esc would only clear the query.
+        (void)!::write(c.master, "\x03", 1);
         read_until(c.master, "", std::chrono::seconds(5));
         int status = 0;
         ::waitpid(c.pid, &status, 0);

@@ -12,6 +12,8 @@ packages=(
   # English word forms and spellings for the English index (databuild/englishforms)
   wordnet-base wamerican wbritish
   tmux valgrind lintian
+  # What bench/databuild.sh measures and reckons with (/usr/bin/time, bc)
+  time bc
   # Finnish message catalogues: running text for the analyser's tests (tests/support/finnish_text.hpp)
   coreutils libc-l10n gettext gettext-base tar diffutils findutils grep sed apt binutils-common
 )

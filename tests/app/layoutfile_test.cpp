@@ -10,8 +10,9 @@
 #include <optional>
 #include <vector>
 #include <fstream>
-#include <iterator>
 #include <string>
+
+#include "tests/support/files.hpp"
 
 namespace orvello {
 namespace {
@@ -97,10 +98,8 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
         std::string what;
         if (fs::is_symlink(st)) what = "link to " + fs::read_symlink(p).string();
         else if (fs::is_directory(st)) what = "folder";
-        else if (fs::is_regular_file(st)) {
-            std::ifstream in(p, std::ios::binary);
-            what = "file " + std::string(std::istreambuf_iterator<char>(in), {});
-        } else what = "other";
+        else if (fs::is_regular_file(st)) what = "file " + slurp(p);
+        else what = "other";
         out[fs::relative(p, root).string()] = what;
     }
     return out;
@@ -276,8 +275,7 @@ TEST(LayoutFileSave, UnchangedValuesWriteNothing) {
     const std::string hand_written = "# mine\nleft_pct = 70\nmatches_pct = 30\ndirection = \"en-fi\"\n";
     write(f.home_file(), hand_written);
     save_layout_to(f.home_file(), 70, 30, Direction::EnglishToFinnish);
-    std::ifstream in(f.home_file(), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), hand_written);
+    EXPECT_EQ(slurp(f.home_file()), hand_written);
     // The defaults where there is no file yet: still nothing to keep.
     save_layout_to(f.xdg_file(), LayoutConfig{}.left_pct, LayoutConfig{}.matches_pct);
     EXPECT_FALSE(fs::exists(f.xdg_file().parent_path()));

@@ -3,24 +3,20 @@
 // is made from.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/support.hpp"
+#include "tests/support/files.hpp"
 
 namespace orvello {
 namespace {
 
 using nlohmann::json;
 
-std::vector<std::uint8_t> read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::vector<std::uint8_t> read(const std::string& path) { return slurp<std::vector<std::uint8_t>>(path); }
 
 struct RealImages {
     std::vector<std::uint8_t> glosses_fst = read(ORVELLO_IMAGE_DIR "/glosses.fst");
@@ -96,8 +92,7 @@ TEST(RealData, TheJsonHoldsWhatThePaneShows) {
 // The README's JSON example is what the program prints.
 TEST(RealData, TheReadmesJsonExampleIsRealOutput) {
     static const RealImages real;
-    std::ifstream in(ORVELLO_SOURCE_DIR "/README.md");
-    const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string readme = slurp(ORVELLO_SOURCE_DIR "/README.md");
     const std::string command = "orvello --json\nsanelu` prints";
     const std::size_t at = readme.find(command);
     ASSERT_NE(at, std::string::npos);

@@ -4,23 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/analyser.hpp"
 #include "format/write/vfstwriter.hpp"
+#include "tests/support/files.hpp"
 
 using namespace orvello;
 
 namespace {
 
 const Analyser& real() {
-    static const std::vector<std::uint8_t> image = [] {
-        std::ifstream in(ORVELLO_MORPHOLOGY, std::ios::binary);
-        return std::vector<std::uint8_t>{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }();
+    static const std::vector<std::uint8_t> image = slurp<std::vector<std::uint8_t>>(ORVELLO_MORPHOLOGY);
     static const Analyser analyser = [] {
         Result<Analyser> a = load_analyser(image);
         if (!a) throw std::runtime_error(a.error().message);
@@ -290,8 +286,7 @@ TEST(TagTable, NamesEveryValueInWordsAndAbbreviations) {
 
 // Every tag of the installed morphology is in the table.
 TEST(TagTable, KnowsEveryTagOfTheMorphology) {
-    std::ifstream in(ORVELLO_MORPHOLOGY, std::ios::binary);
-    const std::vector<std::uint8_t> image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> image = slurp<std::vector<std::uint8_t>>(ORVELLO_MORPHOLOGY);
     Result<VfstSymbols> symbols = parse_vfst_symbols(image);
     ASSERT_TRUE(symbols) << symbols.error().message;
     for (std::size_t i = symbols->first_multichar; i < symbols->symbols.size(); ++i)

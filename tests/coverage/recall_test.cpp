@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -17,6 +15,7 @@
 #include "../voikko/libvoikko.hpp"
 #include "core/analyser.hpp"
 #include "format/utf8.hpp"
+#include "tests/support/files.hpp"
 #include "tests/support/finnish_text.hpp"
 
 namespace orvello {
@@ -55,10 +54,7 @@ bool abbreviation_in_lower_case(const std::string& token, const std::string& hea
 }
 
 const Analyser& our_analyser() {
-    static const std::string image = [] {
-        std::ifstream in("/usr/lib/voikko/5/mor-standard/mor.vfst", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }();
+    static const std::string image = slurp("/usr/lib/voikko/5/mor-standard/mor.vfst");
     static const Analyser analyser = load_analyser(as_bytes(image)).value();
     return analyser;
 }

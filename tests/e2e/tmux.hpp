@@ -12,13 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "tests/support/files.hpp"
 
 namespace orvello::e2e {
 
@@ -45,17 +46,9 @@ inline std::string capture(const std::string& command) {
     return out;
 }
 
-// The file's bytes, as many as could be read: a file of /proc whose process
-// has just ended fails mid-read, which the stream reports by throwing.
-inline std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::string out;
-    try {
-        out.assign(std::istreambuf_iterator<char>(in), {});
-    } catch (const std::ios_base::failure&) {
-    }
-    return out;
-}
+// The file's bytes; empty when it cannot be read, as a file of /proc whose
+// process has just ended.
+inline std::string read_file(const fs::path& p) { return slurp(p); }
 
 inline void write_file(const fs::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary);

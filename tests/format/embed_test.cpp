@@ -1,19 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "embedded/fixtures.hpp"
+#include "tests/support/files.hpp"
 
 namespace orvello {
 namespace {
 
 std::vector<std::uint8_t> read_file(const std::string& name) {
-    std::ifstream in(std::string(ORVELLO_EMBED_FIXTURE_DIR) + "/" + name, std::ios::binary);
-    EXPECT_TRUE(in) << name;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto bytes = read_whole_file<std::vector<std::uint8_t>>(std::string(ORVELLO_EMBED_FIXTURE_DIR) + "/" + name);
+    EXPECT_TRUE(bytes) << name;
+    return bytes.value_or(std::vector<std::uint8_t>{});
 }
 
 TEST(Embed, BytesAreExactlyTheFiles) {

@@ -2,19 +2,17 @@
 // The built images, read once per test program.
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/dictionary.hpp"
 #include "core/morphology.hpp"
+#include "tests/support/files.hpp"
 
 namespace orvello::realdata {
 
 inline std::vector<std::uint8_t> image(const char* name) {
-    std::ifstream in(std::string(ORVELLO_IMAGE_DIR) + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return slurp<std::vector<std::uint8_t>>(std::string(ORVELLO_IMAGE_DIR) + "/" + name);
 }
 
 struct Images {

@@ -3,23 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "screen/layoutconfig.hpp"
 #include "fuzz/checks.hpp"
+#include "tests/support/files.hpp"
 
 namespace orvello {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::uint8_t> read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(Regress, EveryKeptInputIsHandledSoundly) {
     ASSERT_TRUE(fs::is_directory(ORVELLO_REGRESS_CASES));
@@ -28,7 +22,7 @@ TEST(Regress, EveryKeptInputIsHandledSoundly) {
         const fs::path dir = fs::path(ORVELLO_REGRESS_CASES) / target.name;
         if (!fs::is_directory(dir)) continue;  // nothing kept for this one yet
         for (const auto& file : fs::directory_iterator(dir)) {
-            const std::vector<std::uint8_t> bytes = read_file(file.path());
+            const std::vector<std::uint8_t> bytes = slurp<std::vector<std::uint8_t>>(file.path());
             const fuzz::Finding finding = target.check(Bytes(bytes.data(), bytes.size()));
             EXPECT_FALSE(finding.has_value()) << target.name << "/" << file.path().filename().string() << ": "
                                               << finding.value_or("");

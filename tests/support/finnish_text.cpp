@@ -2,11 +2,12 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "format/runningtext.hpp"
+#include "tests/support/files.hpp"
 
 namespace orvello {
 
@@ -25,11 +26,10 @@ RunningText finnish_running_text() {
     RunningText result;
     for (const char* name : kCatalogues) {
         const std::string path = std::string("/usr/share/locale/fi/LC_MESSAGES/") + name + ".mo";
-        std::ifstream in(path, std::ios::binary);
-        if (!in) continue;
-        const std::string mo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::optional<std::string> mo = read_whole_file(path);
+        if (!mo) continue;
         result.files_read.push_back(path);
-        for (std::string_view text : catalogue_messages(mo))
+        for (std::string_view text : catalogue_messages(*mo))
             cut_words(text, [&](std::string_view word) { result.tokens.emplace_back(word); });
     }
     return result;

@@ -3,12 +3,11 @@
 // loaded once for a test program.
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "screen/state.hpp"
+#include "tests/support/files.hpp"
 
 namespace orvello::commonness_test {
 
@@ -18,8 +17,7 @@ struct RealData {
 };
 
 inline std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return slurp<std::vector<std::uint8_t>>(path);
 }
 
 // Nothing (and a test failure) when an image does not load.
