@@ -1,7 +1,6 @@
 #pragma once
-// The program's own terminal events. The terminal layer translates whatever
-// the terminal library decodes into these, so that input handling can be
-// tested without a terminal.
+// The program's own terminal events, what app/decode makes of the terminal's
+// input bytes, so that input handling can be tested without a terminal.
 
 #include <cstdint>
 #include <string>

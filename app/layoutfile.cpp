@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "app/writeall.hpp"
 #include "format/utf8.hpp"
 
 namespace orvello {
@@ -20,18 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view file_name = "orvello.toml";
-
-bool write_all(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 }  // namespace
 

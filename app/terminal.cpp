@@ -27,6 +27,7 @@
 #include "app/paint.hpp"
 #include "format/utf8.hpp"
 #include "app/signals.hpp"
+#include "app/writeall.hpp"
 #include "ui/frame.hpp"
 
 // term.h defines macros named like terminfo capabilities; keep them out of our names.
@@ -74,18 +75,6 @@ constexpr std::chrono::milliseconds paste_wait{2000};
 // program itself: some terminfo entries declare only the legacy encoding.
 constexpr std::string_view input_modes_on = "\x1b[?1002h\x1b[?1006h\x1b[?2004h";
 constexpr std::string_view input_modes_off = "\x1b[?2004l\x1b[?1006l\x1b[?1002l\x1b[?1000l";
-
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 Error os_error(std::string_view what) { return make_error(fmt::format("{}: {}", what, std::strerror(errno))); }
 

@@ -138,8 +138,7 @@ struct LocalDictd {
 };
 
 std::optional<std::string> start_dictd(const fs::path& dictd, const fs::path& dict, LocalDictd& server) {
-    const fs::path data = "/usr/share/dictd";
-    if (!fs::exists(data / "freedict-fin-eng.index")) return "dict-freedict-fin-eng is not installed";
+    if (!fs::exists(ORVELLO_FIN_ENG_INDEX)) return "dict-freedict-fin-eng is not installed";
     char name[] = "/tmp/orvello-bench-dictd-XXXXXX";
     if (!::mkdtemp(name)) return "cannot make a folder for dictd";
     server.dir = name;
@@ -147,8 +146,8 @@ std::optional<std::string> start_dictd(const fs::path& dictd, const fs::path& di
     {
         std::ofstream conf(server.dir / "dictd.conf");
         conf << "global {\n  listen_to 127.0.0.1\n}\naccess {\n  allow 127.0.0.1\n}\n"
-             << "database fd-fin-eng {\n  data \"" << (data / "freedict-fin-eng.dict.dz").string() << "\"\n  index \""
-             << (data / "freedict-fin-eng.index").string() << "\"\n}\n";
+             << "database fd-fin-eng {\n  data \"" << ORVELLO_FIN_ENG_DICT << "\"\n  index \"" << ORVELLO_FIN_ENG_INDEX
+             << "\"\n}\n";
     }
     for (int attempt = 0; attempt < 5 && server.pid <= 0; ++attempt) {
         server.port = 20000 + static_cast<int>((::getpid() * 7 + attempt * 131) % 20000);

@@ -38,8 +38,8 @@ DictParse parse(const char* index, const char* dict) {
 // the morphology's word classes, which only the inverted senses' sections use.
 const WordCounts& words() {
     static const WordCounts counts = [] {
-        const DictParse fin_eng = parse("/usr/share/dictd/freedict-fin-eng.index", "/usr/share/dictd/freedict-fin-eng.dict.dz");
-        const DictParse eng_fin = parse("/usr/share/dictd/freedict-eng-fin.index", "/usr/share/dictd/freedict-eng-fin.dict.dz");
+        const DictParse fin_eng = parse(ORVELLO_FIN_ENG_INDEX, ORVELLO_FIN_ENG_DICT);
+        const DictParse eng_fin = parse(ORVELLO_ENG_FIN_INDEX, ORVELLO_ENG_FIN_DICT);
         const GlossBuild glosses = build_glosses(fin_eng, eng_fin, [](const std::vector<std::string>& w) {
             return std::vector<WordClasses>(w.size());
         });

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "databuild/inflections.hpp"
+#include "databuild/inflectwrite.hpp"
 #include "format/fst.hpp"
 #include "tests/support/files.hpp"
 
@@ -43,7 +43,7 @@ void BM_InflectionImages(benchmark::State& state) {
     fs::create_directories(dir);
     InflectionReport report;
     for (auto _ : state) {
-        auto r = write_inflection_images({}, hw, dir, threads);
+        auto r = write_inflection_images({ORVELLO_MORPHOLOGY}, hw, dir, threads);
         if (!r) {
             state.SkipWithError(r.error().message.c_str());
             break;

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "core/search.hpp"
 #include "format/englishkey.hpp"
 #include "format/meaningline.hpp"
 #include "format/utf8.hpp"
@@ -16,21 +17,6 @@ namespace orvello {
 namespace {
 
 constexpr std::uint32_t nowhere = std::numeric_limits<std::uint32_t>::max();
-
-// The base ids a value names; nothing when the value is damaged.
-std::vector<std::uint32_t> ids_of(const EnglishIndex& index, std::uint64_t value, std::size_t words) {
-    const auto low = static_cast<std::uint32_t>(value);
-    std::vector<std::uint32_t> ids;
-    if ((low & multi_value_flag) == 0) {
-        if (low < words) ids.push_back(low);
-        return ids;
-    }
-    auto entry = multi_entry(index.multi, low & ~multi_value_flag);
-    if (!entry) return ids;
-    for (std::uint32_t id : *entry)
-        if (id < words) ids.push_back(id);
-    return ids;
-}
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; }
 
@@ -186,17 +172,10 @@ Result<EnglishIndex> load_english_index(Bytes english_fst, Bytes english_multi) 
 }
 
 std::vector<std::string> english_matches(const EnglishIndex& index, std::string_view query, std::size_t limit) {
-    std::vector<std::string> result;
     const std::string key = english_query(query);
     // The links are not words to list (format/englishkey).
-    if (key.empty() || key.front() == english_link_mark || limit == 0 || index.keys.image.empty()) return result;
-    FstStream stream = index.keys.stream_prefix(key);
-    while (auto item = stream.next()) {
-        if (!is_valid_utf8(item->key)) continue;
-        result.emplace_back(item->key);
-        if (result.size() >= limit) break;
-    }
-    return result;
+    if (key.empty() || key.front() == english_link_mark || index.keys.image.empty()) return {};
+    return prefix_keys(index.keys, key, limit);
 }
 
 std::vector<EnglishLink> english_links(const EnglishIndex& index, std::string_view word) {
@@ -273,7 +252,9 @@ std::vector<Translation> translations_of(const EnglishIndex& index, const Dictio
     for (const std::string& w : words) {
         const auto value = index.keys.get(w);
         if (!value) continue;
-        for (std::uint32_t id : ids_of(index, *value, morphology.base_words.count)) ids.push_back(id);
+        // A damaged value names no headword.
+        if (auto named = value_ids(index.multi, *value, morphology.base_words.count))
+            ids.insert(ids.end(), named->begin(), named->end());
         if (section_worth.shares == 0) section_worth.shares = *value & ~std::uint64_t{0xFFFFFFFF};
     }
     std::sort(ids.begin(), ids.end());

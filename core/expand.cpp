@@ -622,12 +622,6 @@ std::vector<Link> links_at(const Dictionary& dictionary, const Morphology& morph
     return links_placed(lookups, words, SeenSet{std::string(headword)});
 }
 
-std::vector<Link> find_links(const Dictionary& dictionary, const Morphology& morphology, std::string_view text,
-                             const SeenSet& seen) {
-    Lookups lookups(dictionary, morphology);
-    return links_in(lookups, text, seen);
-}
-
 EntryContent build_entry_content(const Dictionary& dictionary, const Morphology& morphology,
                                  std::string_view headword, const Entry& entry, const ChooseReading& choose) {
     return build_entry_content(dictionary, morphology, headword, entry, std::span<const std::vector<Word>>{}, choose);

@@ -77,7 +77,5 @@ std::vector<Candidate> lookup_candidates(const Dictionary& dictionary, const Mor
 // `text` is a meaning text; ranges of links are offsets into all of it.
 std::vector<Expansion> expand_text(const Dictionary& dictionary, const Morphology& morphology, std::string_view text,
                                    int depth, SeenSet& seen);
-std::vector<Link> find_links(const Dictionary& dictionary, const Morphology& morphology, std::string_view text,
-                             const SeenSet& seen);
 
 }  // namespace orvello

@@ -49,8 +49,6 @@ constexpr FunctionWord kFunctionWords[] = {
 
 }  // namespace
 
-std::span<const FunctionWord> function_words() { return kFunctionWords; }
-
 bool is_function_word(std::string_view lemma) {
     return std::any_of(std::begin(kFunctionWords), std::end(kFunctionWords),
                        [&](const FunctionWord& w) { return w.lemma == lemma; });

@@ -4,7 +4,6 @@
 // yksilö"), so expanding them would spend an entry's few expansions on
 // grammar every reader knows. They are still links.
 
-#include <span>
 #include <string_view>
 
 namespace orvello {
@@ -13,8 +12,6 @@ struct FunctionWord {
     std::string_view lemma;   // the headword; its inflected forms count through their base word
     std::string_view reason;  // why it is on the list
 };
-
-std::span<const FunctionWord> function_words();
 
 bool is_function_word(std::string_view lemma);
 

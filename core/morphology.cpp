@@ -15,18 +15,11 @@ Result<Morphology> load_morphology(Bytes inflections_fst, Bytes inflections_mult
 }
 
 Result<std::vector<std::string_view>> resolve_value(const Morphology& morphology, std::uint64_t value) {
-    const auto low = static_cast<std::uint32_t>(value);
-    if ((low & multi_value_flag) == 0) {
-        auto word = base_word(morphology.base_words, low);
-        if (!word) return fail(word.error());
-        return std::vector<std::string_view>{*word};
-    }
-    auto ids = multi_entry(morphology.multi, low & ~multi_value_flag);
+    auto ids = value_ids(morphology.multi, value, morphology.base_words.count);
     if (!ids) return fail(ids.error());
     std::vector<std::string_view> out;
     out.reserve(ids->size());
     for (std::uint32_t id : *ids) {
-        if (id >= morphology.base_words.count) return fail(fmt::format("multi base id {} out of range", id));
         auto word = base_word(morphology.base_words, id);
         if (!word) return fail(word.error());
         out.emplace_back(*word);

@@ -27,7 +27,7 @@
 #include "databuild/englishindex.hpp"
 #include "databuild/freedict.hpp"
 #include "databuild/glossbuild.hpp"
-#include "databuild/inflections.hpp"
+#include "databuild/inflectwrite.hpp"
 #include "databuild/packages.hpp"
 #include "databuild/report.hpp"
 #include "databuild/wordclass.hpp"
@@ -48,11 +48,11 @@ struct Source {
 
 struct Options {
     fs::path out;
-    Source fin_eng_index{"--fin-eng-index", "/usr/share/dictd/freedict-fin-eng.index", "dict-freedict-fin-eng"};
-    Source fin_eng_dict{"--fin-eng-dict", "/usr/share/dictd/freedict-fin-eng.dict.dz", "dict-freedict-fin-eng"};
-    Source eng_fin_index{"--eng-fin-index", "/usr/share/dictd/freedict-eng-fin.index", "dict-freedict-eng-fin"};
-    Source eng_fin_dict{"--eng-fin-dict", "/usr/share/dictd/freedict-eng-fin.dict.dz", "dict-freedict-eng-fin"};
-    Source mor_vfst{"--mor-vfst", InflectionSources{}.mor_vfst, "voikko-fi"};
+    Source fin_eng_index{"--fin-eng-index", ORVELLO_FIN_ENG_INDEX, "dict-freedict-fin-eng"};
+    Source fin_eng_dict{"--fin-eng-dict", ORVELLO_FIN_ENG_DICT, "dict-freedict-fin-eng"};
+    Source eng_fin_index{"--eng-fin-index", ORVELLO_ENG_FIN_INDEX, "dict-freedict-eng-fin"};
+    Source eng_fin_dict{"--eng-fin-dict", ORVELLO_ENG_FIN_DICT, "dict-freedict-eng-fin"};
+    Source mor_vfst{"--mor-vfst", ORVELLO_MORPHOLOGY, "voikko-fi"};
     // English word forms and spellings (databuild/englishforms).
     Source noun_exc{"--wordnet-noun-exc", "/usr/share/wordnet/noun.exc", "wordnet-base"};
     Source verb_exc{"--wordnet-verb-exc", "/usr/share/wordnet/verb.exc", "wordnet-base"};

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "databuild/inflections.hpp"
+#include "databuild/inflectwrite.hpp"
 #include "format/voikkofile.hpp"
 
 namespace orvello {

@@ -11,7 +11,7 @@
 #include "core/analyser.hpp"
 #include "databuild/backwards.hpp"
 #include "databuild/dictzip.hpp"
-#include "databuild/inflections.hpp"
+#include "databuild/inflectwrite.hpp"
 #include "databuild/inflectmerge.hpp"
 #include "databuild/inflectplan.hpp"
 #include "databuild/inflectwalk.hpp"
@@ -116,15 +116,8 @@ Result<InflectionReport> write_inflection_images(const InflectionSources& source
                             return backwards.drops(own->text, headwords[id].text);
                         });
                 }
-                std::uint64_t value;
-                if (kept.size() == 1) {
-                    value = kept.front();
-                } else {
-                    MultiEntry ids(kept.begin(), kept.begin() + std::min<std::ptrdiff_t>(kept.size(), 255));
-                    capped += kept.size() > 255;
-                    value = multi_value_flag | static_cast<std::uint32_t>(multi.size());
-                    multi.push_back(std::move(ids));
-                }
+                capped += kept.size() > max_multi_ids;
+                const std::uint64_t value = multi_value(multi, kept);
                 if (auto r = writer.add(range.text(f), value); !r)
                     return fail(with_context(fmt::format("adding the form \"{}\"", range.text(f)), r.error()));
                 ++report.forms;
@@ -169,7 +162,7 @@ Result<InflectionReport> write_inflection_images(const InflectionSources& source
     report.notes.push_back(fmt::format("headwords' own spellings not indexed as a form of a headword that is a form "
                                        "of them: {} ({})",
                                        backwards.dropped, dropped_sample));
-    if (capped) report.notes.push_back(fmt::format("forms whose headword list was cut to 255: {}", capped));
+    if (capped) report.notes.push_back(fmt::format("forms whose headword list was cut to {}: {}", max_multi_ids, capped));
     report.notes.push_back(fmt::format("inflections: analysis {:.1f} s, walk {:.1f} s, merge and write {:.1f} s, {} threads",
                                        plan_s, walk_s, seconds_since(t0) - plan_s - walk_s, threads));
     return report;

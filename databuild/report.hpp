@@ -8,7 +8,7 @@
 
 #include "databuild/freedict.hpp"
 #include "databuild/glossbuild.hpp"
-#include "databuild/inflections.hpp"
+#include "databuild/inflectwrite.hpp"
 #include "databuild/packages.hpp"
 
 namespace orvello {

@@ -51,7 +51,6 @@ public:
 
     // Stops the walk after this many transitions (0: no limit).
     void set_step_limit(std::uint64_t limit) { limit_ = limit; }
-    bool limit_reached() const { return limit_ && steps_ >= limit_; }
     std::uint64_t steps() const { return steps_; }
 
 private:

@@ -28,10 +28,6 @@ inline std::optional<std::uint64_t> read_le(Bytes data, std::size_t offset, std:
     return v;
 }
 
-inline std::optional<std::uint8_t> read_u8(Bytes data, std::size_t offset) {
-    if (offset >= data.size()) return std::nullopt;
-    return data[offset];
-}
 inline std::optional<std::uint16_t> read_u16(Bytes data, std::size_t offset) {
     auto v = read_le(data, offset, 2);
     if (!v) return std::nullopt;

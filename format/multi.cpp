@@ -32,4 +32,17 @@ Result<MultiEntry> multi_entry(const MultiTable& table, std::uint32_t index) {
     return ids;
 }
 
+Result<MultiEntry> value_ids(const MultiTable& table, std::uint64_t value, std::uint32_t base_count) {
+    const auto low = static_cast<std::uint32_t>(value);
+    if ((low & multi_value_flag) == 0) {
+        if (low >= base_count) return fail(fmt::format("base id {} out of range", low));
+        return MultiEntry{low};
+    }
+    auto ids = multi_entry(table, low & ~multi_value_flag);
+    if (!ids) return ids;
+    for (std::uint32_t id : *ids)
+        if (id >= base_count) return fail(fmt::format("multi base id {} out of range", id));
+    return ids;
+}
+
 }  // namespace orvello

@@ -5,6 +5,7 @@
 // Layout: "ORVM", version 2, u32 E, then E u32 offsets of the entries within
 // the body, then the body: per entry a u8 count n and n u32 ids.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,5 +30,13 @@ Result<MultiEntry> multi_entry(const MultiTable& table, std::uint32_t index);
 
 // Bit 31 of an inflections.fst value: the low 31 bits index a MultiEntry.
 inline constexpr std::uint32_t multi_value_flag = 0x8000'0000u;
+
+// A multi entry counts its ids in one byte.
+inline constexpr std::size_t max_multi_ids = 255;
+
+// The base ids an index value names (its low 32 bits are one id, or with
+// multi_value_flag an entry of `table`). A value is whole or damaged: an
+// entry that cannot be read, or any id at or past `base_count`, fails it.
+Result<MultiEntry> value_ids(const MultiTable& table, std::uint64_t value, std::uint32_t base_count);
 
 }  // namespace orvello

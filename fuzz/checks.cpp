@@ -32,7 +32,9 @@ namespace {
 // subtrees); callers stop after a limit of their own, and so do we.
 constexpr int stream_limit = 2000;
 
+// An empty view reads nothing, wherever it points (a default one, nowhere).
 bool within(std::string_view inner, Bytes outer) {
+    if (inner.empty()) return true;
     const auto* b = reinterpret_cast<const char*>(outer.data());
     return inner.data() >= b && inner.data() + inner.size() <= b + outer.size();
 }

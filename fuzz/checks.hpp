@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "format/bytes.hpp"
 
@@ -32,5 +33,23 @@ Finding check_analyser(Bytes input);
 // The whole input as commonness.bin: every base record read, each found
 // again by its word, and readings weighed under the model.
 Finding check_commonness(Bytes input);
+
+struct Target {
+    std::string_view name;
+    Finding (*check)(Bytes);
+};
+
+// Every fuzz target, by the name of its fuzzer, its seed corpus and its kept
+// regression cases. fuzz/CMakeLists.txt reads the names from this table, one
+// a line, to build a fuzzer for each.
+inline constexpr Target targets[] = {
+    {"fst_open_get_stream", check_fst},
+    {"glosses_header_entry", check_glosses},
+    {"multi_table_resolve", check_multi},
+    {"parse_layout", check_layout},
+    {"terminal_input", check_terminal_input},
+    {"analyser", check_analyser},
+    {"commonness", check_commonness},
+};
 
 }  // namespace orvello::fuzz

@@ -12,12 +12,14 @@
 
 #include <fmt/format.h>
 
+#include "format/bytes.hpp"
 #include "screen/layoutconfig.hpp"
 #include "format/write/fstwriter.hpp"
 #include "format/write/glosseswriter.hpp"
 #include "format/write/commonnesswriter.hpp"
 #include "format/write/multiwriter.hpp"
 #include "format/write/vfstwriter.hpp"
+#include "fuzz/checks.hpp"
 
 namespace fs = std::filesystem;
 using namespace orvello;
@@ -229,20 +231,23 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path root = argv[1];
-    const std::pair<const char*, bool (*)(const fs::path&)> targets[] = {
-        {"fst_open_get_stream", fst_seeds},
-        {"glosses_header_entry", glosses_seeds},
-        {"multi_table_resolve", multi_seeds},
-        {"parse_layout", layout_seeds},
-        {"terminal_input", terminal_seeds},
-        {"analyser", analyser_seeds},
-        {"commonness", commonness_seeds},
+    const std::pair<fuzz::Finding (*)(Bytes), bool (*)(const fs::path&)> makers[] = {
+        {fuzz::check_fst, fst_seeds},
+        {fuzz::check_glosses, glosses_seeds},
+        {fuzz::check_multi, multi_seeds},
+        {fuzz::check_layout, layout_seeds},
+        {fuzz::check_terminal_input, terminal_seeds},
+        {fuzz::check_analyser, analyser_seeds},
+        {fuzz::check_commonness, commonness_seeds},
     };
-    for (const auto& [name, make] : targets) {
+    for (const fuzz::Target& target : fuzz::targets) {
+        const std::string name(target.name);
+        const auto maker = std::find_if(std::begin(makers), std::end(makers),
+                                        [&](const auto& m) { return m.first == target.check; });
         const fs::path dir = root / name;
         fs::create_directories(dir);
-        if (!make(dir)) {
-            std::fprintf(stderr, "cannot make the seeds of %s\n", name);
+        if (maker == std::end(makers) || !maker->second(dir)) {
+            std::fprintf(stderr, "cannot make the seeds of %s\n", name.c_str());
             return 1;
         }
     }

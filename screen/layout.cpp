@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "format/utf8.hpp"
+#include "screen/layoutconfig.hpp"
 #include "ui/draw.hpp"
 
 namespace orvello {
@@ -12,8 +13,6 @@ namespace {
 std::uint16_t hold(std::uint32_t value, std::uint32_t low, std::uint32_t high) {
     return static_cast<std::uint16_t>(std::clamp(value, low, high));
 }
-
-std::uint16_t hold_percent(std::uint32_t pct) { return hold(pct, 10, 90); }
 
 // The rows the search box takes at the top of the left column.
 constexpr std::uint16_t search_rows = 3;
@@ -31,7 +30,7 @@ std::pair<ui::Rect, ui::Rect> split_columns(std::uint16_t left_pct, const ui::Re
     if (w < 40) {
         left_width = w / 2;
     } else {
-        left_width = w * hold_percent(left_pct) / 100;
+        left_width = w * hold_pct(left_pct) / 100;
         left_width = std::clamp<std::uint32_t>(left_width, 16, w - 24);
     }
     const auto lw = static_cast<std::uint16_t>(left_width);
@@ -56,7 +55,7 @@ LeftColumn split_left_column(std::uint16_t matches_pct, const ui::Rect& left, bo
     if (e < 6) {
         t = e / 2;
     } else {
-        t = hold(std::uint32_t{e} * hold_percent(matches_pct) / 100, 3, e - 3u);
+        t = hold(std::uint32_t{e} * hold_pct(matches_pct) / 100, 3, e - 3u);
     }
     out.matches = ui::Rect{left.x, lists_y, left.width, t};
     out.inflections = ui::Rect{left.x, static_cast<std::uint16_t>(lists_y + t), left.width,
@@ -78,17 +77,6 @@ std::optional<InnerCell> inner_cell(const ui::Rect& rect, std::uint16_t column, 
     return InnerCell{static_cast<std::uint16_t>(c - rect.x - 1), static_cast<std::uint16_t>(r - rect.y - 1)};
 }
 
-std::optional<std::size_t> list_row_at(const ui::Rect& rect, std::uint16_t column, std::uint16_t row,
-                                       std::size_t item_count) {
-    const auto cell = inner_cell(rect, column, row);
-    if (!cell || cell->row >= item_count) return std::nullopt;
-    return cell->row;
-}
-
-namespace {
-
-// The item drawn on the pressed row: the list window may start below the
-// first item when the selection is further down, exactly as draw_list shows it.
 std::optional<std::size_t> list_item_at(const ui::Rect& rect, std::uint16_t column, std::uint16_t row,
                                         std::size_t item_count, std::size_t selected) {
     const auto cell = inner_cell(rect, column, row);
@@ -99,8 +87,6 @@ std::optional<std::size_t> list_item_at(const ui::Rect& rect, std::uint16_t colu
     if (index >= item_count) return std::nullopt;
     return index;
 }
-
-}  // namespace
 
 std::optional<Action> click_action(const ViewState& view, const AppState& state, std::uint16_t column,
                                    std::uint16_t row) {
@@ -159,8 +145,8 @@ void drag_border(std::uint16_t& left_pct, std::uint16_t& matches_pct, const ui::
         const std::uint32_t n = row - top + 1;
         new_matches = n * 100 / (left.height - 3u);
     }
-    left_pct = hold_percent(new_left);
-    matches_pct = hold_percent(new_matches);
+    left_pct = hold_pct(new_left);
+    matches_pct = hold_pct(new_matches);
 }
 
 bool begin_drag(ViewState& view, const AppState& state, std::uint16_t column, std::uint16_t row) {

@@ -43,9 +43,11 @@ LeftColumn split_left_column(std::uint16_t matches_pct, const ui::Rect& left, bo
 std::string_view choose_title(std::span<const std::string> candidates, std::uint16_t width);
 
 std::optional<InnerCell> inner_cell(const ui::Rect& rect, std::uint16_t column, std::uint16_t row);
-// The inner row under the cell when it is below `item_count`.
-std::optional<std::size_t> list_row_at(const ui::Rect& rect, std::uint16_t column, std::uint16_t row,
-                                       std::size_t item_count);
+// The item drawn on the pressed row of a list: the list window may start
+// below the first item when the selection is further down, exactly as
+// draw_list shows it.
+std::optional<std::size_t> list_item_at(const ui::Rect& rect, std::uint16_t column, std::uint16_t row,
+                                        std::size_t item_count, std::size_t selected);
 
 // What a press at the cell means, from the rectangles of the last frame. A
 // list row selects the item drawn on it (the window may have scrolled).
@@ -54,7 +56,7 @@ std::optional<Action> click_action(const ViewState& view, const AppState& state,
 
 std::optional<DragBorder> border_at(std::uint16_t left_pct, std::uint16_t matches_pct, const ui::Rect& screen,
                                     bool inflections_enabled, std::uint16_t column, std::uint16_t row);
-// Moves the held border to the pointer; both percentages end within 10..90.
+// Moves the held border to the pointer; both percentages end held (hold_pct).
 void drag_border(std::uint16_t& left_pct, std::uint16_t& matches_pct, const ui::Rect& screen,
                  bool inflections_enabled, DragBorder border, std::uint16_t column, std::uint16_t row);
 

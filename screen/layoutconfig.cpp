@@ -57,10 +57,10 @@ std::optional<std::string> without_toml_traps(std::string_view text) {
 
 }  // namespace
 
-std::uint16_t hold_pct(std::uint16_t pct) {
+std::uint16_t hold_pct(std::uint32_t pct) {
     if (pct < min_pct) return min_pct;
     if (pct > max_pct) return max_pct;
-    return pct;
+    return static_cast<std::uint16_t>(pct);
 }
 
 LayoutConfig parse_layout(std::string_view text) {

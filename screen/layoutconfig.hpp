@@ -22,7 +22,7 @@ struct LayoutConfig {
 // Every percentage read or written is held within these bounds.
 inline constexpr std::uint16_t min_pct = 10;
 inline constexpr std::uint16_t max_pct = 90;
-std::uint16_t hold_pct(std::uint16_t pct);
+std::uint16_t hold_pct(std::uint32_t pct);
 
 // Both values already held within bounds; any TOML error, a non-integer value
 // or one outside 0..65535 gives the defaults for both. The direction is read

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "format/utf8.hpp"
+#include "screen/layoutconfig.hpp"
 
 namespace orvello {
 

@@ -9,13 +9,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 build="${ORVELLO_FUZZ_BUILD:-build-fuzz}"
-targets=(fst_open_get_stream glosses_header_entry multi_table_resolve parse_layout terminal_input analyser)
 
 scripts/install-deps.sh --fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
   -DORVELLO_FUZZ=ON -DORVELLO_TESTS=OFF -DORVELLO_BENCH=OFF >/dev/null
 ninja -C "$build" -j "${ORVELLO_JOBS:-6}" fuzz >/dev/null
+mapfile -t targets <"$build/fuzz/targets.txt"
 
 mkdir -p "$build/artifacts" "$build/logs"
 pids=()

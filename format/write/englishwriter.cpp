@@ -25,8 +25,6 @@ struct Posting {
     std::uint32_t item;
 };
 
-constexpr std::size_t max_ids = 255;  // a multi entry counts its ids in one byte
-
 // The shares in the value's upper half, most significant bits unused when
 // the word has no counts.
 std::uint64_t part_of_speech_bits(const EnglishWordData& words, const std::string& key) {
@@ -86,30 +84,25 @@ Result<EnglishImages> encode_english_index(const std::vector<EnglishSource>& hea
     }
     std::vector<MultiEntry> multi;
     std::vector<const Posting*> group;
+    MultiEntry ids;
     for (std::size_t i = 0; i < postings.size();) {
         const std::string& key = postings[i].key;
         group.clear();
         for (; i < postings.size() && postings[i].key == key; ++i)
             if (group.empty() || group.back()->id != postings[i].id) group.push_back(&postings[i]);
         out.largest = std::max<std::uint64_t>(out.largest, group.size());
-        std::uint64_t value = 0;
-        if (group.size() == 1) {
-            value = group.front()->id;
-        } else {
-            if (group.size() > max_ids) {
-                // Keep those a user is likeliest to want: where the key comes earliest.
-                std::stable_sort(group.begin(), group.end(), [](const Posting* a, const Posting* b) {
-                    return std::tie(a->meaning, a->item) < std::tie(b->meaning, b->item);
-                });
-                group.resize(max_ids);
-                ++out.capped;
-            }
-            MultiEntry ids;
-            for (const Posting* p : group) ids.push_back(p->id);
-            std::sort(ids.begin(), ids.end());
-            value = multi_value_flag | static_cast<std::uint32_t>(multi.size());
-            multi.push_back(std::move(ids));
+        if (group.size() > max_multi_ids) {
+            // Keep those a user is likeliest to want: where the key comes earliest.
+            std::stable_sort(group.begin(), group.end(), [](const Posting* a, const Posting* b) {
+                return std::tie(a->meaning, a->item) < std::tie(b->meaning, b->item);
+            });
+            group.resize(max_multi_ids);
+            ++out.capped;
         }
+        ids.clear();
+        for (const Posting* p : group) ids.push_back(p->id);
+        std::sort(ids.begin(), ids.end());
+        std::uint64_t value = multi_value(multi, ids);
         value |= part_of_speech_bits(words, key);
         if (auto added = writer.add(key, value); !added)
             return fail(with_context(fmt::format("adding \"{}\" to english.fst", key), added.error()));

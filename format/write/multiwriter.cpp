@@ -1,5 +1,6 @@
 #include "format/write/multiwriter.hpp"
 
+#include <algorithm>
 #include <limits>
 
 #include <fmt/format.h>
@@ -11,8 +12,9 @@ Result<std::vector<std::uint8_t>> encode_multi_table(const std::vector<MultiEntr
         return fail(fmt::format("the table holds at most 4294967295 entries, not {}", entries.size()));
     std::size_t body_size = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].size() > 255)
-            return fail(fmt::format("a multi entry holds at most 255 ids, not {} (entry {})", entries[i].size(), i));
+        if (entries[i].size() > max_multi_ids)
+            return fail(fmt::format("a multi entry holds at most {} ids, not {} (entry {})", max_multi_ids,
+                                    entries[i].size(), i));
         body_size += 1 + 4 * entries[i].size();
     }
     // The offsets are 32 bits.
@@ -37,6 +39,12 @@ Result<std::vector<std::uint8_t>> encode_multi_table(const std::vector<MultiEntr
         for (std::uint32_t id : entry) put_u32(id);
     }
     return out;
+}
+
+std::uint32_t multi_value(std::vector<MultiEntry>& entries, std::span<const std::uint32_t> ids) {
+    if (ids.size() == 1) return ids.front();
+    entries.emplace_back(ids.begin(), ids.begin() + std::min(ids.size(), max_multi_ids));
+    return multi_value_flag | static_cast<std::uint32_t>(entries.size() - 1);
 }
 
 }  // namespace orvello

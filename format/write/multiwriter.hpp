@@ -1,7 +1,8 @@
 #pragma once
-// Encoder of inflections-multi.bin.
+// Encoder of inflections-multi.bin (and english-multi.bin).
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "format/error.hpp"
@@ -9,7 +10,12 @@
 
 namespace orvello {
 
-// Fails for an entry with more than 255 ids.
+// Fails for an entry with more than max_multi_ids ids.
 Result<std::vector<std::uint8_t>> encode_multi_table(const std::vector<MultiEntry>& entries);
+
+// The index value naming `ids`: the one id itself, or multi_value_flag and
+// the position of a new entry of `entries` holding the first max_multi_ids
+// of them (any other number, none included).
+std::uint32_t multi_value(std::vector<MultiEntry>& entries, std::span<const std::uint32_t> ids);
 
 }  // namespace orvello

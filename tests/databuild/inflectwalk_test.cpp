@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "databuild/inflections.hpp"
+#include "databuild/inflectwrite.hpp"
 #include "databuild/inflectwalk.hpp"
 #include "format/voikkofile.hpp"
 #include "format/fst.hpp"
@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kMorphology = InflectionSources{}.mor_vfst;
+const fs::path kMorphology = ORVELLO_MORPHOLOGY;
 
 // Each rule of the plan and the walk has a headword here whose forms change
 // when the rule breaks; the cases below name the rule.
@@ -45,7 +45,7 @@ Built build(unsigned threads) {
     for (const std::string& s : kHeadwords) hw.push_back({s, {}});
     fs::path dir = fs::temp_directory_path() / ("orvello-infl-test-" + std::to_string(threads) + "-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    auto r = write_inflection_images({}, hw, dir, threads);
+    auto r = write_inflection_images({kMorphology}, hw, dir, threads);
     EXPECT_TRUE(r) << (r ? "" : r.error().message);
     Built b;
     if (!r) return b;

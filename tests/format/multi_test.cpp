@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,48 @@ TEST(MultiWriter, RoundTripsAndRefusesOverlongEntries) {
     auto too_long = encode_multi_table({{1}, MultiEntry(256, 1)});
     ASSERT_FALSE(too_long);
     EXPECT_NE(too_long.error().message.find("255"), std::string::npos);
+}
+
+// A value names one id itself, or several through an entry; the writer's
+// values read back as the ids it was given, and a value that names anything
+// past the base words is damaged as a whole, whatever else it names.
+TEST(MultiValue, WrittenValuesReadBackAndDamagedOnesFailWhole) {
+    std::vector<MultiEntry> entries;
+    const MultiEntry many(300, 2);
+    struct Written {
+        MultiEntry ids;
+        std::uint32_t value;
+        MultiEntry read;
+    };
+    const Written written[] = {
+        {{3}, 3, {3}},
+        {{1, 2}, multi_value_flag | 0, {1, 2}},
+        {{}, multi_value_flag | 1, {}},
+        {many, multi_value_flag | 2, MultiEntry(max_multi_ids, 2)},  // capped
+        {{0, 9}, multi_value_flag | 3, {}},                          // 9 is past the base words
+    };
+    for (const Written& w : written) EXPECT_EQ(multi_value(entries, w.ids), w.value) << w.value;
+    const auto file = encode_multi_table(entries);
+    ASSERT_TRUE(file) << file.error().message;
+    const MultiTable table = *decode_multi_table(*file);
+    const std::uint32_t base_count = 5;
+    for (const Written& w : std::span(written).first(4))
+        EXPECT_EQ(value_ids(table, w.value | 0xABCD'0000'0000ull, base_count), w.read) << w.value;
+
+    struct Damaged {
+        std::uint64_t value;
+        std::string message;
+    };
+    const Damaged damaged[] = {
+        {5, "base id 5 out of range"},
+        {multi_value_flag | 3, "multi base id 9 out of range"},
+        {multi_value_flag | 4, "multi index 4 out of range"},
+    };
+    for (const Damaged& d : damaged) {
+        auto r = value_ids(table, d.value, base_count);
+        ASSERT_FALSE(r) << d.value;
+        EXPECT_EQ(r.error().message, d.message) << d.value;
+    }
 }
 
 }  // namespace

@@ -15,25 +15,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Target {
-    const char* name;
-    fuzz::Finding (*check)(Bytes);
-};
-
-const Target targets[] = {
-    {"fst_open_get_stream", fuzz::check_fst},
-    {"glosses_header_entry", fuzz::check_glosses},
-    {"multi_table_resolve", fuzz::check_multi},
-    {"parse_layout", fuzz::check_layout},
-    {"terminal_input", fuzz::check_terminal_input},
-    {"analyser", fuzz::check_analyser},
-    {"commonness", fuzz::check_commonness},
-};
-
 TEST(Regress, EveryKeptInputIsHandledSoundly) {
     ASSERT_TRUE(fs::is_directory(ORVELLO_REGRESS_CASES));
     int replayed = 0;
-    for (const Target& target : targets) {
+    for (const fuzz::Target& target : fuzz::targets) {
         const fs::path dir = fs::path(ORVELLO_REGRESS_CASES) / target.name;
         if (!fs::is_directory(dir)) continue;  // nothing kept for this one yet
         for (const auto& file : fs::directory_iterator(dir)) {

@@ -12,6 +12,7 @@
 #include "screen/state.hpp"
 #include "tests/support/englishfixture.hpp"
 #include "tests/support/fixture.hpp"
+#include "tests/support/fixtureimages.hpp"
 #include "format/utf8.hpp"
 
 namespace orvello {
@@ -195,6 +196,24 @@ TEST_F(English, EnterOnTheEnglishListTakesTheFirstFinnishWord) {
     apply(state, Accept{});
     EXPECT_FALSE(state.fullscreen);
     EXPECT_EQ(state.direction, Direction::EnglishToFinnish);
+}
+
+// A value of the English index that names an id past the headwords is
+// damaged as a whole: it names no headword, not even its sound ids.
+TEST_F(English, ADamagedValueNamesNoHeadword) {
+    std::uint32_t talo = 0;
+    while (base_word(data.morphology.base_words, talo).value_or("") != "talo") ++talo;
+    const auto multi = testimages::must(encode_multi_table({{talo, data.morphology.base_words.count}}));
+    const auto keys = testimages::fst_of({{"home", talo}, {"house", multi_value_flag | 0}});
+    const EnglishIndex damaged = fixture::expect_ok(load_english_index(keys, multi), "load_english_index");
+    const auto headwords = [&](std::string_view key) {
+        Words out;
+        for (const Translation& t : translations_of(damaged, data.dictionary, data.morphology, key))
+            out.push_back(t.headword);
+        return out;
+    };
+    EXPECT_EQ(headwords("home"), Words{"talo"});
+    EXPECT_TRUE(headwords("house").empty());
 }
 
 TEST_F(English, NothingFoundIsTheUsualEmptyState) {

@@ -95,8 +95,8 @@ TEST(HitTesting, InnerCellAndListRows) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(inner_cell(pane, c.c, c.r), c.inner) << c.c << "," << c.r;
-        EXPECT_EQ(list_row_at(pane, c.c, c.r, 2), c.row_of_two) << c.c << "," << c.r;
-        EXPECT_EQ(list_row_at(pane, c.c, c.r, 1), c.row_of_one) << c.c << "," << c.r;
+        EXPECT_EQ(list_item_at(pane, c.c, c.r, 2, 0), c.row_of_two) << c.c << "," << c.r;
+        EXPECT_EQ(list_item_at(pane, c.c, c.r, 1, 0), c.row_of_one) << c.c << "," << c.r;
     }
     EXPECT_FALSE(inner_cell(Rect{0, 0, 1, 5}, 0, 1));
     EXPECT_FALSE(inner_cell(Rect{0, 0, 2, 2}, 1, 1));

@@ -17,7 +17,7 @@ struct HeadwordInfo {
 };
 
 struct InflectionSources {
-    std::filesystem::path mor_vfst = "/usr/lib/voikko/5/mor-standard/mor.vfst";
+    std::filesystem::path mor_vfst;
 };
 
 struct InflectionReport {
