@@ -66,11 +66,11 @@ std::shared_ptr<const DataSets> synthetic_data() {
     owned->files = std::move(files);
     auto dictionary = load_dictionary(owned->files.glosses_fst, owned->files.glosses_bin);
     if (!dictionary) fail("load_dictionary: " + dictionary.error().message);
-    auto morphology =
-        load_morphology(owned->files.inflections_fst, owned->files.inflections_multi, dictionary->base_words);
-    if (!morphology) fail("load_morphology: " + morphology.error().message);
+    auto form_index =
+        load_form_index(owned->files.inflections_fst, owned->files.inflections_multi, dictionary->base_words);
+    if (!form_index) fail("load_form_index: " + form_index.error().message);
     owned->data.dictionary = std::move(*dictionary);
-    owned->data.morphology = std::move(*morphology);
+    owned->data.form_index = std::move(*form_index);
     return std::shared_ptr<const DataSets>(owned, &owned->data);
 }
 
@@ -84,7 +84,7 @@ struct Loaded {
 void show(AppState& state, const std::string& headword) {
     auto entry = lookup_entry(state.data->dictionary, headword);
     if (!entry) fail("no entry for " + headword);
-    EntryContent content = build_entry_content(state.data->dictionary, state.data->morphology, headword, *entry);
+    EntryContent content = build_entry_content(state.data->dictionary, state.data->form_index, headword, *entry);
     state.current_headword = headword;
     state.current_entry = std::move(*entry);
     state.current_expansions = std::move(content.expansions);

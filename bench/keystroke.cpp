@@ -84,7 +84,7 @@ void report_entries(int rounds) {
         std::vector<double> times;
         for (int round = 0; round < rounds; ++round) {
             const auto t0 = Clock::now();
-            EntryContent content = build_entry_content(data.dictionary, data.morphology, head, *entry);
+            EntryContent content = build_entry_content(data.dictionary, data.form_index, head, *entry);
             const auto t1 = Clock::now();
             benchmark::DoNotOptimize(content.links.size());
             times.push_back(micros(t1 - t0));
@@ -130,7 +130,7 @@ void BM_BuildLargestEntries(benchmark::State& bm) {
     std::size_t i = 0;
     for (auto _ : bm) {
         const auto& [head, entry] = entries[i++ % entries.size()];
-        EntryContent content = build_entry_content(data.dictionary, data.morphology, head, entry);
+        EntryContent content = build_entry_content(data.dictionary, data.form_index, head, entry);
         benchmark::DoNotOptimize(content.links.data());
     }
 }

@@ -1,4 +1,4 @@
-// Start-up cost: load_dictionary plus load_morphology, which read headers
+// Start-up cost: load_dictionary plus load_form_index, which read headers
 // only, next to the work a start-up that decoded everything would do,
 // measured in the same run: every glosses block decompressed and one
 // enumeration of the headword keys. Also one lookup with a cold block cache
@@ -31,7 +31,7 @@
 #include <unistd.h>
 
 #include "core/dictionary.hpp"
-#include "core/morphology.hpp"
+#include "core/formindex.hpp"
 #include "format/report.hpp"
 #include "format/glosses.hpp"
 #include "format/write/fstwriter.hpp"
@@ -240,11 +240,11 @@ void bench_load(benchmark::State& state, const Images* images) {
     for (auto _ : state) {
         auto dictionary = load_dictionary(images->glosses_fst, images->glosses_bin);
         if (!dictionary) return state.SkipWithError(dictionary.error().message.c_str());
-        auto morphology = load_morphology(images->inflections_fst, images->inflections_multi,
+        auto form_index = load_form_index(images->inflections_fst, images->inflections_multi,
                                           dictionary->base_words);
-        if (!morphology) return state.SkipWithError(morphology.error().message.c_str());
+        if (!form_index) return state.SkipWithError(form_index.error().message.c_str());
         benchmark::DoNotOptimize(dictionary->glosses.blocks.data());
-        benchmark::DoNotOptimize(morphology->multi.body.data());
+        benchmark::DoNotOptimize(form_index->multi.body.data());
     }
 }
 

@@ -8,16 +8,16 @@ Result<DataSets> load_data(const Images& images) {
     // Every loader reads headers only: the images are used where they lie.
     Result<Dictionary> dictionary = load_dictionary(images.glosses_fst, images.glosses_bin);
     if (!dictionary) return fail(dictionary.error());
-    Result<Morphology> morphology =
-        load_morphology(images.inflections_fst, images.inflections_multi, dictionary->base_words);
-    if (!morphology) return fail(morphology.error());
+    Result<FormIndex> form_index =
+        load_form_index(images.inflections_fst, images.inflections_multi, dictionary->base_words);
+    if (!form_index) return fail(form_index.error());
     Result<Analyser> analyser = load_analyser(images.mor_vfst);
     if (!analyser) return fail(analyser.error());
     Result<EnglishIndex> english = load_english_index(images.english_fst, images.english_multi);
     if (!english) return fail(english.error());
     Result<Commonness> commonness = load_commonness(images.commonness);
     if (!commonness) return fail(commonness.error());
-    return DataSets{std::move(*dictionary), std::move(*morphology), std::move(*analyser), std::move(*english),
+    return DataSets{std::move(*dictionary), std::move(*form_index), std::move(*analyser), std::move(*english),
                     std::move(*commonness)};
 }
 

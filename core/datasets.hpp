@@ -8,7 +8,7 @@
 #include "core/commonness.hpp"
 #include "core/dictionary.hpp"
 #include "core/english.hpp"
-#include "core/morphology.hpp"
+#include "core/formindex.hpp"
 #include "core/query.hpp"
 #include "format/bytes.hpp"
 #include "format/error.hpp"
@@ -28,7 +28,7 @@ struct Images {
 
 struct DataSets {
     Dictionary dictionary;
-    Morphology morphology;
+    FormIndex form_index;
     Analyser analyser;      // knows no word when loaded from no transducer
     EnglishIndex english;   // has no keys when loaded from no index
     Commonness commonness;  // the empty model when loaded from no image

@@ -242,7 +242,7 @@ EnglishMatches english_rows(const EnglishIndex& index, std::string_view query, s
 }
 
 std::vector<Translation> translations_of(const EnglishIndex& index, const Dictionary& dictionary,
-                                         const Morphology& morphology, std::string_view key,
+                                         const FormIndex& form_index, std::string_view key,
                                          const WordWeight& weight, std::uint64_t parts_of_speech) {
     std::vector<Translation> out;
     if (key.empty() || index.keys.image.empty() || key.front() == english_link_mark) return out;
@@ -253,7 +253,7 @@ std::vector<Translation> translations_of(const EnglishIndex& index, const Dictio
         const auto value = index.keys.get(w);
         if (!value) continue;
         // A damaged value names no headword.
-        if (auto named = value_ids(index.multi, *value, morphology.base_words.count))
+        if (auto named = value_ids(index.multi, *value, form_index.base_words.count))
             ids.insert(ids.end(), named->begin(), named->end());
         if (section_worth.shares == 0) section_worth.shares = *value & ~std::uint64_t{0xFFFFFFFF};
     }
@@ -262,7 +262,7 @@ std::vector<Translation> translations_of(const EnglishIndex& index, const Dictio
 
     std::vector<Ranked> ranked;
     for (std::uint32_t id : ids) {
-        const auto word = base_word(morphology.base_words, id);
+        const auto word = base_word(form_index.base_words, id);
         if (!word) continue;
         const std::string headword(*word);
         const std::optional<Entry> entry = lookup_entry(dictionary, headword);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/dictionary.hpp"
-#include "core/morphology.hpp"
+#include "core/formindex.hpp"
 #include "format/bytes.hpp"
 #include "format/error.hpp"
 #include "format/fst.hpp"
@@ -94,7 +94,7 @@ using WordWeight = std::function<double(std::string_view headword)>;
 // byte order. Nothing for a key that is not in the index; ids the data
 // sets cannot resolve are left out.
 std::vector<Translation> translations_of(const EnglishIndex& index, const Dictionary& dictionary,
-                                         const Morphology& morphology, std::string_view key,
+                                         const FormIndex& form_index, std::string_view key,
                                          const WordWeight& weight = {}, std::uint64_t parts_of_speech = 0);
 
 // The meanings of `entry` (numbered across its sections) that carry `key`,

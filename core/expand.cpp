@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "core/functionwords.hpp"
-#include "core/morphology.hpp"
+#include "core/formindex.hpp"
 #include "format/meaningline.hpp"
 #include "format/utf8.hpp"
 
@@ -210,8 +210,8 @@ struct StringHash {
 // each record is done once per build. Nothing outlives the build.
 class Lookups {
 public:
-    Lookups(const Dictionary& dictionary, const Morphology& morphology)
-        : dictionary(dictionary), morphology(morphology) {}
+    Lookups(const Dictionary& dictionary, const FormIndex& form_index)
+        : dictionary(dictionary), form_index(form_index) {}
 
     // Nothing when the headword has no record that decodes; the pointer stays
     // valid as long as this object (elements of an unordered map do not move).
@@ -223,7 +223,7 @@ public:
     }
 
     const Dictionary& dictionary;
-    const Morphology& morphology;
+    const FormIndex& form_index;
     const ChooseReading* choose = nullptr;
     std::unordered_map<std::string, std::pair<WordWalk, WordWalk>, StringHash, std::equal_to<>> words;
 
@@ -254,7 +254,7 @@ public:
         }
         if (form_value_) {
             // A value that does not resolve counts as a form without base words.
-            if (auto bases = resolve_value(lookups_.morphology, *form_value_)) bases_ = std::move(*bases);
+            if (auto bases = resolve_value(lookups_.form_index, *form_value_)) bases_ = std::move(*bases);
             form_value_.reset();
         }
         while (next_base_ < bases_.size()) {
@@ -297,12 +297,12 @@ PositionKeys keys_at(Lookups& lookups, const Windows& windows) {
         it = lookups.words
                  .emplace(std::string(word),
                           std::pair{walk_word(lookups.dictionary.headword_index, word, windows.length[1]),
-                                    walk_word(lookups.morphology.form_index, word, windows.length[1])})
+                                    walk_word(lookups.form_index.keys, word, windows.length[1])})
                  .first;
     }
     PositionKeys keys;
     walk_rest(lookups.dictionary.headword_index, windows, it->second.first, keys.headwords);
-    walk_rest(lookups.morphology.form_index, windows, it->second.second, keys.forms);
+    walk_rest(lookups.form_index.keys, windows, it->second.second, keys.forms);
     return keys;
 }
 
@@ -561,7 +561,7 @@ std::vector<Link> links_in(Lookups& lookups, std::string_view meaning, const See
 
 CandidateWalk walk_of(Lookups& lookups, std::string_view phrase) {
     return CandidateWalk(lookups, phrase, lookups.dictionary.headword_index.get(phrase).has_value(),
-                         lookups.morphology.form_index.get(phrase));
+                         lookups.form_index.keys.get(phrase));
 }
 
 // Words whose places are known (a form entry names its base word, then a
@@ -597,10 +597,10 @@ std::vector<Link> links_placed(Lookups& lookups, std::span<const Word> words, co
 
 }  // namespace
 
-std::vector<Candidate> lookup_candidates(const Dictionary& dictionary, const Morphology& morphology,
+std::vector<Candidate> lookup_candidates(const Dictionary& dictionary, const FormIndex& form_index,
                                          std::string_view phrase) {
     std::vector<Candidate> result;
-    Lookups lookups(dictionary, morphology);
+    Lookups lookups(dictionary, form_index);
     CandidateWalk walk = walk_of(lookups, phrase);
     while (auto found = walk.next()) {
         std::optional<std::string> base;
@@ -610,28 +610,28 @@ std::vector<Candidate> lookup_candidates(const Dictionary& dictionary, const Mor
     return result;
 }
 
-std::vector<Expansion> expand_text(const Dictionary& dictionary, const Morphology& morphology, std::string_view text,
+std::vector<Expansion> expand_text(const Dictionary& dictionary, const FormIndex& form_index, std::string_view text,
                                    int depth, SeenSet& seen) {
-    Lookups lookups(dictionary, morphology);
+    Lookups lookups(dictionary, form_index);
     return expand_in(lookups, text, depth, seen);
 }
 
-std::vector<Link> links_at(const Dictionary& dictionary, const Morphology& morphology, std::string_view headword,
+std::vector<Link> links_at(const Dictionary& dictionary, const FormIndex& form_index, std::string_view headword,
                            std::span<const Word> words) {
-    Lookups lookups(dictionary, morphology);
+    Lookups lookups(dictionary, form_index);
     return links_placed(lookups, words, SeenSet{std::string(headword)});
 }
 
-EntryContent build_entry_content(const Dictionary& dictionary, const Morphology& morphology,
+EntryContent build_entry_content(const Dictionary& dictionary, const FormIndex& form_index,
                                  std::string_view headword, const Entry& entry, const ChooseReading& choose) {
-    return build_entry_content(dictionary, morphology, headword, entry, std::span<const std::vector<Word>>{}, choose);
+    return build_entry_content(dictionary, form_index, headword, entry, std::span<const std::vector<Word>>{}, choose);
 }
 
-EntryContent build_entry_content(const Dictionary& dictionary, const Morphology& morphology,
+EntryContent build_entry_content(const Dictionary& dictionary, const FormIndex& form_index,
                                  std::string_view headword, const Entry& entry,
                                  std::span<const std::vector<Word>> placed, const ChooseReading& choose) {
     EntryContent content;
-    Lookups lookups(dictionary, morphology);
+    Lookups lookups(dictionary, form_index);
     lookups.choose = choose ? &choose : nullptr;
     // One set across all meanings and depths: a word expanded once in this
     // entry (or the headword itself) is not expanded again anywhere in it.

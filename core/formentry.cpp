@@ -161,7 +161,7 @@ FormEntry build_form_entry(const Commonness& model, std::string_view form, std::
     return builder.take();
 }
 
-ShownEntry show_form(const Dictionary& dictionary, const Morphology& morphology, std::string_view form,
+ShownEntry show_form(const Dictionary& dictionary, const FormIndex& form_index, std::string_view form,
                      const FormEntry& form_entry, const Entry* own_entry, const ChooseReading& choose) {
     const auto& form_sections = form_entry.entry.sections;
     const std::size_t leading = std::min(form_entry.mentions_from, form_sections.size());
@@ -182,7 +182,7 @@ ShownEntry show_form(const Dictionary& dictionary, const Morphology& morphology,
     std::size_t k = 0;
     for (std::size_t i = 0; i < leading; ++i)
         for (const Meaning& meaning : form_sections[i].meanings) placed.push_back(words_of(meaning, k++, 0));
-    shown.content = build_entry_content(dictionary, morphology, form, shown.entry, placed, choose);
+    shown.content = build_entry_content(dictionary, form_index, form, shown.entry, placed, choose);
 
     // The less likely readings: one line each, their words links only.
     constexpr std::string_view also = "also: ";
@@ -190,7 +190,7 @@ ShownEntry show_form(const Dictionary& dictionary, const Morphology& morphology,
     for (std::size_t i = leading; i < form_sections.size(); ++i)
         for (const Meaning& meaning : form_sections[i].meanings) mentions.meanings.push_back(std::string(also) + meaning);
     for (const Meaning& meaning : mentions.meanings) {
-        shown.content.links.push_back(links_at(dictionary, morphology, form, words_of(meaning, k++, also.size())));
+        shown.content.links.push_back(links_at(dictionary, form_index, form, words_of(meaning, k++, also.size())));
         shown.content.expansions.emplace_back();
     }
     if (!mentions.meanings.empty()) shown.entry.sections.push_back(std::move(mentions));

@@ -14,7 +14,7 @@
 #include "core/commonness.hpp"
 #include "core/dictionary.hpp"
 #include "core/expand.hpp"
-#include "core/morphology.hpp"
+#include "core/formindex.hpp"
 #include "core/reading.hpp"
 #include "format/glosses.hpp"
 
@@ -59,7 +59,7 @@ struct ShownEntry {
     Entry entry;
     EntryContent content;
 };
-ShownEntry show_form(const Dictionary& dictionary, const Morphology& morphology, std::string_view form,
+ShownEntry show_form(const Dictionary& dictionary, const FormIndex& form_index, std::string_view form,
                      const FormEntry& form_entry, const Entry* own_entry, const ChooseReading& choose = {});
 
 }  // namespace orvello

@@ -47,7 +47,7 @@ void find_lists(const DataSets& data, std::string_view query, Direction directio
         result.english_found_as = std::move(rows.found_as);
         result.english_found_by = rows.found_by;
     } else {
-        found = find_query(data.dictionary, data.morphology, data.commonness, analyse_with(data), query);
+        found = find_query(data.dictionary, data.form_index, data.commonness, analyse_with(data), query);
     }
     result.matches = std::move(found.matches);
     result.inflections = std::move(found.inflections);
@@ -62,7 +62,7 @@ std::vector<Translation> translations_of_match(const DataSets& data, const Looku
     if (!from_english(direction) || selected_match >= result.matches.size()) return {};
     const std::string& key = result.matches[selected_match];
     const std::uint64_t parts_of_speech = key == result.english_found_as ? result.english_found_by : 0;
-    return translations_of(data.english, data.dictionary, data.morphology, key, weight_with(data), parts_of_speech);
+    return translations_of(data.english, data.dictionary, data.form_index, key, weight_with(data), parts_of_speech);
 }
 
 std::size_t lower_list_size(const LookupResult& result, Direction direction) {
@@ -84,7 +84,7 @@ std::optional<std::string> chosen_word(const DataSets& data, const LookupResult&
     if (!result.matches.empty()) return std::nullopt;
     // No headword begins with the query: fall back to what the query is a form of,
     // preferring a base word that has an entry to show.
-    std::vector<std::string> bases = analyze(data.morphology, result.searched);
+    std::vector<std::string> bases = indexed_bases(data.form_index, result.searched);
     for (std::string& base : bases)
         if (lookup_entry(data.dictionary, base)) return std::move(base);
     if (!bases.empty()) return std::move(bases.front());
@@ -100,7 +100,7 @@ bool shows_as_form(const LookupResult& result, std::string_view word) {
 
 void show_word(const DataSets& data, LookupResult& result, std::string word, std::optional<Entry> entry) {
     if (shows_as_form(result, word)) {
-        ShownEntry shown = show_form(data.dictionary, data.morphology, word, result.searched_form,
+        ShownEntry shown = show_form(data.dictionary, data.form_index, word, result.searched_form,
                                      entry ? &*entry : nullptr, likeliest_reading(data.analyser, data.commonness));
         result.current_expansions = std::move(shown.content.expansions);
         result.current_links = std::move(shown.content.links);
@@ -114,7 +114,7 @@ void show_word(const DataSets& data, LookupResult& result, std::string word, std
     } else {
         result.current_is_form = false;
         result.current_readings_only = false;
-        EntryContent content = build_entry_content(data.dictionary, data.morphology, word, *entry,
+        EntryContent content = build_entry_content(data.dictionary, data.form_index, word, *entry,
                                                    likeliest_reading(data.analyser, data.commonness));
         result.current_expansions = std::move(content.expansions);
         result.current_links = std::move(content.links);

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/analysis.hpp"
+#include "core/formsearch.hpp"
 #include "core/datasets.hpp"
 #include "core/direction.hpp"
 #include "core/english.hpp"

@@ -15,12 +15,12 @@ namespace {
 
 // A participle's base form is the participle itself ("aateloitava"); the
 // form index knows the verb it comes from for the verbs the dictionary lists.
-std::vector<std::string> participle_verbs(const Morphology& morphology, const std::vector<WordAnalysis>& analyses) {
+std::vector<std::string> participle_verbs(const FormIndex& form_index, const std::vector<WordAnalysis>& analyses) {
     std::vector<std::string> verbs(analyses.size());
     for (std::size_t i = 0; i < analyses.size(); ++i) {
         const WordAnalysis& a = analyses[i];
         if (a.participle == Participle::None || !a.parts.empty()) continue;
-        for (std::string& verb : analyze(morphology, a.base))
+        for (std::string& verb : indexed_bases(form_index, a.base))
             if (verb != a.base) {
                 verbs[i] = std::move(verb);
                 break;
@@ -58,17 +58,17 @@ struct Listed {
     bool any() const { return !bases.empty() || !prefixed.empty() || !inflections.empty(); }
 };
 
-Listed list_spelling(const Dictionary& dictionary, const Morphology& morphology, std::string_view spelling) {
+Listed list_spelling(const Dictionary& dictionary, const FormIndex& form_index, std::string_view spelling) {
     Listed l;
     l.spelling = std::string(spelling);
     l.is_headword = dictionary.headword_index.get(spelling).has_value();
-    l.bases = analyze(morphology, spelling);
+    l.bases = indexed_bases(form_index, spelling);
     l.prefixed = search_matches(dictionary, spelling, list_limit);
-    l.inflections = collect_inflections(morphology, spelling);
+    l.inflections = collect_inflections(form_index, spelling);
     return l;
 }
 
-QueryResults results_of(const Dictionary& dictionary, const Morphology& morphology, const Commonness& model,
+QueryResults results_of(const Dictionary& dictionary, const FormIndex& form_index, const Commonness& model,
                         const AnalyseWord& analyse, Listed listed, std::vector<WordAnalysis> analyses,
                         bool other_case) {
     fit_to_dictionary(dictionary, analyses);
@@ -81,11 +81,11 @@ QueryResults results_of(const Dictionary& dictionary, const Morphology& morpholo
     const IsHeadword is_headword = [&](std::string_view w) { return dictionary.headword_index.get(w).has_value(); };
     const bool unknown = !listed.is_headword && analyses.empty() && listed.bases.empty();
     if (unknown) {
-        r.form = read_unknown_word(dictionary, morphology, model, analyse, r.searched);
+        r.form = read_unknown_word(dictionary, form_index, model, analyse, r.searched);
         const bool by_ending = r.searched.find('-') == std::string::npos;
         if (by_ending && (!listed.prefixed.empty() || !listed.inflections.empty())) r.form = FormEntry{};
     } else {
-        r.form = build_form_entry(model, r.searched, analyses, participle_verbs(morphology, analyses), listed.bases,
+        r.form = build_form_entry(model, r.searched, analyses, participle_verbs(form_index, analyses), listed.bases,
                                   listed.is_headword, is_headword);
     }
     // A form row leads to what the form is; a word read only as itself has
@@ -104,13 +104,13 @@ QueryResults results_of(const Dictionary& dictionary, const Morphology& morpholo
 
 }  // namespace
 
-QueryResults find_query(const Dictionary& dictionary, const Morphology& morphology, const AnalyseWord& analyse,
+QueryResults find_query(const Dictionary& dictionary, const FormIndex& form_index, const AnalyseWord& analyse,
                         std::string_view query) {
     static const Commonness empty_model;
-    return find_query(dictionary, morphology, empty_model, analyse, query);
+    return find_query(dictionary, form_index, empty_model, analyse, query);
 }
 
-QueryResults find_query(const Dictionary& dictionary, const Morphology& morphology, const Commonness& model,
+QueryResults find_query(const Dictionary& dictionary, const FormIndex& form_index, const Commonness& model,
                         const AnalyseWord& analyse, std::string_view typed) {
     if (typed.empty()) return QueryResults{};
     const auto analysed = [&](std::string_view spelling) {
@@ -122,32 +122,32 @@ QueryResults find_query(const Dictionary& dictionary, const Morphology& morpholo
     // counts only when the query finds nothing with it ("jne.", "linja-"
     // while "linja-auto" is being typed, find what they begin).
     const std::string query = normalised_text(typed);
-    Listed as_typed = list_spelling(dictionary, morphology, query);
+    Listed as_typed = list_spelling(dictionary, form_index, query);
     if (as_typed.any())
-        return results_of(dictionary, morphology, model, analyse, std::move(as_typed), analysed(query), false);
+        return results_of(dictionary, form_index, model, analyse, std::move(as_typed), analysed(query), false);
     std::string word = without_outer_punctuation(query);
     if (word.empty()) word = query;
     if (word != query) {
-        Listed cleaned = list_spelling(dictionary, morphology, word);
+        Listed cleaned = list_spelling(dictionary, form_index, word);
         if (cleaned.any())
-            return results_of(dictionary, morphology, model, analyse, std::move(cleaned), analysed(word), false);
+            return results_of(dictionary, form_index, model, analyse, std::move(cleaned), analysed(word), false);
     }
     // The analyser reads a word whatever its case, as Voikko does, so only the
     // dictionary's own lists decide whether the other spelling is the one meant:
     // "Tämä" is the headword tämä, not a form of it.
     if (const auto other = other_case_spelling(word)) {
-        Listed recased = list_spelling(dictionary, morphology, *other);
+        Listed recased = list_spelling(dictionary, form_index, *other);
         if (recased.any())
-            return results_of(dictionary, morphology, model, analyse, std::move(recased), analysed(*other), true);
+            return results_of(dictionary, form_index, model, analyse, std::move(recased), analysed(*other), true);
     }
     // Nothing lists it either way: a word read only by its parts or its
     // ending ("Enter-näppäintä," from a text) is read without the punctuation.
     if (word != query) {
-        QueryResults cleaned = results_of(dictionary, morphology, model, analyse,
-                                          list_spelling(dictionary, morphology, word), analysed(word), false);
+        QueryResults cleaned = results_of(dictionary, form_index, model, analyse,
+                                          list_spelling(dictionary, form_index, word), analysed(word), false);
         if (cleaned.form_row) return cleaned;
     }
-    return results_of(dictionary, morphology, model, analyse, std::move(as_typed), analysed(query), false);
+    return results_of(dictionary, form_index, model, analyse, std::move(as_typed), analysed(query), false);
 }
 
 }  // namespace orvello

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "core/analyser.hpp"
-#include "core/analysis.hpp"
+#include "core/formsearch.hpp"
 #include "core/commonness.hpp"
 #include "core/dictionary.hpp"
 #include "core/formentry.hpp"
-#include "core/morphology.hpp"
+#include "core/formindex.hpp"
 
 namespace orvello {
 
@@ -33,10 +33,10 @@ struct QueryResults {
 // The query is looked up in NFC and without formatting characters
 // (core/cleanword); when that finds nothing, without the punctuation and
 // quotes around it ("kissa!"), then with its first letter in the other case.
-QueryResults find_query(const Dictionary& dictionary, const Morphology& morphology, const AnalyseWord& analyse,
+QueryResults find_query(const Dictionary& dictionary, const FormIndex& form_index, const AnalyseWord& analyse,
                         std::string_view query);
 // The same with the form's readings in the order of `model` (build_form_entry).
-QueryResults find_query(const Dictionary& dictionary, const Morphology& morphology, const Commonness& model,
+QueryResults find_query(const Dictionary& dictionary, const FormIndex& form_index, const Commonness& model,
                         const AnalyseWord& analyse, std::string_view query);
 
 }  // namespace orvello

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "core/analysis.hpp"
+#include "core/formsearch.hpp"
 #include "core/wordparts.hpp"
 
 namespace orvello {
@@ -16,7 +16,7 @@ bool is_headword(const Dictionary& dictionary, std::string_view word) {
 
 // "Enter-näppäintä": the readings of näppäintä, each said to be in the whole
 // word, whose first part is a link where it is a headword.
-FormEntry by_last_part(const Dictionary& dictionary, const Morphology& morphology, const Commonness& model,
+FormEntry by_last_part(const Dictionary& dictionary, const FormIndex& form_index, const Commonness& model,
                        const AnalyseWord& analyse, std::string_view word) {
     const std::size_t dash = word.rfind('-');
     if (dash == std::string_view::npos || dash == 0 || dash + 1 == word.size()) return {};
@@ -24,7 +24,7 @@ FormEntry by_last_part(const Dictionary& dictionary, const Morphology& morpholog
     std::vector<WordAnalysis> analyses;
     if (analyse) analyse(last, analyses);
     fit_to_dictionary(dictionary, analyses);
-    const std::vector<std::string> bases = analyze(morphology, last);
+    const std::vector<std::string> bases = indexed_bases(form_index, last);
     FormEntry entry = build_form_entry(model, last, analyses, {}, bases, false);
     const bool first_linked = is_headword(dictionary, first);
     std::size_t k = 0;
@@ -131,9 +131,9 @@ FormEntry by_case_ending(const Dictionary& dictionary, std::string_view word) {
 
 }  // namespace
 
-FormEntry read_unknown_word(const Dictionary& dictionary, const Morphology& morphology, const Commonness& model,
+FormEntry read_unknown_word(const Dictionary& dictionary, const FormIndex& form_index, const Commonness& model,
                             const AnalyseWord& analyse, std::string_view word) {
-    FormEntry entry = by_last_part(dictionary, morphology, model, analyse, word);
+    FormEntry entry = by_last_part(dictionary, form_index, model, analyse, word);
     if (!entry.entry.sections.empty()) return entry;
     return by_case_ending(dictionary, word);
 }

@@ -9,13 +9,13 @@
 #include "core/commonness.hpp"
 #include "core/dictionary.hpp"
 #include "core/formentry.hpp"
-#include "core/morphology.hpp"
+#include "core/formindex.hpp"
 #include "core/query.hpp"
 
 namespace orvello {
 
 // No sections when neither reading fits.
-FormEntry read_unknown_word(const Dictionary& dictionary, const Morphology& morphology, const Commonness& model,
+FormEntry read_unknown_word(const Dictionary& dictionary, const FormIndex& form_index, const Commonness& model,
                             const AnalyseWord& analyse, std::string_view word);
 
 }  // namespace orvello

@@ -12,7 +12,7 @@
 #include "core/commonness.hpp"
 #include "core/glossblocks.hpp"
 #include "screen/layoutconfig.hpp"
-#include "core/morphology.hpp"
+#include "core/formindex.hpp"
 #include "format/basewords.hpp"
 #include "format/fst.hpp"
 #include "format/glosses.hpp"
@@ -233,9 +233,9 @@ Finding check_multi(Bytes input) {
     const std::vector<std::string>& words = fixed_base_words();
     const std::vector<std::uint8_t> word_table =
         encode_base_words(std::vector<std::string_view>(words.begin(), words.end()));
-    Morphology morphology;
-    morphology.multi = *table;
-    morphology.base_words = *decode_base_words(word_table);
+    FormIndex form_index;
+    form_index.multi = *table;
+    form_index.base_words = *decode_base_words(word_table);
     const std::uint32_t w = static_cast<std::uint32_t>(words.size());
     const std::uint32_t e = static_cast<std::uint32_t>(count);
     std::vector<std::uint64_t> values = {0,
@@ -249,7 +249,7 @@ Finding check_multi(Bytes input) {
                                          0xffff'ffff'0000'0001u};
     for (std::size_t at = 9; at + 8 <= input.size() && values.size() < 64; at += 8) values.push_back(*read_u64(input, at));
     for (std::uint64_t v : values) {
-        auto resolved = resolve_value(morphology, v);
+        auto resolved = resolve_value(form_index, v);
         const auto low = static_cast<std::uint32_t>(v);
         if (!resolved) {
             if ((low & multi_value_flag) == 0 && low < w) return fmt::format("a valid single value {} failed", low);

@@ -21,7 +21,7 @@ constexpr std::uint16_t search_rows = 3;
 
 bool inflections_enabled(const AppState& state) {
     if (state.reader) return false;  // the text takes both lists' place
-    return state.data->morphology.form_index.key_count() != 0 || state.direction == Direction::EnglishToFinnish;
+    return state.data->form_index.keys.key_count() != 0 || state.direction == Direction::EnglishToFinnish;
 }
 
 std::pair<ui::Rect, ui::Rect> split_columns(std::uint16_t left_pct, const ui::Rect& area) {

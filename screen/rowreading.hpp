@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/analyser.hpp"
-#include "core/analysis.hpp"
+#include "core/formsearch.hpp"
 #include "screen/state.hpp"
 #include "ui/draw.hpp"
 

@@ -49,7 +49,7 @@ std::string visible_query(std::string_view query, std::size_t room) {
 
 std::vector<TitlePiece> search_title_pieces(const AppState& state) {
     const std::uint64_t words = state.data->dictionary.headword_index.key_count();
-    const std::uint64_t forms = state.data->morphology.form_index.key_count();
+    const std::uint64_t forms = state.data->form_index.keys.key_count();
     std::vector<TitlePiece> pieces;
     // The direction label first, where a click on it switches (screen/layout).
     pieces.push_back({{std::string(direction_label(state.direction))}, 9});

@@ -15,7 +15,7 @@
 #include "app/cli/wordset.hpp"
 #include "core/textwords.hpp"
 #include "core/analyser.hpp"
-#include "core/analysis.hpp"
+#include "core/formsearch.hpp"
 #include "core/dictionary.hpp"
 #include "core/formentry.hpp"
 #include "core/english.hpp"
@@ -105,7 +105,7 @@ void order_as_entry(const DataSets& data, std::string_view word, const std::vect
 // whole has no entry, its parts.
 void add_bases(const DataSets& data, std::string_view word, std::vector<GlossBase>& out) {
     add_base(data, word, out);
-    const std::vector<std::string> index_bases = analyze(data.morphology, word);
+    const std::vector<std::string> index_bases = indexed_bases(data.form_index, word);
     for (const std::string& base : index_bases) add_base(data, base, out);
     thread_local std::vector<WordAnalysis> analyses;
     analyse_word(data.analyser, word, analyses);
@@ -126,7 +126,7 @@ void add_bases(const DataSets& data, std::string_view word, std::vector<GlossBas
 // word, a name's case ending), so that the glossary finds what a lookup
 // finds; the reading is the meaning.
 void add_readings(const DataSets& data, std::string_view word, std::vector<GlossBase>& out) {
-    const QueryResults found = find_query(data.dictionary, data.morphology, data.commonness, analyse_with(data), word);
+    const QueryResults found = find_query(data.dictionary, data.form_index, data.commonness, analyse_with(data), word);
     if (!found.form_row) return;
     const FormEntry& form = found.form;
     std::size_t k = 0;
@@ -185,7 +185,7 @@ std::vector<GlossBase> gloss_bases(const DataSets& data, std::string_view word) 
     // As a lookup does, the other case only for a word that no headword and
     // no form begins with as written: "set" is not Set.
     if (bases.empty() && search_matches(data.dictionary, word, 1).empty() &&
-        collect_inflections(data.morphology, word).empty())
+        collect_inflections(data.form_index, word).empty())
         if (const std::optional<std::string> other = other_case_spelling(word)) add_bases(data, *other, bases);
     if (bases.empty()) add_readings(data, word, bases);
     return bases;
@@ -198,7 +198,7 @@ std::vector<GlossBase> gloss_translations(const DataSets& data, std::string_view
     const EnglishMatches rows = english_rows(data.english, word, 1);
     const std::string key = rows.found_as.empty() ? english_query(word) : rows.found_as;
     for (const Translation& t :
-         translations_of(data.english, data.dictionary, data.morphology, key, weight_with(data), rows.found_by)) {
+         translations_of(data.english, data.dictionary, data.form_index, key, weight_with(data), rows.found_by)) {
         if (out.size() == english_gloss_limit) break;
         add_base(data, t.headword, out);
     }

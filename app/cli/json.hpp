@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/analysis.hpp"
+#include "core/formsearch.hpp"
 #include "core/english.hpp"
 #include "core/lookup.hpp"
 

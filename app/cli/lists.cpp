@@ -8,7 +8,7 @@
 #include "app/cli/shown.hpp"
 #include <algorithm>
 
-#include "core/analysis.hpp"
+#include "core/formsearch.hpp"
 #include "core/english.hpp"
 #include "core/lookup.hpp"
 #include "core/search.hpp"
@@ -57,7 +57,7 @@ int print_forms(const DataSets& data, Direction direction, std::string_view text
     if (from_english(direction)) return print_translations(data, text, limit, json, console);
     bool any = false;
     std::string line;
-    for_each_inflection(data.morphology, text, rows_wanted(limit), [&](const InflectionItem& item) {
+    for_each_inflection(data.form_index, text, rows_wanted(limit), [&](const InflectionItem& item) {
         any = true;
         if (json) {
             put(console.out, inflection_json(item));

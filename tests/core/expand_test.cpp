@@ -124,7 +124,7 @@ TEST(LookupCandidates, OwnEntryFirstThenBaseWordsWithEntries) {
     };
     for (const Case& c : cases) {
         Words got;
-        for (const Candidate& cand : lookup_candidates(data.dictionary, data.morphology, c.phrase)) {
+        for (const Candidate& cand : lookup_candidates(data.dictionary, data.form_index, c.phrase)) {
             got.push_back(cand.base.value_or(""));
             EXPECT_EQ(cand.entry, lookup_entry(data.dictionary, cand.base.value_or(c.phrase)).value()) << c.phrase;
         }
@@ -245,7 +245,7 @@ TEST(BuildEntryContent, ExpansionsAndLinksPerMeaning) {
     };
     for (const Case& c : cases) {
         const EntryContent content =
-            build_entry_content(data.dictionary, data.morphology, c.headword, meanings(c.texts));
+            build_entry_content(data.dictionary, data.form_index, c.headword, meanings(c.texts));
         std::vector<Words> expansions, links;
         for (const auto& list : content.expansions) expansions.push_back(show(list));
         for (const auto& list : content.links) links.push_back(show(list));
@@ -263,7 +263,7 @@ TEST(BuildEntryContent, ExpansionsCarryTheirEntriesAndPerSectionNesting) {
             word("yksi", "num", {"one — ks. kaksi"}),
             word("kaksi", "num", {"two"}),
         });
-    const EntryContent content = build_entry_content(data.dictionary, data.morphology, "x", meanings({"— kuusi"}));
+    const EntryContent content = build_entry_content(data.dictionary, data.form_index, "x", meanings({"— kuusi"}));
     ASSERT_EQ(content.expansions.size(), 1u);
     ASSERT_EQ(content.expansions[0].size(), 1u);
     const Expansion& e = content.expansions[0][0];
@@ -281,7 +281,7 @@ TEST(ExpandText, DepthTwoHasNoNestingAndStillFillsTheSeenSet) {
     const auto data = glossary();
     SeenSet seen;
     // the base word taken through "taloja" blocks the headword itself later
-    const auto found = expand_text(data.dictionary, data.morphology, "— taloja; talo", 2, seen);
+    const auto found = expand_text(data.dictionary, data.form_index, "— taloja; talo", 2, seen);
     EXPECT_EQ(show(found), (Words{"taloja->talo"}));
     for (const Expansion& e : found) EXPECT_TRUE(e.nested.empty());
     EXPECT_EQ(seen, (SeenSet{"talo", "taloja"}));

@@ -165,7 +165,7 @@ TEST_F(FindQuery, FormRowsLeadTheMatchesAndNothingFoundTriesTheOtherCase) {
         {"Qq", "Qq", false, {}, false},
     };
     for (const Row& c : cases) {
-        const QueryResults r = find_query(data.dictionary, data.morphology, analyse, c.query);
+        const QueryResults r = find_query(data.dictionary, data.form_index, analyse, c.query);
         EXPECT_EQ(r.searched, c.searched) << c.query;
         EXPECT_EQ(r.other_case, c.other_case) << c.query;
         EXPECT_EQ(r.matches, c.matches) << c.query;
@@ -174,9 +174,9 @@ TEST_F(FindQuery, FormRowsLeadTheMatchesAndNothingFoundTriesTheOtherCase) {
 }
 
 TEST_F(FindQuery, AFormEntryLinksAndExpandsOnlyItsBaseWordAndParts) {
-    const QueryResults r = find_query(data.dictionary, data.morphology, analyse, "pakettiluettelon");
+    const QueryResults r = find_query(data.dictionary, data.form_index, analyse, "pakettiluettelon");
     ASSERT_EQ(r.form.entry.sections.size(), 1u);
-    const ShownEntry shown = show_form(data.dictionary, data.morphology, "pakettiluettelon", r.form, nullptr);
+    const ShownEntry shown = show_form(data.dictionary, data.form_index, "pakettiluettelon", r.form, nullptr);
     const std::string& meaning = shown.entry.sections.at(0).meanings.at(0);
     EXPECT_EQ(meaning, "genitive singular of pakettiluettelo, a compound of paketti + luettelo");
     ASSERT_EQ(shown.content.links.size(), 1u);
@@ -196,9 +196,9 @@ TEST_F(FindQuery, AFormEntryLinksAndExpandsOnlyItsBaseWordAndParts) {
 // The reader asked about the form: its base word is expanded even when it is
 // a function word, which running text never expands.
 TEST_F(FindQuery, AFormEntryExpandsItsBaseWordEvenAFunctionWord) {
-    const QueryResults r = find_query(data.dictionary, data.morphology, analyse, "tämän");
+    const QueryResults r = find_query(data.dictionary, data.form_index, analyse, "tämän");
     ASSERT_TRUE(r.form_row);
-    const ShownEntry shown = show_form(data.dictionary, data.morphology, "tämän", r.form, nullptr);
+    const ShownEntry shown = show_form(data.dictionary, data.form_index, "tämän", r.form, nullptr);
     ASSERT_FALSE(shown.content.expansions.empty());
     std::vector<std::string> expanded;
     for (const Expansion& e : shown.content.expansions[0]) expanded.push_back(e.phrase);
@@ -210,7 +210,7 @@ TEST(FindQueryLimit, AFormRowTakesTheLastPlaceOfAFullList) {
     std::vector<fixture::Headword> words = {word("talo", "noun", {"house"})};
     for (int i = 0; i < 120; ++i) words.push_back(word(fmt::format("talon{:03}", i), "noun", {"x"}));
     const auto data = fixture::make_data_set(words, {Form{"talon", {"talo"}, {}}});
-    const QueryResults r = find_query(data.dictionary, data.morphology, nullptr, "talon");
+    const QueryResults r = find_query(data.dictionary, data.form_index, nullptr, "talon");
     ASSERT_TRUE(r.form_row);
     ASSERT_EQ(r.matches.size(), list_limit);
     EXPECT_EQ(r.matches.front(), "talon");

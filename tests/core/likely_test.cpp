@@ -64,9 +64,9 @@ protected:
     // The shown entry's lines: "(pos)" for a section, then its meanings.
     Words shown_lines(const std::string& query, std::vector<std::vector<Expansion>>* expansions = nullptr,
                       std::vector<std::vector<Link>>* links = nullptr) {
-        const QueryResults r = find_query(data.dictionary, data.morphology, model, analyse, query);
+        const QueryResults r = find_query(data.dictionary, data.form_index, model, analyse, query);
         const std::optional<Entry> own = lookup_entry(data.dictionary, query);
-        const ShownEntry shown = show_form(data.dictionary, data.morphology, query, r.form, own ? &*own : nullptr);
+        const ShownEntry shown = show_form(data.dictionary, data.form_index, query, r.form, own ? &*own : nullptr);
         Words lines;
         for (const PosSection& s : shown.entry.sections) {
             lines.push_back("(" + s.pos + ")");
@@ -94,7 +94,7 @@ TEST_F(Likely, ALessLikelyReadingIsMentionedAfterTheOwnMeanings) {
     EXPECT_EQ(std::string("also: instructive plural of kuu").substr(links[1][0].start, 3), "kuu");
     EXPECT_TRUE(expansions[1].empty());
 
-    const QueryResults r = find_query(data.dictionary, data.morphology, model, analyse, "kuin");
+    const QueryResults r = find_query(data.dictionary, data.form_index, model, analyse, "kuin");
     EXPECT_EQ(r.form.mentions_from, 0u);
     ASSERT_EQ(r.form.likelihood.size(), 1u);
     EXPECT_LT(r.form.likelihood[0], 0.01);
@@ -103,7 +103,7 @@ TEST_F(Likely, ALessLikelyReadingIsMentionedAfterTheOwnMeanings) {
 TEST_F(Likely, AFormsReadingsAndRowsComeLikeliestFirst) {
     EXPECT_EQ(shown_lines("kuulin"), (Words{"(verb)", "first-person singular past indicative of kuulla", "(noun)",
                                             "instructive plural of kuula"}));
-    const QueryResults r = find_query(data.dictionary, data.morphology, model, analyse, "kuulin");
+    const QueryResults r = find_query(data.dictionary, data.form_index, model, analyse, "kuulin");
     std::vector<std::string> bases;
     for (const InflectionItem& row : r.inflections)
         if (row.form == "kuulin") bases.push_back(row.base);
@@ -113,9 +113,9 @@ TEST_F(Likely, AFormsReadingsAndRowsComeLikeliestFirst) {
 }
 
 TEST_F(Likely, WithoutAModelTheFormLeadsAsTheTransducerGivesIt) {
-    const QueryResults r = find_query(data.dictionary, data.morphology, analyse, "kuin");
+    const QueryResults r = find_query(data.dictionary, data.form_index, analyse, "kuin");
     const std::optional<Entry> own = lookup_entry(data.dictionary, "kuin");
-    const ShownEntry shown = show_form(data.dictionary, data.morphology, "kuin", r.form, &*own);
+    const ShownEntry shown = show_form(data.dictionary, data.form_index, "kuin", r.form, &*own);
     ASSERT_EQ(shown.entry.sections.size(), 2u);
     EXPECT_EQ(shown.entry.sections[0].meanings, (Words{"instructive plural of kuu"}));
     EXPECT_EQ(shown.entry.sections[1].meanings, (Words{"than, as"}));

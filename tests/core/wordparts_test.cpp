@@ -119,7 +119,7 @@ TEST(ReadUnknownWord, ByTheLastPartOfAHyphenatedWordOrByACaseEnding) {
         {"-näppäintä", "", "", {}},
     };
     for (const Case& c : cases) {
-        const FormEntry form = read_unknown_word(data.dictionary, data.morphology, model, analyse, c.word);
+        const FormEntry form = read_unknown_word(data.dictionary, data.form_index, model, analyse, c.word);
         if (c.reading.empty()) {
             EXPECT_TRUE(form.entry.sections.empty()) << c.word;
             continue;
@@ -136,14 +136,14 @@ TEST(ReadUnknownWord, ByTheLastPartOfAHyphenatedWordOrByACaseEnding) {
 TEST(ReadUnknownWord, AFormRowOnlyOnceNothingBeginsWithTheName) {
     const auto data = words();
     // "Helsin" reads as the genitive of a name Hels, but it is Helsinki being typed
-    EXPECT_FALSE(find_query(data.dictionary, data.morphology, analyse, "Helsin").form_row);
-    const QueryResults r = find_query(data.dictionary, data.morphology, analyse, "Firefoxin");
+    EXPECT_FALSE(find_query(data.dictionary, data.form_index, analyse, "Helsin").form_row);
+    const QueryResults r = find_query(data.dictionary, data.form_index, analyse, "Firefoxin");
     EXPECT_TRUE(r.form_row);
     EXPECT_EQ(r.matches, (Words{"Firefoxin"}));
-    EXPECT_TRUE(find_query(data.dictionary, data.morphology, analyse, "Enter-näppäintä").form_row);
+    EXPECT_TRUE(find_query(data.dictionary, data.form_index, analyse, "Enter-näppäintä").form_row);
     // As copied from a text: the punctuation around it goes, as for a listed word.
     for (std::string_view copied : {"Enter-näppäintä,", "\"Firefoxin\"."}) {
-        const QueryResults c = find_query(data.dictionary, data.morphology, analyse, copied);
+        const QueryResults c = find_query(data.dictionary, data.form_index, analyse, copied);
         EXPECT_TRUE(c.form_row) << copied;
         EXPECT_EQ(c.searched.find_first_of(",\"."), std::string::npos) << copied;
     }
@@ -160,13 +160,13 @@ TEST(BuildEntryContent, OnceInTheReadingTheModelFindsLikeliest) {
     const auto data = words();
     const Entry entry{{PosSection{"noun", {"— voi", "— ala"}}}};
     // without a model, a headword is expanded as itself only
-    EXPECT_EQ(expanded(build_entry_content(data.dictionary, data.morphology, "x", entry)), "voi-> ala->");
+    EXPECT_EQ(expanded(build_entry_content(data.dictionary, data.form_index, "x", entry)), "voi-> ala->");
     // the model's choice: voida for voi, the own entry for ala
     const ChooseReading choose = [](std::string_view phrase, std::span<const std::string_view> bases) {
         EXPECT_EQ(bases.size(), 2u) << phrase;
         return phrase == "voi" ? std::size_t{1} : std::size_t{0};
     };
-    EXPECT_EQ(expanded(build_entry_content(data.dictionary, data.morphology, "x", entry, choose)),
+    EXPECT_EQ(expanded(build_entry_content(data.dictionary, data.form_index, "x", entry, choose)),
               "voi->voida ala->");
 }
 
@@ -181,7 +181,7 @@ TEST(BuildEntryContent, ACompoundsPartsAsThemselvesTheHeadFirst) {
     const std::vector<std::vector<Word>> placed = {
         {at("alanuolinäppäin", 0), at("ala", reading.find("of ala")), at("nuolinäppäin", reading.find("+"))}};
     const Entry entry{{PosSection{"noun", {reading}}}};
-    EXPECT_EQ(expanded(build_entry_content(data.dictionary, data.morphology, "x", entry, placed)),
+    EXPECT_EQ(expanded(build_entry_content(data.dictionary, data.form_index, "x", entry, placed)),
               "nuolinäppäin-> ala->");
 }
 

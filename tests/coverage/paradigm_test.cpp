@@ -332,7 +332,7 @@ constexpr std::string_view kParticles[] = {"pahan", "pähän", "han", "hän", "p
 
 struct Context {
     const Vfst& v;
-    const Morphology& morphology;
+    const FormIndex& form_index;
     const std::vector<Head>& heads;
     const std::vector<Lemma>& lemmas;
     const LemmaTrie& trie;
@@ -436,8 +436,8 @@ struct CheckPolicy {
             if (!wanted.contains(slot)) continue;
             std::string form = h.capitalised() ? upper_initial(surface) : surface;
             bool mapped = false;
-            if (auto value = c.morphology.form_index.get(form)) {
-                auto names = resolve_value(c.morphology, *value);
+            if (auto value = c.form_index.keys.get(form)) {
+                auto names = resolve_value(c.form_index, *value);
                 if (names) mapped = std::find(names->begin(), names->end(), h.text) != names->end();
             }
             if (h.pinned) r.slots_seen.emplace(hi, slot);
@@ -576,9 +576,9 @@ TEST(RealParadigms, EveryFormOfTheSlotsMapsToItsHeadword) {
     ASSERT_TRUE(v) << v.error().message;
     oracle::VoikkoAnalyser voikko;
     ASSERT_TRUE(voikko.ok()) << "libvoikko: " << voikko.error();
-    auto morphology = load_morphology(realdata::images().inflections_fst, realdata::images().inflections_multi,
+    auto form_index = load_form_index(realdata::images().inflections_fst, realdata::images().inflections_multi,
                                       realdata::dictionary().base_words);
-    ASSERT_TRUE(morphology) << morphology.error().message;
+    ASSERT_TRUE(form_index) << form_index.error().message;
 
     CheckedHeads setup = analyse_headwords(*v, voikko);
     const std::set<std::string> nominal_set = nominal_slots(), verbal_set = verb_slots();
@@ -586,7 +586,7 @@ TEST(RealParadigms, EveryFormOfTheSlotsMapsToItsHeadword) {
         verbal(verbal_set.begin(), verbal_set.end());
     std::vector<Tok> kinds;
     for (const std::string& sym : v->symbols) kinds.push_back(classify(sym));
-    Context c{*v, *morphology, setup.heads, setup.lemmas, setup.trie, nominal, verbal, kinds, v->tag("[Xp]"), v->tag("[Re]")};
+    Context c{*v, *form_index, setup.heads, setup.lemmas, setup.trie, nominal, verbal, kinds, v->tag("[Xp]"), v->tag("[Re]")};
     Results r = walk(c, {});
 
     std::sort(r.plain.begin(), r.plain.end());

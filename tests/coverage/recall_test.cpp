@@ -74,17 +74,17 @@ TEST(RealRecall, RunningTextFindsItsHeadwords) {
     oracle::VoikkoAnalyser voikko;
     ASSERT_TRUE(voikko.ok()) << "libvoikko: " << voikko.error();
     const Dictionary& d = realdata::dictionary();
-    auto morphology = load_morphology(realdata::images().inflections_fst, realdata::images().inflections_multi,
+    auto form_index = load_form_index(realdata::images().inflections_fst, realdata::images().inflections_multi,
                                       d.base_words);
-    ASSERT_TRUE(morphology) << morphology.error().message;
+    ASSERT_TRUE(form_index) << form_index.error().message;
 
     // A reader types a word as the text has it, or in lower case at the start
     // of a sentence; a name is found with its capital.
     auto found_under = [&](const std::string& token, const std::string& headword) {
         for (const std::string& form : {token, lower(token), upper_initial(lower(token))}) {
-            auto value = morphology->form_index.get(form);
+            auto value = form_index->keys.get(form);
             if (!value) continue;
-            auto heads = resolve_value(*morphology, *value);
+            auto heads = resolve_value(*form_index, *value);
             if (heads && std::find(heads->begin(), heads->end(), headword) != heads->end()) return true;
         }
         return false;
@@ -145,13 +145,13 @@ TEST(RealRecall, RunningTextFindsItsHeadwords) {
 // missed for the reasons above.
 TEST(RealRecall, FixedWordsAreFoundOrMissedAsExpected) {
     const Dictionary& d = realdata::dictionary();
-    auto morphology = load_morphology(realdata::images().inflections_fst, realdata::images().inflections_multi,
+    auto form_index = load_form_index(realdata::images().inflections_fst, realdata::images().inflections_multi,
                                       d.base_words);
-    ASSERT_TRUE(morphology) << morphology.error().message;
+    ASSERT_TRUE(form_index) << form_index.error().message;
     auto found_under = [&](const std::string& form, const std::string& headword) {
-        auto value = morphology->form_index.get(form);
+        auto value = form_index->keys.get(form);
         if (!value) return false;
-        auto heads = resolve_value(*morphology, *value);
+        auto heads = resolve_value(*form_index, *value);
         return heads && std::find(heads->begin(), heads->end(), headword) != heads->end();
     };
     struct Case {

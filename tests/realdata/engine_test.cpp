@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/analysis.hpp"
+#include "core/formsearch.hpp"
 #include "core/functionwords.hpp"
 #include "core/search.hpp"
 #include "screen/state.hpp"
@@ -39,7 +39,7 @@ protected:
     void type(std::string_view text) {
         for (Utf8Char c : Utf8Chars(text)) apply(*loaded, InsertChar{c.value});
     }
-    bool has_inflections() const { return loaded->data->morphology.form_index.key_count() > 0; }
+    bool has_inflections() const { return loaded->data->form_index.keys.key_count() > 0; }
 
     // Every link must be a clickable run of one meaning that leads to a shown entry.
     void check_content(const std::string& headword, const Entry& entry, const EntryContent& content) {
@@ -122,7 +122,7 @@ TEST_F(RealData, MultiWordHeadword) {
 }
 
 TEST_F(RealData, InflectedFormWithOneBaseWord) {
-    EXPECT_EQ(analyze(state().data->morphology, "koirille"), (Words{"koira"}));
+    EXPECT_EQ(indexed_bases(state().data->form_index, "koirille"), (Words{"koira"}));
     // no headword begins with the form: it leads the matches as a form, and
     // its form entry links and expands its base word
     type("koirille");
@@ -142,7 +142,7 @@ TEST_F(RealData, InflectedFormWithOneBaseWord) {
 }
 
 TEST_F(RealData, FormsWithSeveralBaseWords) {
-    EXPECT_EQ(analyze(state().data->morphology, "taloja"), (Words{"talo", "talot"}));
+    EXPECT_EQ(indexed_bases(state().data->form_index, "taloja"), (Words{"talo", "talot"}));
     // "tuli" is a headword of its own and also a form of "tulla"; its own
     // analysis gives no row
     type("tuli");
@@ -187,7 +187,7 @@ TEST_F(RealData, SampledEntriesHaveConsistentLinks) {
         auto entry = lookup_entry(state().data->dictionary, headword);
         ASSERT_TRUE(entry) << headword;
         check_content(headword, *entry,
-                      build_entry_content(state().data->dictionary, state().data->morphology, headword, *entry));
+                      build_entry_content(state().data->dictionary, state().data->form_index, headword, *entry));
     }
 }
 
@@ -229,7 +229,7 @@ TEST_F(RealData, FrequentEntriesReadCleanly) {
         };
         for (const std::string& t : c.meaning_has) EXPECT_TRUE(any_has(t)) << c.headword << ": " << t;
         for (const std::string& t : c.no_meaning_has) EXPECT_FALSE(any_has(t)) << c.headword << ": " << t;
-        const EntryContent content = build_entry_content(state().data->dictionary, state().data->morphology, c.headword, *entry);
+        const EntryContent content = build_entry_content(state().data->dictionary, state().data->form_index, c.headword, *entry);
         check_content(c.headword, *entry, content);
         for (const auto& list : content.expansions)
             for (const Expansion& e : list)
@@ -257,7 +257,7 @@ TEST_F(RealData, EntryFiguresOverASample) {
         const std::string& headword = headwords[random() % headwords.size()];
         auto entry = lookup_entry(state().data->dictionary, headword);
         ASSERT_TRUE(entry) << headword;
-        const EntryContent content = build_entry_content(state().data->dictionary, state().data->morphology, headword, *entry);
+        const EntryContent content = build_entry_content(state().data->dictionary, state().data->form_index, headword, *entry);
         lines.push_back(
             render_entry_content(headword, entry->sections, content.expansions, content.links, false, 80).lines.size());
         narrow.push_back(
@@ -281,7 +281,7 @@ TEST_F(RealData, EntryFiguresOverASample) {
     for (const char* word : {"talo", "olla", "laskea", "se", "ei"}) {
         auto entry = lookup_entry(state().data->dictionary, word);
         ASSERT_TRUE(entry) << word;
-        const EntryContent content = build_entry_content(state().data->dictionary, state().data->morphology, word, *entry);
+        const EntryContent content = build_entry_content(state().data->dictionary, state().data->form_index, word, *entry);
         std::printf("%s: %zu lines at 80 columns\n", word,
                     render_entry_content(word, entry->sections, content.expansions, content.links, false, 80).lines.size());
     }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/analysis.hpp"
+#include "core/formsearch.hpp"
 #include "core/reading.hpp"
 #include "tests/support/realstate.hpp"
 
@@ -102,12 +102,12 @@ TEST(Model, NoHeadwordIsIndexedAsAFormOfItsOwnForms) {
         {"tietää", "tietääkseen"}, {"pää", "päähän"}, {"maa", "maahan"},
     };
     for (const auto& [form, other] : backwards) {
-        const std::vector<std::string> bases = analyze(state().data->morphology, form);
+        const std::vector<std::string> bases = indexed_bases(state().data->form_index, form);
         EXPECT_NE(std::find(bases.begin(), bases.end(), form), bases.end()) << form << " is still a form of itself";
         EXPECT_EQ(std::find(bases.begin(), bases.end(), other), bases.end()) << form << " -> " << other;
         if (other == "niinpä") continue;
         // The right way round stays.
-        const std::vector<std::string> of_other = analyze(state().data->morphology, other);
+        const std::vector<std::string> of_other = indexed_bases(state().data->form_index, other);
         EXPECT_NE(std::find(of_other.begin(), of_other.end(), form), of_other.end()) << other << " -> " << form;
     }
 }

@@ -12,30 +12,30 @@ using realdata::images;
 
 // The invariants every form index must keep, whatever the morphology gave.
 TEST(RealMorphology, EveryValueNamesValidHeadwords) {
-    auto morphology = load_morphology(images().inflections_fst, images().inflections_multi,
+    auto form_index = load_form_index(images().inflections_fst, images().inflections_multi,
                                       dictionary().base_words);
-    ASSERT_TRUE(morphology) << morphology.error().message;
-    ASSERT_EQ(morphology->base_words.count, dictionary().headword_index.key_count());
-    std::vector<bool> multi_used(morphology->multi.count);
+    ASSERT_TRUE(form_index) << form_index.error().message;
+    ASSERT_EQ(form_index->base_words.count, dictionary().headword_index.key_count());
+    std::vector<bool> multi_used(form_index->multi.count);
     std::uint64_t forms = 0;
-    auto stream = morphology->form_index.stream_all();
+    auto stream = form_index->keys.stream_all();
     while (auto item = stream.next()) {
         ++forms;
         auto value = static_cast<std::uint32_t>(item->value);
         if (value & multi_value_flag) {
             std::uint32_t index = value & ~multi_value_flag;
-            auto ids = multi_entry(morphology->multi, index);
+            auto ids = multi_entry(form_index->multi, index);
             ASSERT_TRUE(ids) << item->key;
             ASSERT_GE(ids->size(), 2u) << item->key;
             for (std::size_t i = 1; i < ids->size(); ++i) ASSERT_LT((*ids)[i - 1], (*ids)[i]) << item->key;
-            ASSERT_LT(ids->back(), morphology->base_words.count) << item->key;
+            ASSERT_LT(ids->back(), form_index->base_words.count) << item->key;
             ASSERT_FALSE(multi_used[index]) << item->key << " shares a multi entry";
             multi_used[index] = true;
         } else {
-            ASSERT_LT(value, morphology->base_words.count) << item->key;
+            ASSERT_LT(value, form_index->base_words.count) << item->key;
         }
     }
-    EXPECT_EQ(forms, morphology->form_index.key_count());
+    EXPECT_EQ(forms, form_index->keys.key_count());
     for (std::size_t i = 0; i < multi_used.size(); ++i) EXPECT_TRUE(multi_used[i]) << "multi entry " << i << " unused";
 }
 
@@ -55,13 +55,13 @@ TEST(RealMorphology, BaseWordsAreTheHeadwordKeysInOrder) {
 
 // Forms of the real index that once went missing or were mapped wrongly.
 TEST(RealMorphology, FormsOfTheParadigmsTheIndexOnceLacked) {
-    auto morphology = load_morphology(images().inflections_fst, images().inflections_multi,
+    auto form_index = load_form_index(images().inflections_fst, images().inflections_multi,
                                       dictionary().base_words);
-    ASSERT_TRUE(morphology) << morphology.error().message;
+    ASSERT_TRUE(form_index) << form_index.error().message;
     auto heads = [&](const char* form) {
         std::vector<std::string> out;
-        if (auto value = morphology->form_index.get(form))
-            if (auto names = resolve_value(*morphology, *value))
+        if (auto value = form_index->keys.get(form))
+            if (auto names = resolve_value(*form_index, *value))
                 for (std::string_view n : *names) out.emplace_back(n);
         return out;
     };
@@ -97,13 +97,13 @@ TEST(RealMorphology, FormsOfTheParadigmsTheIndexOnceLacked) {
 // (asemakaava: ase + makaava rather than asema + kaava), and names and
 // hyphenated compounds keep their first part as written.
 TEST(RealMorphology, CompoundHeadwordsInflectThroughTheirLastPart) {
-    auto morphology = load_morphology(images().inflections_fst, images().inflections_multi,
+    auto form_index = load_form_index(images().inflections_fst, images().inflections_multi,
                                       dictionary().base_words);
-    ASSERT_TRUE(morphology) << morphology.error().message;
+    ASSERT_TRUE(form_index) << form_index.error().message;
     auto heads = [&](std::string_view form) {
         std::vector<std::string> out;
-        if (auto value = morphology->form_index.get(form))
-            if (auto names = resolve_value(*morphology, *value))
+        if (auto value = form_index->keys.get(form))
+            if (auto names = resolve_value(*form_index, *value))
                 for (std::string_view n : *names) out.emplace_back(n);
         return out;
     };
@@ -134,7 +134,7 @@ TEST(RealMorphology, CompoundHeadwordsInflectThroughTheirLastPart) {
                              "vähitellen"}) {
         const std::string stem = std::string(head).substr(0, std::string_view(head).size() - 3);
         std::size_t under = 0;
-        auto stream = morphology->form_index.stream_prefix(stem);
+        auto stream = form_index->keys.stream_prefix(stem);
         while (auto item = stream.next()) {
             const std::vector<std::string> h = heads(item->key);
             if (std::find(h.begin(), h.end(), head) == h.end()) continue;

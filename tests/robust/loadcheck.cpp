@@ -8,7 +8,7 @@
 
 #include "core/dictionary.hpp"
 #include "core/english.hpp"
-#include "core/morphology.hpp"
+#include "core/formindex.hpp"
 #include "format/report.hpp"
 #include "embedded/images.hpp"
 
@@ -20,9 +20,9 @@ int main() {
         std::fputs(format_report(dictionary.error()).c_str(), stderr);
         return 1;
     }
-    auto morphology = load_morphology(e::inflections_fst(), e::inflections_multi(), dictionary->base_words);
-    if (!morphology) {
-        std::fputs(format_report(morphology.error()).c_str(), stderr);
+    auto form_index = load_form_index(e::inflections_fst(), e::inflections_multi(), dictionary->base_words);
+    if (!form_index) {
+        std::fputs(format_report(form_index.error()).c_str(), stderr);
         return 1;
     }
 
@@ -35,7 +35,7 @@ int main() {
     std::size_t entries = 0, forms = 0, words = 0, translations = 0;
     for (std::string_view query : {"house", "to r", "x", "\xff"})
         for (const std::string& key : english_matches(*english, query, 100))
-            translations += translations_of(*english, *dictionary, *morphology, key).size();
+            translations += translations_of(*english, *dictionary, *form_index, key).size();
     for (std::string_view prefix : {"t", "talo", "ä", "kissa", "zz", "\xff"}) {
         FstStream matches = dictionary->headword_index.stream_prefix(prefix);
         for (int i = 0; i < 100; ++i) {
@@ -43,18 +43,18 @@ int main() {
             if (!item) break;
             if (lookup_entry(*dictionary, std::string(item->key))) ++entries;
         }
-        FstStream inflections = morphology->form_index.stream_prefix(prefix);
+        FstStream inflections = form_index->keys.stream_prefix(prefix);
         for (int i = 0; i < 100; ++i) {
             auto item = inflections.next();
             if (!item) break;
             ++forms;
-            if (auto bases = resolve_value(*morphology, item->value)) words += bases->size();
+            if (auto bases = resolve_value(*form_index, item->value)) words += bases->size();
         }
     }
     // Every headword once: each record decodes from its own offset.
-    for (std::uint32_t id = 0; id < morphology->base_words.count; ++id)
-        if (auto word = base_word(morphology->base_words, id); word && lookup_entry(*dictionary, *word)) ++entries;
+    for (std::uint32_t id = 0; id < form_index->base_words.count; ++id)
+        if (auto word = base_word(form_index->base_words, id); word && lookup_entry(*dictionary, *word)) ++entries;
     std::printf("%u headwords, %zu entries decoded, %zu forms, %zu base words resolved, %zu translations\n",
-                morphology->base_words.count, entries, forms, words, translations);
+                form_index->base_words.count, entries, forms, words, translations);
     return 0;
 }

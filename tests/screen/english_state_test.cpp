@@ -54,7 +54,7 @@ protected:
     }
     Words headwords_of(std::string_view key) const {
         Words out;
-        for (const Translation& t : translations_of(english.index, data.dictionary, data.morphology, key))
+        for (const Translation& t : translations_of(english.index, data.dictionary, data.form_index, key))
             out.push_back(t.headword);
         return out;
     }
@@ -112,7 +112,7 @@ TEST_F(English, HeadwordsRankedByWhereTheirEntriesCarryTheWord) {
     for (const Case& c : cases) EXPECT_EQ(headwords_of(c.key), c.headwords) << c.key;
 
     // Each row names the item as its entry writes it.
-    const auto live = translations_of(english.index, data.dictionary, data.morphology, "to live");
+    const auto live = translations_of(english.index, data.dictionary, data.form_index, "to live");
     EXPECT_EQ(live, (std::vector<Translation>{{"asua", "to live"}, {"elää", "live"}}));
 }
 
@@ -202,13 +202,13 @@ TEST_F(English, EnterOnTheEnglishListTakesTheFirstFinnishWord) {
 // damaged as a whole: it names no headword, not even its sound ids.
 TEST_F(English, ADamagedValueNamesNoHeadword) {
     std::uint32_t talo = 0;
-    while (base_word(data.morphology.base_words, talo).value_or("") != "talo") ++talo;
-    const auto multi = testimages::must(encode_multi_table({{talo, data.morphology.base_words.count}}));
+    while (base_word(data.form_index.base_words, talo).value_or("") != "talo") ++talo;
+    const auto multi = testimages::must(encode_multi_table({{talo, data.form_index.base_words.count}}));
     const auto keys = testimages::fst_of({{"home", talo}, {"house", multi_value_flag | 0}});
     const EnglishIndex damaged = fixture::expect_ok(load_english_index(keys, multi), "load_english_index");
     const auto headwords = [&](std::string_view key) {
         Words out;
-        for (const Translation& t : translations_of(damaged, data.dictionary, data.morphology, key))
+        for (const Translation& t : translations_of(damaged, data.dictionary, data.form_index, key))
             out.push_back(t.headword);
         return out;
     };
@@ -299,7 +299,7 @@ protected:
     Words ranked(std::string_view key, std::uint64_t parts_of_speech = 0) const {
         Words out;
         for (const Translation& t :
-             translations_of(english.index, data.dictionary, data.morphology, key, commonness, parts_of_speech))
+             translations_of(english.index, data.dictionary, data.form_index, key, commonness, parts_of_speech))
             out.push_back(t.headword);
         return out;
     }
@@ -339,10 +339,10 @@ TEST_F(EnglishRanking, CentralityOwnSensesPartOfSpeechAndCommonnessTogether) {
     };
     for (const Case& c : cases) EXPECT_EQ(ranked(c.key, c.parts_of_speech), c.headwords) << c.key;
     // Without commonness the rule still orders by place.
-    const auto plain = translations_of(english.index, data.dictionary, data.morphology, "house");
+    const auto plain = translations_of(english.index, data.dictionary, data.form_index, "house");
     EXPECT_EQ(plain.front().headword, "talo");
     // The row names the item as the entry writes it, in its spelling.
-    const auto color = translations_of(english.index, data.dictionary, data.morphology, "color", commonness);
+    const auto color = translations_of(english.index, data.dictionary, data.form_index, "color", commonness);
     EXPECT_EQ(color.front(), (Translation{"väri", "colour"}));
     EXPECT_EQ(meanings_with(lookup_entry(data.dictionary, "väri").value(), english_spellings(english.index, "color")),
               (std::vector<std::size_t>{0}));

@@ -1,5 +1,5 @@
 #pragma once
-// Small in-memory data sets for tests: a Dictionary and a Morphology built
+// Small in-memory data sets for tests: a Dictionary and a FormIndex built
 // with the image writers from a list of headwords and a list of forms, in
 // the engine's own record of the data sets.
 // Header-only so that other test folders can include it
@@ -18,7 +18,7 @@
 #include "core/analyser.hpp"
 #include "core/datasets.hpp"
 #include "core/dictionary.hpp"
-#include "core/morphology.hpp"
+#include "core/formindex.hpp"
 #include "format/glosses.hpp"
 #include "format/multi.hpp"
 #include "format/write/fstwriter.hpp"
@@ -130,12 +130,12 @@ inline DataSet make_data_set(std::vector<Headword> headwords, std::vector<Form> 
     images->inflections_multi = expect_ok(encode_multi_table(multi), "encode_multi_table");
 
     Dictionary dictionary = expect_ok(load_dictionary(images->glosses_fst, images->glosses_bin), "load_dictionary");
-    Morphology morphology = expect_ok(
-        load_morphology(images->inflections_fst, images->inflections_multi, dictionary.base_words),
-        "load_morphology");
+    FormIndex form_index = expect_ok(
+        load_form_index(images->inflections_fst, images->inflections_multi, dictionary.base_words),
+        "load_form_index");
     DataSet data;
     data.dictionary = std::move(dictionary);
-    data.morphology = std::move(morphology);
+    data.form_index = std::move(form_index);
     data.images = std::move(images);
     return data;
 }

@@ -23,14 +23,14 @@ Images ImageFiles::images() const {
             commonness};
 }
 
-std::optional<ImageFiles> read_image_files(const std::filesystem::path& dir, const std::filesystem::path& morphology) {
+std::optional<ImageFiles> read_image_files(const std::filesystem::path& dir, const std::filesystem::path& form_index) {
     ImageFiles files;
     const std::pair<std::vector<std::uint8_t>*, std::filesystem::path> wanted[] = {
         {&files.glosses_fst, dir / "glosses.fst"},
         {&files.glosses_bin, dir / "glosses.bin"},
         {&files.inflections_fst, dir / "inflections.fst"},
         {&files.inflections_multi, dir / "inflections-multi.bin"},
-        {&files.mor_vfst, morphology},
+        {&files.mor_vfst, form_index},
         {&files.english_fst, dir / "english.fst"},
         {&files.english_multi, dir / "english-multi.bin"},
     };
@@ -44,11 +44,11 @@ std::optional<ImageFiles> read_image_files(const std::filesystem::path& dir, con
 }
 
 Result<std::shared_ptr<const DataSets>> load_real_data(const std::filesystem::path& dir,
-                                                       const std::filesystem::path& morphology) {
-    std::optional<ImageFiles> files = read_image_files(dir, morphology);
+                                                       const std::filesystem::path& form_index) {
+    std::optional<ImageFiles> files = read_image_files(dir, form_index);
     if (!files)
         return fail(fmt::format("cannot read the images in {} and {}; build the orvello_images target", dir.string(),
-                                morphology.string()));
+                                form_index.string()));
     return load_real_data(std::move(*files));
 }
 

@@ -24,12 +24,12 @@ struct ImageFiles {
 };
 
 // Nothing when one of the images cannot be read.
-std::optional<ImageFiles> read_image_files(const std::filesystem::path& dir, const std::filesystem::path& morphology);
+std::optional<ImageFiles> read_image_files(const std::filesystem::path& dir, const std::filesystem::path& form_index);
 
 // The data sets over the files in `dir` and `morphology`; an error when a file
 // cannot be read or an image does not load.
 Result<std::shared_ptr<const DataSets>> load_real_data(const std::filesystem::path& dir,
-                                                       const std::filesystem::path& morphology);
+                                                       const std::filesystem::path& form_index);
 // The same over files already read.
 Result<std::shared_ptr<const DataSets>> load_real_data(ImageFiles files);
 

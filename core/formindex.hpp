@@ -15,16 +15,16 @@
 
 namespace orvello {
 
-struct Morphology {
+struct FormIndex {
     MultiTable multi;
     BaseWords base_words;
-    FstMap form_index;
+    FstMap keys;  // every form, valued with its base id or its multi entry
 };
 
 // `base_words` is the Dictionary's table (a view of glosses.bin).
-Result<Morphology> load_morphology(Bytes inflections_fst, Bytes inflections_multi, const BaseWords& base_words);
+Result<FormIndex> load_form_index(Bytes inflections_fst, Bytes inflections_multi, const BaseWords& base_words);
 
 // The headwords an inflections.fst value names, as views into the base-word table.
-Result<std::vector<std::string_view>> resolve_value(const Morphology& morphology, std::uint64_t value);
+Result<std::vector<std::string_view>> resolve_value(const FormIndex& form_index, std::uint64_t value);
 
 }  // namespace orvello

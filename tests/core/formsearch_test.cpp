@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/analysis.hpp"
+#include "core/formsearch.hpp"
 #include "core/search.hpp"
 #include "tests/support/fixture.hpp"
 
@@ -59,7 +59,7 @@ TEST(Analyze, ExactFormsOnly) {
         {"taloks", {}},
         {"talolla", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(analyze(data.morphology, c.form), c.expected) << c.form;
+    for (const Case& c : cases) EXPECT_EQ(indexed_bases(data.form_index, c.form), c.expected) << c.form;
 }
 
 TEST(CollectInflections, RowsPerFormWithoutTheFormItself) {
@@ -82,7 +82,7 @@ TEST(CollectInflections, RowsPerFormWithoutTheFormItself) {
         {"tu", {{"tuplat", "tupla"}, {"tuplat", "tupla"}}},
         {"x", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(collect_inflections(data.morphology, c.query), c.expected) << c.query;
+    for (const Case& c : cases) EXPECT_EQ(collect_inflections(data.form_index, c.query), c.expected) << c.query;
 }
 
 TEST(CollectInflections, AtMostAHundredFormsAreLookedAt) {
@@ -99,7 +99,7 @@ TEST(CollectInflections, AtMostAHundredFormsAreLookedAt) {
         }
     }
     const auto data = fixture::make_data_set(headwords, forms);
-    const Rows rows = collect_inflections(data.morphology, "f");
+    const Rows rows = collect_inflections(data.form_index, "f");
     ASSERT_EQ(rows.size(), 90u);
     EXPECT_EQ(rows.front(), (InflectionItem{"f010", "b"}));
     EXPECT_EQ(rows.back(), (InflectionItem{"f099", "b"}));
@@ -111,7 +111,7 @@ TEST(CollectInflections, RowsAreCutAtAHundredInsideAForm) {
     std::vector<Form> forms;
     for (int i = 0; i < 50; ++i) forms.push_back(Form{fmt::format("g{:02}", i), {"b1", "b2", "b3"}, {}});
     const auto data = fixture::make_data_set(headwords, forms);
-    const Rows rows = collect_inflections(data.morphology, "g");
+    const Rows rows = collect_inflections(data.form_index, "g");
     ASSERT_EQ(rows.size(), list_limit);
     EXPECT_EQ(rows[98], (InflectionItem{"g32", "b3"}));
     EXPECT_EQ(rows[99], (InflectionItem{"g33", "b1"}));

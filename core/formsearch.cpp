@@ -1,4 +1,4 @@
-#include "core/analysis.hpp"
+#include "core/formsearch.hpp"
 
 #include <utility>
 
@@ -7,11 +7,11 @@
 
 namespace orvello {
 
-std::vector<std::string> analyze(const Morphology& morphology, std::string_view form) {
+std::vector<std::string> indexed_bases(const FormIndex& form_index, std::string_view form) {
     std::vector<std::string> result;
-    auto value = morphology.form_index.get(form);
+    auto value = form_index.keys.get(form);
     if (!value) return result;
-    auto bases = resolve_value(morphology, *value);
+    auto bases = resolve_value(form_index, *value);
     // A value that does not resolve is a form without analyses, not a failure.
     if (!bases) return result;
     result.reserve(bases->size());
@@ -19,14 +19,14 @@ std::vector<std::string> analyze(const Morphology& morphology, std::string_view 
     return result;
 }
 
-std::vector<InflectionItem> collect_inflections(const Morphology& morphology, std::string_view query) {
+std::vector<InflectionItem> collect_inflections(const FormIndex& form_index, std::string_view query) {
     std::vector<InflectionItem> rows;
     rows.reserve(query.empty() ? 0 : list_limit);
-    for_each_inflection(morphology, query, list_limit, [&](const InflectionItem& item) { rows.push_back(item); });
+    for_each_inflection(form_index, query, list_limit, [&](const InflectionItem& item) { rows.push_back(item); });
     return rows;
 }
 
-void for_each_inflection(const Morphology& morphology, std::string_view query, std::size_t limit,
+void for_each_inflection(const FormIndex& form_index, std::string_view query, std::size_t limit,
                          const std::function<void(const InflectionItem&)>& row) {
     if (query.empty() || limit == 0) return;
     // A form listed only under itself still uses up one of the forms looked
@@ -34,12 +34,12 @@ void for_each_inflection(const Morphology& morphology, std::string_view query, s
     // there are.
     std::size_t forms = 0, rows = 0;
     InflectionItem item;
-    FstStream stream = morphology.form_index.stream_prefix(query);
+    FstStream stream = form_index.keys.stream_prefix(query);
     while (forms < limit) {
         auto next = stream.next();
         if (!next) break;
         if (!is_valid_utf8(next->key)) continue;
-        auto bases = resolve_value(morphology, next->value);
+        auto bases = resolve_value(form_index, next->value);
         if (!bases || bases->empty()) continue;
         ++forms;
         for (std::string_view base : *bases) {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/morphology.hpp"
+#include "core/formindex.hpp"
 
 namespace orvello {
 
@@ -18,13 +18,13 @@ struct InflectionItem {
     bool operator==(const InflectionItem&) const = default;
 };
 
-std::vector<std::string> analyze(const Morphology& morphology, std::string_view form);
-std::vector<InflectionItem> collect_inflections(const Morphology& morphology, std::string_view query);
+std::vector<std::string> indexed_bases(const FormIndex& form_index, std::string_view form);
+std::vector<InflectionItem> collect_inflections(const FormIndex& form_index, std::string_view query);
 
 // The rows of collect_inflections, handed over one by one, with `limit` in
 // place of the list's: at most that many forms are looked at and that many
 // rows handed over.
-void for_each_inflection(const Morphology& morphology, std::string_view query, std::size_t limit,
+void for_each_inflection(const FormIndex& form_index, std::string_view query, std::size_t limit,
                          const std::function<void(const InflectionItem&)>& row);
 
 }  // namespace orvello
