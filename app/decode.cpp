@@ -8,9 +8,7 @@ namespace orvello {
 
 namespace {
 
-std::uint16_t cell(unsigned one_based) {
-    return static_cast<std::uint16_t>(std::min(one_based - 1, 65535u));
-}
+std::uint16_t cell(unsigned one_based) { return static_cast<std::uint16_t>(std::min(one_based - 1, 65535u)); }
 
 KeyEvent key(KeyCode code, Modifiers modifiers = {}) { return KeyEvent{code, 0, modifiers, KeyKind::Press}; }
 KeyEvent character(char32_t c, Modifiers modifiers = {}) {
@@ -95,8 +93,7 @@ KeyEvent function_key(unsigned number, Modifiers modifiers = {}) {
 
 // The function key of "ESC [ n ~", or 0: F1 to F12 with the gaps of the VT220's numbering.
 unsigned tilde_function(unsigned n) {
-    constexpr unsigned numbers[] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24,
-                                    25, 26, 28, 29, 31, 32, 33, 34};
+    constexpr unsigned numbers[] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24, 25, 26, 28, 29, 31, 32, 33, 34};
     for (unsigned i = 0; i < std::size(numbers); ++i)
         if (numbers[i] == n) return i + 1;
     return 0;
@@ -386,7 +383,8 @@ void InputDecoder::finish_csi(char final, std::vector<Event>& out) {
         case '@':
             if (const KeyCode code = tilde_key(at(0)); code != KeyCode::Other && n->size() == 1)
                 out.push_back(key(code, Modifiers{.ctrl = true, .shift = final == '@', .alt = alt_}));
-            else out.push_back(key(KeyCode::Other, alt));
+            else
+                out.push_back(key(KeyCode::Other, alt));
             return;
         case '~':
             if (body_ == "200") {
@@ -402,9 +400,12 @@ void InputDecoder::finish_csi(char final, std::vector<Event>& out) {
                 out.push_back(coded_key(at(2), m));
                 return;
             }
-            if (const unsigned f = tilde_function(at(0)); f != 0) out.push_back(function_key(f, modifiers));
-            else if (const KeyCode code = tilde_key(at(0)); code != KeyCode::Other) out.push_back(key(code, modifiers));
-            else out.push_back(key(KeyCode::Other));
+            if (const unsigned f = tilde_function(at(0)); f != 0)
+                out.push_back(function_key(f, modifiers));
+            else if (const KeyCode code = tilde_key(at(0)); code != KeyCode::Other)
+                out.push_back(key(code, modifiers));
+            else
+                out.push_back(key(KeyCode::Other));
             return;
         case 'u': out.push_back(coded_key(at(0), modifiers)); return;
         default: out.push_back(key(KeyCode::Other, alt)); return;

@@ -66,9 +66,9 @@ private:
     void finish_csi(char final, std::vector<Event>& out);
 
     Mode mode_ = Mode::Ground;
-    bool alt_ = false;       // Esc Esc: Alt held with what follows
-    std::string body_;       // parameters of the sequence being read (the first 64 bytes)
-    std::string extra_;      // the bytes after "ESC [ M" or "ESC [ ["
+    bool alt_ = false;   // Esc Esc: Alt held with what follows
+    std::string body_;   // parameters of the sequence being read (the first 64 bytes)
+    std::string extra_;  // the bytes after "ESC [ M" or "ESC [ ["
     Utf8Assembler utf8_;
     Utf8Assembler paste_utf8_;
     PasteLine paste_line_;

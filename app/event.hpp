@@ -26,7 +26,7 @@ enum class KeyCode : std::uint8_t {
     Delete,
     Insert,
     Function,  // `ch` holds its number, 1 for F1
-    Other,  // any key the terminal reports that has no name here
+    Other,     // any key the terminal reports that has no name here
 };
 
 enum class KeyKind : std::uint8_t { Press, Repeat, Release };

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <limits>
 
+#include "app/layoutfile.hpp"
 #include "app/readkeys.hpp"
 #include "screen/layout.hpp"
-#include "app/layoutfile.hpp"
 #include "screen/searchline.hpp"
 
 namespace orvello {
@@ -37,9 +37,12 @@ constexpr std::int64_t wheel_rows = 3;
 std::int64_t page_rows(const AppState& state, const ViewState& view, bool entry = false) {
     ui::Rect pane = view.screen_rect;
     if (!state.overlay_doc) {
-        if (state.fullscreen || entry) pane = view.entry_rect;
-        else if (state.focus == Focus::Inflections && view.inflections_rect) pane = *view.inflections_rect;
-        else pane = view.matches_rect;
+        if (state.fullscreen || entry)
+            pane = view.entry_rect;
+        else if (state.focus == Focus::Inflections && view.inflections_rect)
+            pane = *view.inflections_rect;
+        else
+            pane = view.matches_rect;
     }
     return std::max<std::int64_t>(pane.inner().height, 1);
 }
@@ -70,11 +73,9 @@ EventOutcome handle_key(const KeyEvent& key, AppState& state, const ViewState& v
         case KeyCode::Esc: return step_back(state);
         case KeyCode::Backspace: return act(state, Backspace{});
         // At the line's end or start these keys have nothing to do: no redraw.
-        case KeyCode::Delete:
-            return state.cursor < state.query.size() ? act(state, DeleteChar{}) : EventOutcome::Idle;
+        case KeyCode::Delete: return state.cursor < state.query.size() ? act(state, DeleteChar{}) : EventOutcome::Idle;
         case KeyCode::Left: return state.cursor > 0 ? act(state, MoveCursor{-1}) : EventOutcome::Idle;
-        case KeyCode::Right:
-            return state.cursor < state.query.size() ? act(state, MoveCursor{+1}) : EventOutcome::Idle;
+        case KeyCode::Right: return state.cursor < state.query.size() ? act(state, MoveCursor{+1}) : EventOutcome::Idle;
         case KeyCode::Enter: return act(state, Accept{});
         case KeyCode::Tab: return act(state, SwitchFocus{});
         case KeyCode::BackTab: return act(state, SwitchFocus{.back = true});
@@ -106,8 +107,7 @@ EventOutcome wheel(const MouseEvent& mouse, AppState& state, const ViewState& vi
         return static_cast<std::size_t>(std::clamp<std::int64_t>(to, 0, static_cast<std::int64_t>(count) - 1));
     };
     if (view.matches_rect.contains(mouse.column, mouse.row)) {
-        if (!state.matches.empty())
-            return act(state, SelectMatch{moved(state.selected_match, state.matches.size())});
+        if (!state.matches.empty()) return act(state, SelectMatch{moved(state.selected_match, state.matches.size())});
     } else if (view.inflections_rect && view.inflections_rect->contains(mouse.column, mouse.row)) {
         if (lower_list_size(state) != 0)
             return act(state, SelectInflection{moved(state.selected_lower_row, lower_list_size(state))});

@@ -1,6 +1,7 @@
 #include "app/layoutfile.hpp"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,8 +9,6 @@
 #include <cstdlib>
 #include <string>
 #include <system_error>
-
-#include <fmt/format.h>
 
 #include "app/writeall.hpp"
 #include "format/utf8.hpp"
@@ -49,8 +48,7 @@ std::optional<fs::path> config_layout_path() {
 std::optional<fs::path> choose_layout_path(const std::optional<fs::path>& beside,
                                            const std::optional<fs::path>& config) {
     struct stat st {};
-    if (beside && ::lstat(beside->c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
-        return beside;
+    if (beside && ::lstat(beside->c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) return beside;
     return config;
 }
 
@@ -61,7 +59,8 @@ std::optional<std::string> read_text_file(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return std::nullopt;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > max_layout_file_bytes) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uint64_t>(st.st_size) > max_layout_file_bytes) {
         ::close(fd);
         return std::nullopt;
     }

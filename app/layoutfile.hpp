@@ -31,14 +31,13 @@ std::optional<std::filesystem::path> choose_layout_path(const std::optional<std:
 std::optional<std::filesystem::path> layout_path();
 
 LayoutConfig load_layout();
-void save_layout(std::uint16_t left_pct, std::uint16_t matches_pct,
-                 Direction direction = Direction::FinnishToEnglish);
+void save_layout(std::uint16_t left_pct, std::uint16_t matches_pct, Direction direction = Direction::FinnishToEnglish);
 
 // The same two operations at an explicit place (nothing: defaults, no save).
 // A save whose values equal those already in the file writes nothing.
 LayoutConfig load_layout_from(const std::optional<std::filesystem::path>& path);
-void save_layout_to(const std::optional<std::filesystem::path>& path, std::uint16_t left_pct,
-                    std::uint16_t matches_pct, Direction direction = Direction::FinnishToEnglish);
+void save_layout_to(const std::optional<std::filesystem::path>& path, std::uint16_t left_pct, std::uint16_t matches_pct,
+                    Direction direction = Direction::FinnishToEnglish);
 
 // A layout file is a few lines; anything larger is not one of ours.
 inline constexpr std::size_t max_layout_file_bytes = 64 * 1024;

@@ -10,9 +10,8 @@
 int main(int argc, char** argv) {
     orvello::hold_standard_descriptors();
     namespace e = orvello::embedded;
-    const orvello::Images images{e::glosses_fst(),       e::glosses_bin(), e::inflections_fst(),
-                                 e::inflections_multi(), e::mor_vfst(),    e::english_fst(),
-                                 e::english_multi(),     e::commonness()};
+    const orvello::Images images{e::glosses_fst(), e::glosses_bin(), e::inflections_fst(), e::inflections_multi(),
+                                 e::mor_vfst(),    e::english_fst(), e::english_multi(),   e::commonness()};
     orvello::RunOptions options;
 #ifdef ORVELLO_QUIT_AFTER_FIRST_FRAME
     options.quit_after_first_frame = true;

@@ -62,8 +62,10 @@ void paint_frame(const ui::Frame& frame, const TerminalStyles& terminal) {
                                                                             static_cast<std::uint16_t>(row))
                                                                 : nullptr;
                     const bool room = next && next->ch == U' ' && next->style.reverse == cell.style.reverse;
-                    if (room) skip_next = true;
-                    else text[0] = replacement;
+                    if (room)
+                        skip_next = true;
+                    else
+                        text[0] = replacement;
                     break;
                 }
                 default: text[0] = replacement; break;

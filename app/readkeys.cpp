@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "format/utf8.hpp"
 #include "screen/layout.hpp"
 #include "screen/readerview.hpp"
 #include "screen/readmode.hpp"
-#include "format/utf8.hpp"
 
 namespace orvello {
 
@@ -47,8 +47,10 @@ EventOutcome pick_link(AppState& state, const ViewState& view, std::int64_t step
     if (links.empty()) return EventOutcome::Idle;
     const auto last = static_cast<std::int64_t>(links.size()) - 1;
     const std::int64_t now = std::min<std::int64_t>(static_cast<std::int64_t>(state.reader->entry_link), last);
-    const std::size_t to = static_cast<std::size_t>(std::clamp<std::int64_t>(
-        step == INT64_MIN ? 0 : step == INT64_MAX ? last : now + step, 0, last));
+    const std::size_t to = static_cast<std::size_t>(std::clamp<std::int64_t>(step == INT64_MIN   ? 0
+                                                                             : step == INT64_MAX ? last
+                                                                                                 : now + step,
+                                                                             0, last));
     return act(state, PickEntryLink{to, links[to].line, view.entry_rect.inner().height});
 }
 
@@ -58,7 +60,9 @@ EventOutcome follow_link(AppState& state, const ViewState& view) {
     return act(state, FollowLink{links[std::min(state.reader->entry_link, links.size() - 1)].span.target});
 }
 
-std::int64_t entry_page(const ViewState& view) { return std::max<std::uint16_t>(view.entry_rect.inner().height, 2) - 1; }
+std::int64_t entry_page(const ViewState& view) {
+    return std::max<std::uint16_t>(view.entry_rect.inner().height, 2) - 1;
+}
 
 std::optional<EventOutcome> entry_key(const KeyEvent& key, AppState& state, const ViewState& view) {
     const char32_t ch = key.code == KeyCode::Char && !key.modifiers.ctrl ? key.ch : 0;

@@ -1,6 +1,7 @@
 #include "app/readmain.hpp"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,8 +15,6 @@
 #include <string>
 #include <variant>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "app/cli/gloss.hpp"
 #include "app/cli/options.hpp"
@@ -38,7 +37,8 @@ int say(const std::string& message) {
 Result<std::string> read_all(std::FILE* in, std::string_view name) {
     std::string bytes;
     struct stat info {};
-    if (::fstat(::fileno(in), &info) == 0 && S_ISREG(info.st_mode)) bytes.reserve(static_cast<std::size_t>(info.st_size));
+    if (::fstat(::fileno(in), &info) == 0 && S_ISREG(info.st_mode))
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
     std::string chunk(1 << 16, '\0');
     for (;;) {
         const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), in);
@@ -66,7 +66,8 @@ struct ListFile {
 // file must be a word list, and its directory must take a new file.
 Result<ListFile> check_list(const std::string& path, const std::string& text_path) {
     ListFile out{path, {}};
-    struct stat list_stat {}, text_stat {};
+    struct stat list_stat {
+    }, text_stat{};
     const bool exists = ::stat(path.c_str(), &list_stat) == 0;
     if (exists && text_path != "-" && ::stat(text_path.c_str(), &text_stat) == 0 &&
         list_stat.st_dev == text_stat.st_dev && list_stat.st_ino == text_stat.st_ino)
@@ -153,7 +154,8 @@ std::optional<int> run_reading(int argc, char** argv, const Images& images, RunO
     run_options.finish = [&](AppState& state, int status) {
         if (!list || !state.reader) return status;
         observe_dwell(*state.reader, std::chrono::steady_clock::now());
-        if (auto written = write_list(list->path, cli::word_list_text(*state.data, state.direction, state.reader->collected.words));
+        if (auto written = write_list(list->path,
+                                      cli::word_list_text(*state.data, state.direction, state.reader->collected.words));
             !written)
             return say(written.error().message);
         return status;

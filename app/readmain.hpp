@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "core/datasets.hpp"
 #include "app/run.hpp"
+#include "core/datasets.hpp"
 
 namespace orvello {
 

@@ -1,17 +1,17 @@
 #include "app/run.hpp"
 
+#include <fmt/format.h>
+
 #include <chrono>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "app/cli/shown.hpp"
 #include "app/input.hpp"
-#include "app/terminal.hpp"
 #include "app/layoutfile.hpp"
+#include "app/terminal.hpp"
 #include "format/report.hpp"
 #include "screen/state.hpp"
 #include "screen/view.hpp"
@@ -47,8 +47,10 @@ Result<void> main_loop(Terminal& terminal, AppState& state, RunOptions options) 
         if (redraw && (!terminal.input_waiting() || clock::now() - last_frame >= longest_without_frame)) {
             settle(state);
             const TerminalSize size = terminal.size();
-            if (frame.width() != size.width || frame.height() != size.height) frame.resize(size.width, size.height);
-            else frame.clear();
+            if (frame.width() != size.width || frame.height() != size.height)
+                frame.resize(size.width, size.height);
+            else
+                frame.clear();
             draw_screen(state, view, frame);
             if (auto drawn = terminal.draw(frame); !drawn) return drawn;
             if (options.quit_after_first_frame) return {};

@@ -67,10 +67,9 @@ int main(int argc, char** argv) {
         payload.insert(payload.end(), record->begin(), record->end());
     }
     const std::vector<std::pair<std::string, std::string>> forms = {
-        {"auto", "auto"},     {"autot", "auto"},       {"kissa", "kissa"},   {"kissan", "kissa"},
-        {"kissat", "kissa"},  {"koira", "koira"},      {"koiran", "koira"},  {"on", "olla"},
-        {"taloissa", "talo"}, {"talon", "talo"},       {"talossa", "talo"},  {"talot", "talo"},
-        {"talouden", "talous"},
+        {"auto", "auto"},    {"autot", "auto"},   {"kissa", "kissa"},     {"kissan", "kissa"},  {"kissat", "kissa"},
+        {"koira", "koira"},  {"koiran", "koira"}, {"on", "olla"},         {"taloissa", "talo"}, {"talon", "talo"},
+        {"talossa", "talo"}, {"talot", "talo"},   {"talouden", "talous"},
     };
     std::vector<std::pair<std::string, std::uint64_t>> form_items;
     for (const auto& [form, base] : forms) form_items.emplace_back(form, ids.at(base));
@@ -110,14 +109,13 @@ int main(int argc, char** argv) {
     std::vector<VfstStateInput> states;
     add_vfst_path(states, steps);
 
-    const bool ok = write_file(dir + "/glosses.fst", *glosses_fst) && write_file(dir + "/glosses.bin", *glosses_bin) &&
-                    write_file(dir + "/inflections.fst", *inflections_fst) &&
-                    write_file(dir + "/inflections-multi.bin", *multi) &&
-                    write_file(dir + "/mor.vfst", write_vfst(symbols, states)) &&
-                    write_file(dir + "/english.fst", english->fst) &&
-                    write_file(dir + "/english-multi.bin", english->multi) &&
-                    write_file(dir + "/commonness.bin", {}) &&  // the empty model: the transducer's order
-                    write_file(dir + "/sources.txt", {});  // made from no Debian package
+    const bool ok =
+        write_file(dir + "/glosses.fst", *glosses_fst) && write_file(dir + "/glosses.bin", *glosses_bin) &&
+        write_file(dir + "/inflections.fst", *inflections_fst) && write_file(dir + "/inflections-multi.bin", *multi) &&
+        write_file(dir + "/mor.vfst", write_vfst(symbols, states)) && write_file(dir + "/english.fst", english->fst) &&
+        write_file(dir + "/english-multi.bin", english->multi) &&
+        write_file(dir + "/commonness.bin", {}) &&  // the empty model: the transducer's order
+        write_file(dir + "/sources.txt", {});       // made from no Debian package
     if (!ok) {
         std::fprintf(stderr, "orvello-sample-images: cannot write into %s\n", dir.c_str());
         return 1;

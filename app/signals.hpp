@@ -4,8 +4,9 @@
 // exit steps never run then, and without this the user's shell would be left
 // in raw mode on the alternate screen with mouse reports on.
 
-#include <string_view>
 #include <termios.h>
+
+#include <string_view>
 
 namespace orvello {
 

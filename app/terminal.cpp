@@ -1,33 +1,31 @@
 #include "app/terminal.hpp"
 
-#include "app/decode.hpp"
-
 #include <curses.h>
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "app/cli/shown.hpp"
+#include "app/decode.hpp"
 #include "app/paint.hpp"
-#include "format/utf8.hpp"
 #include "app/signals.hpp"
 #include "app/writeall.hpp"
+#include "format/utf8.hpp"
 #include "ui/frame.hpp"
 
 // term.h defines macros named like terminfo capabilities; keep them out of our names.
@@ -151,7 +149,8 @@ void Terminal::State::suspend() {
     if (!clear_on_exit.empty()) write_all(STDOUT_FILENO, clear_on_exit);
     if (cursor_hidden) write_all(STDOUT_FILENO, show_cursor);
 
-    struct sigaction stop {}, ours {};
+    struct sigaction stop {
+    }, ours{};
     stop.sa_handler = SIG_DFL;
     sigemptyset(&stop.sa_mask);
     sigaction(SIGTSTP, &stop, &ours);
@@ -296,8 +295,9 @@ Result<std::unique_ptr<Terminal>> Terminal::open() {
     state->show_cursor = capability("cnorm");
     state->cursor_hidden = curs_set(0) != ERR;
     if (modes_known)
-        arm_crash_restore(STDOUT_FILENO, before,
-                          std::string(input_modes_off) + capability("rmcup") + state->clear_on_exit + state->show_cursor);
+        arm_crash_restore(
+            STDOUT_FILENO, before,
+            std::string(input_modes_off) + capability("rmcup") + state->clear_on_exit + state->show_cursor);
     return std::unique_ptr<Terminal>(new Terminal(std::move(state)));
 }
 
@@ -352,9 +352,8 @@ Result<std::optional<Event>> Terminal::poll(std::chrono::milliseconds timeout) {
     for (int sig : terminating_signals) sigdelset(&during_wait, sig);
     for (;;) {
         if (pending_signal != 0)
-            return fail(fmt::format("interrupted by signal {}", sigabbrev_np(pending_signal)
-                                                                     ? sigabbrev_np(pending_signal)
-                                                                     : "?"));
+            return fail(fmt::format("interrupted by signal {}",
+                                    sigabbrev_np(pending_signal) ? sigabbrev_np(pending_signal) : "?"));
         if (suspend_pending != 0 && s.may_suspend()) {
             s.suspend();
             resize_pending = 1;  // the size may have changed meanwhile; the screen is drawn anew
@@ -363,9 +362,9 @@ Result<std::optional<Event>> Terminal::poll(std::chrono::milliseconds timeout) {
         if (s.next_event < s.events.size()) {
             Event& event = s.events[s.next_event++];
             // Ctrl+Z suspends, as the terminal's own job control would in line mode.
-            if (const auto* key = std::get_if<KeyEvent>(&event);
-                key && key->kind == KeyKind::Press && key->code == KeyCode::Char && key->ch == U'z' &&
-                key->modifiers.ctrl && !key->modifiers.alt) {
+            if (const auto* key = std::get_if<KeyEvent>(&event); key && key->kind == KeyKind::Press &&
+                                                                 key->code == KeyCode::Char && key->ch == U'z' &&
+                                                                 key->modifiers.ctrl && !key->modifiers.alt) {
                 if (s.may_suspend()) suspend_pending = 1;
                 continue;
             }
@@ -439,10 +438,13 @@ Result<void> Terminal::restore() {
         s.input_modes = false;
     }
     if (endwin() == ERR) note(os_error("cannot leave the alternate screen"));
-    if (!s.clear_on_exit.empty() && !write_all(STDOUT_FILENO, s.clear_on_exit)) note(os_error("cannot clear the screen"));
+    if (!s.clear_on_exit.empty() && !write_all(STDOUT_FILENO, s.clear_on_exit))
+        note(os_error("cannot clear the screen"));
     if (s.cursor_hidden) {
-        if (write_all(STDOUT_FILENO, s.show_cursor)) s.cursor_hidden = false;
-        else note(os_error("cannot show the cursor"));
+        if (write_all(STDOUT_FILENO, s.show_cursor))
+            s.cursor_hidden = false;
+        else
+            note(os_error("cannot show the cursor"));
     }
     if (first) return fail(std::move(*first));
     return {};

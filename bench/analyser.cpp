@@ -6,6 +6,8 @@
 //
 // The morphology: the file the program compiles in (ORVELLO_MORPHOLOGY).
 
+#include "core/analyser.hpp"
+
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <libvoikko/voikko.h>
@@ -16,7 +18,6 @@
 #include <vector>
 
 #include "bench/measure.hpp"
-#include "core/analyser.hpp"
 #include "tests/support/files.hpp"
 
 namespace orvello {

@@ -19,15 +19,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
-
-#include <csignal>
 
 #include "bench/measure.hpp"
 #include "format/fst.hpp"
@@ -73,8 +72,7 @@ Run run_program(const std::string& exe, const std::vector<std::string>& args, co
     }
     ::close(out[1]);
     static char buffer[1 << 16];
-    while (::read(out[0], buffer, sizeof buffer) > 0) {
-    }
+    while (::read(out[0], buffer, sizeof buffer) > 0) {}
     ::close(out[0]);
     int status = 0;
     rusage usage{};
@@ -82,7 +80,9 @@ Run run_program(const std::string& exe, const std::vector<std::string>& args, co
     Run r;
     r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     r.peak_rss_kb = usage.ru_maxrss;
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     r.cpu_seconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
@@ -180,8 +180,10 @@ void BM_LookupAgainstDictd(benchmark::State& state) {
     const auto dict = installed("dict");
     LocalDictd server;
     std::optional<std::string> missing;
-    if (!dictd || !dict) missing = "Debian's dictd and dict are not installed (apt-get install dictd dict)";
-    else missing = start_dictd(*dictd, *dict, server);
+    if (!dictd || !dict)
+        missing = "Debian's dictd and dict are not installed (apt-get install dictd dict)";
+    else
+        missing = start_dictd(*dictd, *dict, server);
     if (missing) std::fprintf(stderr, "BM_LookupAgainstDictd: %s; orvello alone\n", missing->c_str());
 
     char name[] = "/tmp/orvello-bench-cli-XXXXXX";
@@ -201,8 +203,8 @@ void BM_LookupAgainstDictd(benchmark::State& state) {
                 our_rss.push_back(static_cast<double>(a.peak_rss_kb));
                 if (missing) continue;
                 // Status 20 is "no match": a word fd-fin-eng lacks still costs a query.
-                const Run b = run_program(*dict, {"-h", "127.0.0.1", "-p", std::to_string(server.port), "-d",
-                                                  "fd-fin-eng", word});
+                const Run b = run_program(
+                    *dict, {"-h", "127.0.0.1", "-p", std::to_string(server.port), "-d", "fd-fin-eng", word});
                 if (b.status != 0 && b.status != 20) state.SkipWithError(("dict " + word + " failed").c_str());
                 theirs.push_back(b.seconds);
                 their_rss = std::max(their_rss, b.peak_rss_kb);

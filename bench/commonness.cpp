@@ -2,6 +2,8 @@
 // words counted, every distinct word analysed and the estimate iterated.
 // Prints the step's wall time, its growth of peak memory, and the image size,
 // at 1 and 2 threads (the data build gives the step half of its threads).
+#include "databuild/commonness.hpp"
+
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -10,7 +12,6 @@
 #include <iterator>
 #include <string>
 
-#include "databuild/commonness.hpp"
 #include "databuild/dictzip.hpp"
 #include "databuild/freedict.hpp"
 #include "databuild/glossbuild.hpp"
@@ -40,9 +41,8 @@ const WordCounts& words() {
     static const WordCounts counts = [] {
         const DictParse fin_eng = parse(ORVELLO_FIN_ENG_INDEX, ORVELLO_FIN_ENG_DICT);
         const DictParse eng_fin = parse(ORVELLO_ENG_FIN_INDEX, ORVELLO_ENG_FIN_DICT);
-        const GlossBuild glosses = build_glosses(fin_eng, eng_fin, [](const std::vector<std::string>& w) {
-            return std::vector<WordClasses>(w.size());
-        });
+        const GlossBuild glosses = build_glosses(
+            fin_eng, eng_fin, [](const std::vector<std::string>& w) { return std::vector<WordClasses>(w.size()); });
         WordCounts c = source_word_counts(glosses, eng_fin);
         for (const char* name : kCommonnessCatalogues) {
             auto mo = read_whole_file(fs::path("/usr/share/locale/fi/LC_MESSAGES") / (std::string(name) + ".mo"));
@@ -69,8 +69,10 @@ void BM_CommonnessModel(benchmark::State& state) {
     std::size_t image = 0;
     for (auto _ : state) {
         auto built = build_commonness(*analyser, counts, static_cast<unsigned>(state.range(0)));
-        if (!built) state.SkipWithError(built.error().message.c_str());
-        else image = built->image.size();
+        if (!built)
+            state.SkipWithError(built.error().message.c_str());
+        else
+            image = built->image.size();
     }
     state.counters["peak_growth_MiB"] = peak_mib() - before;
     state.counters["image_bytes"] = static_cast<double>(image);

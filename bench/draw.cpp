@@ -21,16 +21,15 @@
 
 #include "bench/realimages.hpp"
 #include "core/expand.hpp"
-#include "screen/state.hpp"
-#include "screen/view.hpp"
 #include "format/utf8.hpp"
 #include "format/write/fstwriter.hpp"
 #include "format/write/glosseswriter.hpp"
 #include "format/write/multiwriter.hpp"
+#include "screen/state.hpp"
+#include "screen/view.hpp"
 
 namespace orvello {
 namespace {
-
 
 using bench::fail;
 
@@ -41,9 +40,10 @@ std::shared_ptr<const DataSets> synthetic_data() {
     for (std::uint8_t pos = 0; pos < 3; ++pos) {
         SectionInput s{pos, {}};
         for (int i = 0; i < 40; ++i)
-            s.meanings.push_back(fmt::format("meaning number {} of a long synthetic entry, with enough words "
-                                             "to wrap over several lines of a narrow pane",
-                                             i));
+            s.meanings.push_back(
+                fmt::format("meaning number {} of a long synthetic entry, with enough words "
+                            "to wrap over several lines of a narrow pane",
+                            i));
         sections.push_back(std::move(s));
     }
     auto record = encode_record(sections);
@@ -123,10 +123,11 @@ Loaded& loaded() {
         refresh(state);
         show(state, l.headword);
         fmt::print("images: {}\n", l.synthetic ? "none found, synthetic entry" : bench::image_dir().string());
-        fmt::print("entry: \"{}\", {} lines at 80x24 (inner width 46), {} at 300x100 (inner width 178); "
-                   "{} matches, {} inflection rows beside it\n",
-                   l.headword, render_entry(state, 46).lines.size(), render_entry(state, 178).lines.size(),
-                   state.matches.size(), state.inflections.size());
+        fmt::print(
+            "entry: \"{}\", {} lines at 80x24 (inner width 46), {} at 300x100 (inner width 178); "
+            "{} matches, {} inflection rows beside it\n",
+            l.headword, render_entry(state, 46).lines.size(), render_entry(state, 178).lines.size(),
+            state.matches.size(), state.inflections.size());
     }
     return l;
 }

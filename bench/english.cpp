@@ -6,6 +6,8 @@
 //
 // Images: $ORVELLO_IMAGE_DIR, else <build>/data beside this program's folder.
 
+#include "core/english.hpp"
+
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
@@ -18,7 +20,6 @@
 #include "bench/measure.hpp"
 #include "bench/realimages.hpp"
 #include "bench/typing.hpp"
-#include "core/english.hpp"
 #include "screen/state.hpp"
 
 namespace orvello {
@@ -33,7 +34,8 @@ Loaded& loaded() {
         // The ranking consults the commonness model, as the program's does.
         if (!std::filesystem::exists(bench::image_dir() / "commonness.bin"))
             bench::fail("no commonness.bin beside the images; build the orvello_images target");
-        return Loaded{std::make_unique<AppState>(bench::real_data(), LayoutConfig{.direction = Direction::EnglishToFinnish})};
+        return Loaded{
+            std::make_unique<AppState>(bench::real_data(), LayoutConfig{.direction = Direction::EnglishToFinnish})};
     }();
     return l;
 }
@@ -84,9 +86,9 @@ BENCHMARK(BM_EnglishFormsFromTheIndex);
 
 void BM_EnglishFormsFoldedAtRunTime(benchmark::State& bm) {
     static constexpr std::pair<std::string_view, std::string_view> rules[] = {
-        {"s", ""},   {"ses", "s"}, {"xes", "x"}, {"zes", "z"}, {"ches", "ch"}, {"shes", "sh"}, {"men", "man"},
-        {"ies", "y"}, {"es", "e"}, {"es", ""},   {"ed", "e"},  {"ed", ""},     {"ing", "e"},   {"ing", ""},
-        {"er", ""},  {"est", ""},  {"er", "e"},  {"est", "e"},
+        {"s", ""},      {"ses", "s"}, {"xes", "x"}, {"zes", "z"}, {"ches", "ch"}, {"shes", "sh"},
+        {"men", "man"}, {"ies", "y"}, {"es", "e"},  {"es", ""},   {"ed", "e"},    {"ed", ""},
+        {"ing", "e"},   {"ing", ""},  {"er", ""},   {"est", ""},  {"er", "e"},    {"est", "e"},
     };
     const EnglishIndex& index = loaded().state->data->english;
     const std::vector<std::string> words = bench_words();

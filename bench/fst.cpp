@@ -5,6 +5,8 @@
 //   bench_fst                       all figures (the build runs first, once)
 //   bench_fst --keys=N              a smaller set for a quick look
 //   bench_fst --image=PATH          lookups and streams on an existing image
+#include "format/fst.hpp"
+
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -19,7 +21,6 @@
 #include <vector>
 
 #include "bench/measure.hpp"
-#include "format/fst.hpp"
 #include "format/write/fstwriter.hpp"
 #include "tests/support/files.hpp"
 
@@ -48,10 +49,11 @@ class Forms {
 public:
     Forms() {
         SplitMix rng{20261220};
-        const char* onsets[] = {"",  "k", "t", "p", "s", "h", "l", "m", "n", "r", "v", "j", "kk",
-                                "tt", "pp", "st", "sk", "tr", "kr", "pl", "d", "g", "b", "f"};
-        const char* nuclei[] = {"a", "e", "i", "o", "u", "y", "\xc3\xa4", "\xc3\xb6", "aa", "ee", "ii",
-                                "uu", "ai", "ei", "oi", "ui", "au", "ou", "ie", "uo", "\xc3\xa4i", "y\xc3\xb6"};
+        const char* onsets[] = {"",   "k",  "t",  "p",  "s",  "h",  "l",  "m",  "n", "r", "v", "j",
+                                "kk", "tt", "pp", "st", "sk", "tr", "kr", "pl", "d", "g", "b", "f"};
+        const char* nuclei[] = {"a",  "e",  "i",  "o",  "u",         "y",        "\xc3\xa4", "\xc3\xb6",
+                                "aa", "ee", "ii", "uu", "ai",        "ei",       "oi",       "ui",
+                                "au", "ou", "ie", "uo", "\xc3\xa4i", "y\xc3\xb6"};
         const char* codas[] = {"", "", "", "n", "s", "l", "r", "t", "k"};
         std::vector<std::string> stems;
         stems.reserve(700'000);
@@ -71,9 +73,9 @@ public:
         for (std::size_t i = 0; i < stems.size(); ++i)
             if (i + 1 == stems.size() || !stems[i + 1].starts_with(stems[i])) stems_.push_back(stems[i]);
 
-        const char* cases[] = {"",    "n",   "A",    "ssA",  "stA",  "an",  "llA",  "ltA",  "lle",  "ksi",
-                               "nA",  "ttA", "t",    "jen",  "jA",   "issA", "istA", "ihin", "illA", "iltA",
-                               "ille", "iksi", "inA", "ittA", "ine", "in"};
+        const char* cases[] = {"",     "n",    "A",    "ssA",  "stA", "an",   "llA",  "ltA",  "lle",
+                               "ksi",  "nA",   "ttA",  "t",    "jen", "jA",   "issA", "istA", "ihin",
+                               "illA", "iltA", "ille", "iksi", "inA", "ittA", "ine",  "in"};
         const char* possessives[] = {"", "ni", "si", "mme", "nne", "nsA"};
         const char* clitics[] = {"", "kin", "kAAn", "ko", "hAn"};
         for (int harmony = 0; harmony < 2; ++harmony) {
@@ -181,7 +183,8 @@ const Forms& forms() {
 void BM_Generate(benchmark::State& state) {
     for (auto _ : state) {
         std::uint64_t sum = 0;
-        if (!forms().generate(g_target_keys, [&](std::string_view key, std::uint64_t value) { sum += key.size() + value; }))
+        if (!forms().generate(g_target_keys,
+                              [&](std::string_view key, std::uint64_t value) { sum += key.size() + value; }))
             state.SkipWithError("not enough stems for this many keys");
         benchmark::DoNotOptimize(sum);
     }
@@ -210,7 +213,6 @@ void prepare_probes(Built& b) {
     }
 }
 
-
 // Builds the image and the probe sets; the timing covers only the build.
 std::unique_ptr<Built> build_image(benchmark::State* state) {
     auto built = std::make_unique<Built>();
@@ -222,7 +224,8 @@ std::unique_ptr<Built> build_image(benchmark::State* state) {
         if (n++ % sample_every == 0) built->sample.emplace_back(key);
     });
     if (!enough) {
-        std::fprintf(stderr, "bench_fst: not enough stems for %llu keys\n", static_cast<unsigned long long>(g_target_keys));
+        std::fprintf(stderr, "bench_fst: not enough stems for %llu keys\n",
+                     static_cast<unsigned long long>(g_target_keys));
         std::exit(1);
     }
     built->image = writer.finish();

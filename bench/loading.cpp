@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <unistd.h>
 #include <zstd.h>
 
 #include <algorithm>
@@ -28,12 +29,10 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 #include "core/dictionary.hpp"
 #include "core/formindex.hpp"
-#include "format/report.hpp"
 #include "format/glosses.hpp"
+#include "format/report.hpp"
 #include "format/write/fstwriter.hpp"
 #include "format/write/glosseswriter.hpp"
 #include "format/write/multiwriter.hpp"
@@ -68,8 +67,8 @@ std::optional<Images> read_images(const fs::path& dir) {
 
 void write_file(const fs::path& path, const ByteVec& bytes) {
     const fs::path tmp = path.string() + ".tmp";
-    std::ofstream(tmp, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(tmp, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     fs::rename(tmp, path);
 }
 
@@ -120,9 +119,10 @@ std::vector<std::string> make_headwords(Rng& rng) {
 }
 
 std::string make_meaning(Rng& rng) {
-    static const char* const words[] = {"house", "to be", "of", "the", "building", "home", "small", "a kind of",
-                                        "singular", "plural", "genitive", "partitive", "inessive", "person",
-                                        "(colloquial)", "water", "to go", "quickly", "tree", "old"};
+    static const char* const words[] = {"house",    "to be",     "of",        "the",      "building",
+                                        "home",     "small",     "a kind of", "singular", "plural",
+                                        "genitive", "partitive", "inessive",  "person",   "(colloquial)",
+                                        "water",    "to go",     "quickly",   "tree",     "old"};
     std::string m;
     for (std::uint32_t n = 1 + rng.below(4); n > 0; --n) {
         if (!m.empty()) m += ' ';
@@ -163,8 +163,8 @@ Images make_synthetic() {
 
     std::vector<std::string> endings;
     {
-        static const char* const cases[] = {"",    "n",   "a",   "ta",   "ssa", "sta",  "an",  "lla", "lta", "lle",
-                                            "na",  "ksi", "tta", "ineen", "t",  "jen",  "ja",  "issa", "ista", "ihin"};
+        static const char* const cases[] = {"",   "n",   "a",   "ta",    "ssa", "sta", "an", "lla",  "lta",  "lle",
+                                            "na", "ksi", "tta", "ineen", "t",   "jen", "ja", "issa", "ista", "ihin"};
         static const char* const clitics[] = {"", "kin", "kaan", "ko", "han"};
         for (const char* c : cases)
             for (const char* k : clitics) endings.push_back(std::string(c) + k);
@@ -200,8 +200,8 @@ Images make_synthetic() {
     }
     images.inflections_fst = form_index.finish();
     images.inflections_multi = must(encode_multi_table(multi), "inflections-multi.bin");
-    fmt::print(stderr, "synthetic images: {} headwords, {} forms, {} multi entries\n", headwords.size(),
-               forms.size(), multi.size());
+    fmt::print(stderr, "synthetic images: {} headwords, {} forms, {} multi entries\n", headwords.size(), forms.size(),
+               multi.size());
     return images;
 }
 
@@ -240,8 +240,7 @@ void bench_load(benchmark::State& state, const Images* images) {
     for (auto _ : state) {
         auto dictionary = load_dictionary(images->glosses_fst, images->glosses_bin);
         if (!dictionary) return state.SkipWithError(dictionary.error().message.c_str());
-        auto form_index = load_form_index(images->inflections_fst, images->inflections_multi,
-                                          dictionary->base_words);
+        auto form_index = load_form_index(images->inflections_fst, images->inflections_multi, dictionary->base_words);
         if (!form_index) return state.SkipWithError(form_index.error().message.c_str());
         benchmark::DoNotOptimize(dictionary->glosses.blocks.data());
         benchmark::DoNotOptimize(form_index->multi.body.data());
@@ -300,10 +299,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                ns[run.benchmark_name()] = run.GetAdjustedRealTime() *
-                                           (run.time_unit == benchmark::kMillisecond   ? 1e6
-                                            : run.time_unit == benchmark::kMicrosecond ? 1e3
-                                                                                       : 1.0);
+                ns[run.benchmark_name()] =
+                    run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond   ? 1e6
+                                                 : run.time_unit == benchmark::kMicrosecond ? 1e3
+                                                                                            : 1.0);
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -317,8 +316,10 @@ int main(int argc, char** argv) {
 
     std::vector<std::pair<std::string, std::unique_ptr<Images>>> sets;
     sets.emplace_back("synthetic", std::make_unique<Images>(synthetic_images()));
-    if (auto real = read_images(real_image_dir())) sets.emplace_back("real", std::make_unique<Images>(std::move(*real)));
-    else fmt::print(stderr, "no real images in {}; synthetic ones only\n", real_image_dir().string());
+    if (auto real = read_images(real_image_dir()))
+        sets.emplace_back("real", std::make_unique<Images>(std::move(*real)));
+    else
+        fmt::print(stderr, "no real images in {}; synthetic ones only\n", real_image_dir().string());
 
     for (const auto& [label, images] : sets) {
         describe(label.c_str(), *images);
@@ -326,8 +327,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("load/" + label).c_str(), bench_load, p)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("decompress/" + label).c_str(), bench_decompress, p)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("enumerate/" + label).c_str(), bench_enumerate, p)
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("enumerate/" + label).c_str(), bench_enumerate, p)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("lookup_entry/warm/" + label).c_str(), bench_lookup, p)->Arg(0);
         benchmark::RegisterBenchmark(("lookup_entry/cold/" + label).c_str(), bench_lookup, p)->Arg(1);
     }

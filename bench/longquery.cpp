@@ -21,14 +21,13 @@
 #include <vector>
 
 #include "bench/realimages.hpp"
+#include "format/utf8.hpp"
 #include "screen/state.hpp"
 #include "screen/view.hpp"
-#include "format/utf8.hpp"
 #include "ui/frame.hpp"
 
 namespace orvello {
 namespace {
-
 
 constexpr std::size_t query_chars = 10000;
 

@@ -22,8 +22,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -128,14 +128,16 @@ void report_moves(std::size_t moves) {
         slowest.emplace_back(cpu.back(), state.query);
     }
     const auto print = [moves](std::string_view what, const std::vector<double>& t) {
-        fmt::print("next word (move, lookup, frame at 120 x 40), {} moves, {}: median {:.1f} µs, p99 {:.1f} µs, "
-                   "slowest {:.1f} µs\n",
-                   moves, what, bench::median(t), bench::percentile(t, 0.99), bench::percentile(t, 1));
+        fmt::print(
+            "next word (move, lookup, frame at 120 x 40), {} moves, {}: median {:.1f} µs, p99 {:.1f} µs, "
+            "slowest {:.1f} µs\n",
+            moves, what, bench::median(t), bench::percentile(t, 0.99), bench::percentile(t, 1));
     };
     print("wall", wall);
     print("CPU", cpu);
     std::partial_sort(slowest.begin(), slowest.begin() + 3, slowest.end(), std::greater<>());
-    for (std::size_t i = 0; i < 3; ++i) fmt::print("  slowest in CPU: {} {:.0f} µs\n", slowest[i].second, slowest[i].first);
+    for (std::size_t i = 0; i < 3; ++i)
+        fmt::print("  slowest in CPU: {} {:.0f} µs\n", slowest[i].second, slowest[i].first);
     std::vector<double> pages;
     for (int i = 0; i < 200; ++i) {
         const auto start = Clock::now();
@@ -144,8 +146,9 @@ void report_moves(std::size_t moves) {
         draw_screen(state, view, frame);
         pages.push_back(micros(Clock::now() - start));
     }
-    fmt::print("a page down (38 new lines, their words asked for entries), 200 pages: median {:.1f} µs, slowest {:.1f} µs\n",
-               bench::median(pages), bench::percentile(pages, 1));
+    fmt::print(
+        "a page down (38 new lines, their words asked for entries), 200 pages: median {:.1f} µs, slowest {:.1f} µs\n",
+        bench::median(pages), bench::percentile(pages, 1));
     const auto t1 = Clock::now();
     apply_reading(state, MoveInText{TextMove::Last});
     draw_screen(state, view, frame);

@@ -3,13 +3,13 @@
 // agree on every word.
 #include "core/analyser.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 #include <span>
-
-#include <fmt/format.h>
 
 #include "format/utf8.hpp"
 #include "format/voikkotext.hpp"
@@ -35,9 +35,8 @@ constexpr std::uint8_t kMarkValidity = 1, kMarkCase = 2;
 
 std::uint8_t tag_marks(TagField field, std::uint8_t value) {
     const auto cls = static_cast<WordClass>(value);
-    const bool proper = field == TagField::WordClass &&
-                        (cls == WordClass::FirstName || cls == WordClass::Surname || cls == WordClass::PlaceName ||
-                         cls == WordClass::ProperName);
+    const bool proper = field == TagField::WordClass && (cls == WordClass::FirstName || cls == WordClass::Surname ||
+                                                         cls == WordClass::PlaceName || cls == WordClass::ProperName);
     const bool cased = proper || field == TagField::StructureGroup || field == TagField::Derivation ||
                        (field == TagField::WordClass && (cls == WordClass::Abbreviation || cls == WordClass::Numeral));
     return static_cast<std::uint8_t>(((proper || field == TagField::HyphenBoundary) ? kMarkValidity : 0) |
@@ -92,7 +91,8 @@ public:
             if (f.cur == f.skip && ++f.cur == f.end) continue;
             const Cell c = read_cell(a_, f.cur);
             if (!f.narrowed && c.in >= a_.first_normal && c.in != kFinalMarker) {
-                if (f.pos == length_) f.cur = f.end;
+                if (f.pos == length_)
+                    f.cur = f.end;
                 else {
                     narrow(f, input_[f.pos]);
                     prefetch_targets(f.cur + 1, f.end);
@@ -122,13 +122,13 @@ public:
 
 private:
     struct Frame {
-        std::uint32_t cur;        // the next cell to try
-        std::uint32_t end;        // one past the state's last cell
-        std::uint32_t skip;       // the overflow cell of a large state, never a transition (kNoCell: none)
-        std::uint32_t out_base;   // output and flag changes before the transition into this frame
+        std::uint32_t cur;       // the next cell to try
+        std::uint32_t end;       // one past the state's last cell
+        std::uint32_t skip;      // the overflow cell of a large state, never a transition (kNoCell: none)
+        std::uint32_t out_base;  // output and flag changes before the transition into this frame
         std::uint32_t undo_base;
-        std::uint16_t pos;        // input consumed on arrival
-        std::uint8_t narrowed;    // 1 once [cur, end) holds only cells with the next input character
+        std::uint16_t pos;      // input consumed on arrival
+        std::uint8_t narrowed;  // 1 once [cur, end) holds only cells with the next input character
     };
 
     // Applies the transition's input side (a flag, or a character that must
@@ -255,8 +255,10 @@ private:
         std::uint32_t lo = f.cur, hi = f.end;
         while (hi - lo > 8) {
             const std::uint32_t mid = lo + (hi - lo) / 2;
-            if (input_of(table_, mid) < wanted) lo = mid + 1;
-            else hi = mid;
+            if (input_of(table_, mid) < wanted)
+                lo = mid + 1;
+            else
+                hi = mid;
         }
         while (lo < hi && input_of(table_, lo) < wanted) ++lo;
         std::uint32_t end = lo;
@@ -310,7 +312,9 @@ struct Scratch {
 bool is_tag(const Analyser& a, std::uint16_t s) { return s >= a.first_multichar; }
 
 template <class E>
-E as(std::uint8_t v) { return static_cast<E>(v); }
+E as(std::uint8_t v) {
+    return static_cast<E>(v);
+}
 
 // The untagged focus particles (-pA, -hAn, -pAhAn, -pAs): letters at the very
 // end, after a tagged particle or before a closing [Ef].
@@ -369,7 +373,8 @@ void read_attributes(const Analyser& a, std::span<const std::uint16_t> path, Wor
                 class_to_right = true;
                 break;
             case TagField::Case:
-                if (w.grammatical_case == Case::None && w.word_class != WordClass::Prefix && w.word_class != WordClass::Adverb)
+                if (w.grammatical_case == Case::None && w.word_class != WordClass::Prefix &&
+                    w.word_class != WordClass::Adverb)
                     w.grammatical_case = as<Case>(v);
                 break;
             case TagField::Number:
@@ -452,8 +457,10 @@ std::size_t surface_length(std::u32string_view o) {
         const char32_t c = o[i];
         if (c == U'[') {
             tag = true;
-            if (i + 3 < o.size() && o[i + 1] == U'X' && o[i + 2] != U']' && o[i + 3] == U']') group = true;
-            else if (o.substr(i, 3) == U"[X]") group = false;
+            if (i + 3 < o.size() && o[i + 1] == U'X' && o[i + 2] != U']' && o[i + 3] == U']')
+                group = true;
+            else if (o.substr(i, 3) == U"[X]")
+                group = false;
             continue;
         }
         if (tag) {
@@ -485,8 +492,10 @@ void read_parts(const Analyser& a, std::span<const std::uint16_t> path, Scratch&
         }
         begin = i + 1;
         if (s.part.empty()) continue;
-        if (marks & kMarkCase) structure_into(s.part, surface_length(s.part), s.structure);
-        else s.structure.clear();
+        if (marks & kMarkCase)
+            structure_into(s.part, surface_length(s.part), s.structure);
+        else
+            s.structure.clear();
         if (baseform_into(s.part, s.structure, s.base)) w.parts.push_back(to_utf8(s.base));
     }
     if (w.parts.size() < 2) w.parts.clear();
@@ -541,8 +550,10 @@ void complete_path(const Analyser& a, std::size_t word_length, std::span<const s
     // Without the tags they act on, the filter keeps every path and STRUCTURE
     // capitalises nothing: both are skipped.
     if ((marks & kMarkValidity) && !valid_analysis(s.out)) return;
-    if (marks & kMarkCase) structure_into(s.out, word_length, s.structure);
-    else s.structure.clear();
+    if (marks & kMarkCase)
+        structure_into(s.out, word_length, s.structure);
+    else
+        s.structure.clear();
     WordAnalysis w;
     if (baseform_into(s.out, s.structure, s.base)) w.base = to_utf8(s.base);
     read_attributes(a, path, w);
@@ -569,7 +580,8 @@ void complete_path(const Analyser& a, std::size_t word_length, std::span<const s
 Result<Analyser> load_analyser(Bytes image) {
     Result<VfstSymbols> header = parse_vfst_symbols(image);
     if (!header) return fail(with_context("reading the morphology", header.error()));
-    if (header->big_endian) return fail("the morphology is a big-endian VFST file; only little-endian ones are read in place");
+    if (header->big_endian)
+        return fail("the morphology is a big-endian VFST file; only little-endian ones are read in place");
     Analyser a;
     a.cells = image.subspan(header->table_offset, header->cell_count * 8);
     a.cell_count = static_cast<std::uint32_t>(header->cell_count);
@@ -592,8 +604,10 @@ Result<Analyser> load_analyser(Bytes image) {
             a.value[i] = m.value;
         } else {
             const char32_t c = a.text[i][0];
-            if (c < kLatinEnd) a.latin_symbol[c] = static_cast<std::uint16_t>(i);
-            else a.other_symbol.emplace_back(c, static_cast<std::uint16_t>(i));
+            if (c < kLatinEnd)
+                a.latin_symbol[c] = static_cast<std::uint16_t>(i);
+            else
+                a.other_symbol.emplace_back(c, static_cast<std::uint16_t>(i));
         }
     }
     std::sort(a.other_symbol.begin(), a.other_symbol.end());

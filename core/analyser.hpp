@@ -32,24 +32,24 @@ struct WordAnalysis {
     Comparison comparison = Comparison::None;
     Possessive possessive = Possessive::None;
     Negative negative = Negative::None;
-    std::uint8_t clitics = 0;        // Clitic bits
+    std::uint8_t clitics = 0;  // Clitic bits
     bool operator==(const WordAnalysis&) const = default;
 };
 
 // The transducer: its symbol table decoded, its transitions read in place
 // from the image, which must outlive the analyser.
 struct Analyser {
-    Bytes cells;                      // the transition table, 8 bytes a cell
+    Bytes cells;  // the transition table, 8 bytes a cell
     std::uint32_t cell_count = 0;
     std::uint16_t symbol_count = 0;
-    std::uint16_t first_normal = 0;     // symbols below are epsilon and flags
-    std::uint16_t first_multichar = 0;  // symbols from here on are tags
-    std::vector<FlagDiacritic> flags;   // by symbol number, for the flag symbols
-    std::vector<std::u32string> text;   // each symbol's text as code points
-    std::vector<TagField> field;        // each tag's field (None for characters)
-    std::vector<std::uint8_t> value;    // and its value
-    std::vector<std::uint8_t> marks;    // which output-string rules a tag brings into play
-    std::vector<std::uint16_t> latin_symbol;                   // by code point below 0x250; 0 = none
+    std::uint16_t first_normal = 0;                                // symbols below are epsilon and flags
+    std::uint16_t first_multichar = 0;                             // symbols from here on are tags
+    std::vector<FlagDiacritic> flags;                              // by symbol number, for the flag symbols
+    std::vector<std::u32string> text;                              // each symbol's text as code points
+    std::vector<TagField> field;                                   // each tag's field (None for characters)
+    std::vector<std::uint8_t> value;                               // and its value
+    std::vector<std::uint8_t> marks;                               // which output-string rules a tag brings into play
+    std::vector<std::uint16_t> latin_symbol;                       // by code point below 0x250; 0 = none
     std::vector<std::pair<char32_t, std::uint16_t>> other_symbol;  // the rest, sorted
     // Symbols the attribute rules single out (0 when the morphology lacks one).
     std::uint16_t hyphen = 0, noun = 0, numeral = 0, organisation = 0;

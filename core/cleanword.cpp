@@ -31,8 +31,10 @@ std::size_t word_start(std::string_view text) {
     std::size_t at = 0;
     bool marked = false;
     while (const auto ch = decode_at(text, at)) {
-        if (is_punctuation(ch->value)) marked = true;
-        else if (!is_white_space(ch->value)) break;
+        if (is_punctuation(ch->value))
+            marked = true;
+        else if (!is_white_space(ch->value))
+            break;
         at += ch->length;
     }
     return marked ? at : 0;
@@ -44,8 +46,10 @@ std::size_t word_end(std::string_view text, std::size_t start) {
     while (at > start) {
         const std::size_t before = last_char_offset(text.substr(0, at));
         const auto ch = decode_at(text, before);
-        if (is_punctuation(ch->value)) marked = true;
-        else if (!is_white_space(ch->value)) break;
+        if (is_punctuation(ch->value))
+            marked = true;
+        else if (!is_white_space(ch->value))
+            break;
         at = before;
     }
     return marked ? at : text.size();

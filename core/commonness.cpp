@@ -42,9 +42,8 @@ ReadingKindKey kind_of(const WordAnalysis& a) {
     const auto b = [](auto v) { return static_cast<std::uint8_t>(v); };
     // Whether a form can follow the negation verb is no kind of its own:
     // "voi" is one present-tense reading of voida, whether after "en" or not.
-    return {b(a.word_class), b(a.grammatical_case), b(a.number),     b(a.person),
-            b(a.voice),      b(a.tense),            b(a.mood),       b(a.participle),
-            b(a.comparison), b(a.possessive),       0,               a.clitics};
+    return {b(a.word_class), b(a.grammatical_case), b(a.number),     b(a.person),     b(a.voice), b(a.tense),
+            b(a.mood),       b(a.participle),       b(a.comparison), b(a.possessive), 0,          a.clitics};
 }
 
 bool is_name_class(WordClass c) {

@@ -19,9 +19,7 @@ constexpr std::string_view direction_label(Direction d) {
 }
 
 // As the layout file stores it.
-constexpr std::string_view direction_name(Direction d) {
-    return d == Direction::FinnishToEnglish ? "fi-en" : "en-fi";
-}
+constexpr std::string_view direction_name(Direction d) { return d == Direction::FinnishToEnglish ? "fi-en" : "en-fi"; }
 constexpr std::optional<Direction> direction_named(std::string_view name) {
     if (name == "fi-en") return Direction::FinnishToEnglish;
     if (name == "en-fi") return Direction::EnglishToFinnish;

@@ -1,11 +1,11 @@
 #include "core/english.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <tuple>
-
-#include <fmt/format.h>
 
 #include "core/search.hpp"
 #include "format/englishkey.hpp"
@@ -122,7 +122,8 @@ struct SectionWorth {
         if (parts_of_speech != 0) return (flag & parts_of_speech) != 0 ? part_of_speech_score : 0;
         for (unsigned i = 0; i < 4; ++i)
             if (flag == (english_link_noun << i))
-                return usual_part_of_speech_score * static_cast<double>((shares >> (english_share_shift + 8 * i)) & 0xFF) / 255.0;
+                return usual_part_of_speech_score *
+                       static_cast<double>((shares >> (english_share_shift + 8 * i)) & 0xFF) / 255.0;
         return 0;
     }
 };
@@ -139,9 +140,8 @@ Ranked rank(const Entry& entry, std::string_view headword, std::span<const std::
             const MeaningParts parts = split_meaning(meaning);
             if (m == 0)
                 leads = !parts.translations.empty() &&
-                        std::any_of(words.begin(), words.end(), [&](const std::string& w) {
-                            return begins_with_word(meaning, w);
-                        });
+                        std::any_of(words.begin(), words.end(),
+                                    [&](const std::string& w) { return begins_with_word(meaning, w); });
             for (std::uint32_t j = 0; j < parts.translations.size(); ++j) {
                 if (!carries_any(parts.translations[j].text, words, verb)) continue;
                 const double score = place_score(parts, m, j) + section_score;
@@ -242,8 +242,8 @@ EnglishMatches english_rows(const EnglishIndex& index, std::string_view query, s
 }
 
 std::vector<Translation> translations_of(const EnglishIndex& index, const Dictionary& dictionary,
-                                         const FormIndex& form_index, std::string_view key,
-                                         const WordWeight& weight, std::uint64_t parts_of_speech) {
+                                         const FormIndex& form_index, std::string_view key, const WordWeight& weight,
+                                         std::uint64_t parts_of_speech) {
     std::vector<Translation> out;
     if (key.empty() || index.keys.image.empty() || key.front() == english_link_mark) return out;
     const std::vector<std::string> words = english_spellings(index, key);
@@ -271,7 +271,8 @@ std::vector<Translation> translations_of(const EnglishIndex& index, const Dictio
         // A word's commonness is mostly that of its first meaning: the n-th
         // meaning (from 0) that carries the key gets 1 / (n + 1) of it.
         if (weight)
-            r.score += std::log(std::max(weight(headword), 1e-9)) - std::log(1.0 + (r.meaning == nowhere ? 0 : r.meaning));
+            r.score +=
+                std::log(std::max(weight(headword), 1e-9)) - std::log(1.0 + (r.meaning == nowhere ? 0 : r.meaning));
         ranked.push_back(std::move(r));
     }
     std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {

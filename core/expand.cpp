@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "core/functionwords.hpp"
 #include "core/formindex.hpp"
+#include "core/functionwords.hpp"
 #include "format/meaningline.hpp"
 #include "format/utf8.hpp"
 
@@ -97,11 +97,11 @@ Cut cut_text(std::string_view text) {
 // every shorter window's phrase is a prefix of the longest one's; one walk
 // down each index along the longest phrase answers all of them.
 struct Windows {
-    std::string_view text;                  // phrase of the longest window
-    std::size_t count = 0;                  // windows 1..count
-    std::size_t first_length = 0;           // the first word in `text`, without its leading punctuation
-    std::size_t length[max_window + 1]{};   // phrase length of window w in `text`
-    std::size_t start = 0;                  // byte range in the meaning, same start for all
+    std::string_view text;                 // phrase of the longest window
+    std::size_t count = 0;                 // windows 1..count
+    std::size_t first_length = 0;          // the first word in `text`, without its leading punctuation
+    std::size_t length[max_window + 1]{};  // phrase length of window w in `text`
+    std::size_t start = 0;                 // byte range in the meaning, same start for all
     std::size_t end[max_window + 1]{};
 
     std::string_view phrase(std::size_t w) const { return text.substr(0, length[w]); }
@@ -407,7 +407,9 @@ bool expand_phrase(Lookups& lookups, std::string_view phrase, CandidateWalk& wal
     return true;
 }
 
-bool has_any(std::string_view text, std::string_view chars) { return text.find_first_of(chars) != std::string_view::npos; }
+bool has_any(std::string_view text, std::string_view chars) {
+    return text.find_first_of(chars) != std::string_view::npos;
+}
 
 // Words that open a reference rather than a description: "vrt. auto", "eli läppä".
 constexpr std::string_view reference_openers[] = {"vrt.", "ks.", "katso", "myös", "eli", "esim.", "esimerkiksi"};
@@ -415,10 +417,10 @@ constexpr std::string_view reference_openers[] = {"vrt.", "ks.", "katso", "myös
 // Words that open a clause: the item before one is what the clause
 // describes ("sellainen, joka ...", "sana, jolla ilmaistaan ..."), no synonym.
 constexpr std::string_view clause_openers[] = {
-    "joka",  "jonka",  "jota",   "jossa",  "josta",  "johon",  "jolla",  "jolta", "jolle",  "jona",   "joksi",
-    "jotka", "joiden", "joita",  "joissa", "joista", "joihin", "joilla", "joilta", "joille", "joina", "joiksi",
-    "mikä",  "minkä",  "mitä",   "missä",  "mistä",  "mihin",  "millä",  "miltä",  "mille",  "miksi", "mitkä",
-    "että",  "jotta",  "koska",  "kun",    "jos",    "kunnes", "vaikka", "jolloin", "jonne", "kuten",
+    "joka",  "jonka",  "jota",  "jossa",  "josta",  "johon",  "jolla",  "jolta",   "jolle",  "jona",  "joksi",
+    "jotka", "joiden", "joita", "joissa", "joista", "joihin", "joilla", "joilta",  "joille", "joina", "joiksi",
+    "mikä",  "minkä",  "mitä",  "missä",  "mistä",  "mihin",  "millä",  "miltä",   "mille",  "miksi", "mitkä",
+    "että",  "jotta",  "koska", "kun",    "jos",    "kunnes", "vaikka", "jolloin", "jonne",  "kuten",
 };
 
 template <std::size_t N>
@@ -622,14 +624,14 @@ std::vector<Link> links_at(const Dictionary& dictionary, const FormIndex& form_i
     return links_placed(lookups, words, SeenSet{std::string(headword)});
 }
 
-EntryContent build_entry_content(const Dictionary& dictionary, const FormIndex& form_index,
-                                 std::string_view headword, const Entry& entry, const ChooseReading& choose) {
+EntryContent build_entry_content(const Dictionary& dictionary, const FormIndex& form_index, std::string_view headword,
+                                 const Entry& entry, const ChooseReading& choose) {
     return build_entry_content(dictionary, form_index, headword, entry, std::span<const std::vector<Word>>{}, choose);
 }
 
-EntryContent build_entry_content(const Dictionary& dictionary, const FormIndex& form_index,
-                                 std::string_view headword, const Entry& entry,
-                                 std::span<const std::vector<Word>> placed, const ChooseReading& choose) {
+EntryContent build_entry_content(const Dictionary& dictionary, const FormIndex& form_index, std::string_view headword,
+                                 const Entry& entry, std::span<const std::vector<Word>> placed,
+                                 const ChooseReading& choose) {
     EntryContent content;
     Lookups lookups(dictionary, form_index);
     lookups.choose = choose ? &choose : nullptr;

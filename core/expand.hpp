@@ -60,14 +60,14 @@ using ChooseReading = std::function<std::size_t(std::string_view phrase, std::sp
 
 // Without `choose` a phrase that is a headword is expanded as itself, any
 // other as its first base word.
-EntryContent build_entry_content(const Dictionary& dictionary, const FormIndex& form_index,
-                                 std::string_view headword, const Entry& entry, const ChooseReading& choose = {});
+EntryContent build_entry_content(const Dictionary& dictionary, const FormIndex& form_index, std::string_view headword,
+                                 const Entry& entry, const ChooseReading& choose = {});
 // The same, for an entry whose first meanings name their Finnish words at
 // known places (`placed[k]` for meaning k: a form entry's base words) instead
 // of in running text; only those words are linked and expanded there.
-EntryContent build_entry_content(const Dictionary& dictionary, const FormIndex& form_index,
-                                 std::string_view headword, const Entry& entry,
-                                 std::span<const std::vector<Word>> placed, const ChooseReading& choose = {});
+EntryContent build_entry_content(const Dictionary& dictionary, const FormIndex& form_index, std::string_view headword,
+                                 const Entry& entry, std::span<const std::vector<Word>> placed,
+                                 const ChooseReading& choose = {});
 // The links of words at known places, none of them expanded (the one-line
 // mentions of a form entry).
 std::vector<Link> links_at(const Dictionary& dictionary, const FormIndex& form_index, std::string_view headword,

@@ -119,8 +119,7 @@ FormEntry build_form_entry(const Commonness& model, std::string_view form, std::
         // parhaiten", "nominative singular of sisällys"): its entry, if it has
         // one, says what it is. A compound's reading names its parts, a
         // derived word's its root.
-        if (analysis.base == form && analysis.parts.size() < 2 && analysis.root.empty() && verb_of(i).empty())
-            continue;
+        if (analysis.base == form && analysis.parts.size() < 2 && analysis.root.empty() && verb_of(i).empty()) continue;
         // An adverb in -sti is an adverb, whatever class its adjective has.
         const std::string_view pos =
             analysis.grammatical_case == Case::StiAdverb ? "adv" : pos_name_of(analysis.word_class);
@@ -143,12 +142,13 @@ FormEntry build_form_entry(const Commonness& model, std::string_view form, std::
     const bool weighed = model.image.base_count > 0;
     const double own = is_headword && weighed ? own_weight(model, form, analyses) : 0;
     // The headword's own readings are in `total` when the analyser knows them.
-    const bool read_as_itself = std::any_of(analyses.begin(), analyses.end(),
-                                            [&](const WordAnalysis& a) { return a.base == form; });
+    const bool read_as_itself =
+        std::any_of(analyses.begin(), analyses.end(), [&](const WordAnalysis& a) { return a.base == form; });
     if (is_headword && !read_as_itself) total += own;
     const bool lower_case = !starts_with_capital(form);
     for (const Candidate& c : candidates)
-        if (!is_headword || !weighed || (c.weight > kOwnMargin * own && !(lower_case && c.name))) leading.push_back(c.base);
+        if (!is_headword || !weighed || (c.weight > kOwnMargin * own && !(lower_case && c.name)))
+            leading.push_back(c.base);
 
     Builder builder;
     for (Candidate& c : candidates) {
@@ -167,15 +167,14 @@ ShownEntry show_form(const Dictionary& dictionary, const FormIndex& form_index, 
     const std::size_t leading = std::min(form_entry.mentions_from, form_sections.size());
     ShownEntry shown{{{form_sections.begin(), form_sections.begin() + static_cast<std::ptrdiff_t>(leading)}}, {}};
     if (own_entry)
-        shown.entry.sections.insert(shown.entry.sections.end(), own_entry->sections.begin(),
-                                    own_entry->sections.end());
+        shown.entry.sections.insert(shown.entry.sections.end(), own_entry->sections.begin(), own_entry->sections.end());
     const auto words_of = [&](std::string_view meaning, std::size_t k, std::size_t shift) {
         std::vector<Word> words;
         if (k < form_entry.words.size())
             for (const TextPlace& place : form_entry.words[k])
                 if (place.start <= place.end && place.end + shift <= meaning.size())
-                    words.push_back({meaning.substr(place.start + shift, place.end - place.start),
-                                     place.start + shift, place.end + shift});
+                    words.push_back({meaning.substr(place.start + shift, place.end - place.start), place.start + shift,
+                                     place.end + shift});
         return words;
     };
     std::vector<std::vector<Word>> placed;
@@ -188,7 +187,8 @@ ShownEntry show_form(const Dictionary& dictionary, const FormIndex& form_index, 
     constexpr std::string_view also = "also: ";
     PosSection mentions{"", {}};
     for (std::size_t i = leading; i < form_sections.size(); ++i)
-        for (const Meaning& meaning : form_sections[i].meanings) mentions.meanings.push_back(std::string(also) + meaning);
+        for (const Meaning& meaning : form_sections[i].meanings)
+            mentions.meanings.push_back(std::string(also) + meaning);
     for (const Meaning& meaning : mentions.meanings) {
         shown.content.links.push_back(links_at(dictionary, form_index, form, words_of(meaning, k++, also.size())));
         shown.content.expansions.emplace_back();

@@ -1,8 +1,7 @@
 #include "core/glossblocks.hpp"
 
-#include <sys/mman.h>
-
 #include <fmt/format.h>
+#include <sys/mman.h>
 #include <zstd.h>
 
 namespace orvello {
@@ -36,15 +35,14 @@ Result<void> decompress(ZstdDecoder& decoder, const GlossBlock& block, std::uint
                                          decoder.dictionary)
             : ZSTD_decompressDCtx(decoder.context, into, expected, block.frame.data(), block.frame.size());
     if (ZSTD_isError(produced)) return fail(zstd_error(ZSTD_getErrorName(produced)));
-    if (produced != expected)
-        return fail(fmt::format("plain size mismatch: expected {}, got {}", expected, produced));
+    if (produced != expected) return fail(fmt::format("plain size mismatch: expected {}, got {}", expected, produced));
     return {};
 }
 
 Result<void> prepare(GlossPayload& payload, const GlossesHeader& header) {
     if (!payload.plain && header.plain_size > 0) {
-        void* at = ::mmap(nullptr, header.plain_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                          -1, 0);
+        void* at = ::mmap(nullptr, header.plain_size, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (at == MAP_FAILED) return fail(fmt::format("cannot map {} bytes for the payload", header.plain_size));
         payload.plain = static_cast<std::uint8_t*>(at);
         payload.mapped = header.plain_size;

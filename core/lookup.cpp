@@ -137,12 +137,12 @@ std::vector<std::size_t> marked_meanings(const DataSets& data, const LookupResul
                                          const LookupRequest& request) {
     if (!from_english(request.direction) || !result.current_entry || request.selected_match >= result.matches.size())
         return {};
-    return meanings_with(*result.current_entry, english_spellings(data.english, result.matches[request.selected_match]));
+    return meanings_with(*result.current_entry,
+                         english_spellings(data.english, result.matches[request.selected_match]));
 }
 
 std::optional<std::string> nearest_headword(const LookupResult& result, const LookupRequest& request) {
-    if (from_english(request.direction) || !result.current_entry || !result.current_headword ||
-        result.current_is_form)
+    if (from_english(request.direction) || !result.current_entry || !result.current_headword || result.current_is_form)
         return std::nullopt;
     // A row the reader chose is the entry they asked for.
     if (request.lower_list_chosen || request.selected_match != 0) return std::nullopt;

@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "core/formsearch.hpp"
 #include "core/datasets.hpp"
 #include "core/direction.hpp"
 #include "core/english.hpp"
 #include "core/expand.hpp"
 #include "core/formentry.hpp"
+#include "core/formsearch.hpp"
 #include "format/glosses.hpp"
 
 namespace orvello {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "core/analyser.hpp"
-#include "core/formsearch.hpp"
 #include "core/commonness.hpp"
 #include "core/dictionary.hpp"
 #include "core/formentry.hpp"
 #include "core/formindex.hpp"
+#include "core/formsearch.hpp"
 
 namespace orvello {
 
@@ -25,9 +25,9 @@ struct QueryResults {
     std::string searched;     // the spelling the lists are for; the query's, cleaned
     bool other_case = false;  // `searched` is the query with its first letter's case changed
     std::vector<std::string> matches;
-    bool form_row = false;    // matches[0] is `searched` as a form, not a headword
+    bool form_row = false;  // matches[0] is `searched` as a form, not a headword
     std::vector<InflectionItem> inflections;
-    FormEntry form;           // what `searched` is as a form; no sections when nothing
+    FormEntry form;  // what `searched` is as a form; no sections when nothing
 };
 
 // The query is looked up in NFC and without formatting characters

@@ -1,11 +1,10 @@
 #include "core/reading.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <utility>
-
-#include <fmt/format.h>
-
 
 namespace orvello {
 
@@ -102,11 +101,16 @@ bool front_harmony(std::string_view surface) {
 std::string harmonised(std::string_view particle, bool front) {
     std::string out;
     for (char c : particle) {
-        if (!front) out += c;
-        else if (c == 'a') out += "ä";
-        else if (c == 'o') out += "ö";
-        else if (c == 'u') out += "y";
-        else out += c;
+        if (!front)
+            out += c;
+        else if (c == 'a')
+            out += "ä";
+        else if (c == 'o')
+            out += "ö";
+        else if (c == 'u')
+            out += "y";
+        else
+            out += c;
     }
     return out;
 }
@@ -145,9 +149,8 @@ Parts parts_of(const WordAnalysis& a, std::string_view surface, bool participle_
     if (a.participle != Participle::None && !participle_heads) {
         Piece participle = piece_of(a.participle);
         // The article as it is said: "an agent participle".
-        participle.full.insert(0, std::string_view("aeiou").find(participle.full.front()) != std::string_view::npos
-                                      ? "an "
-                                      : "a ");
+        participle.full.insert(
+            0, std::string_view("aeiou").find(participle.full.front()) != std::string_view::npos ? "an " : "a ");
         parts.tail.push_back({std::move(participle)});
     }
     if (!comparison_said && (a.comparison == Comparison::Comparative || a.comparison == Comparison::Superlative)) {

@@ -19,13 +19,13 @@ bool is_word_letter(char32_t c) {
     if (c < 0x80) return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
     if (is_white_space(c)) return false;
     if (c < 0xC0) return c == 0xAA || c == 0xB5 || c == 0xBA;  // Latin-1 punctuation and signs
-    if (c == 0xD7 || c == 0xF7) return false;                   // × ÷
-    if (c >= 0x2000 && c <= 0x2BFF) return false;               // punctuation, symbols, arrows, boxes
-    if (c >= 0x3000 && c <= 0x303F) return false;               // CJK punctuation
-    if (c >= 0xFE30 && c <= 0xFE6F) return false;               // compatibility punctuation
-    if (c >= 0xFFF0 && c <= 0xFFFF) return false;               // specials: the replacement character
-    if (c >= 0xFF00 && c <= 0xFF0F) return false;               // fullwidth punctuation
-    if (c >= 0x1F000 && c <= 0x1FAFF) return false;             // emoji and pictographs
+    if (c == 0xD7 || c == 0xF7) return false;                  // × ÷
+    if (c >= 0x2000 && c <= 0x2BFF) return false;              // punctuation, symbols, arrows, boxes
+    if (c >= 0x3000 && c <= 0x303F) return false;              // CJK punctuation
+    if (c >= 0xFE30 && c <= 0xFE6F) return false;              // compatibility punctuation
+    if (c >= 0xFFF0 && c <= 0xFFFF) return false;              // specials: the replacement character
+    if (c >= 0xFF00 && c <= 0xFF0F) return false;              // fullwidth punctuation
+    if (c >= 0x1F000 && c <= 0x1FAFF) return false;            // emoji and pictographs
     return true;
 }
 
@@ -52,8 +52,10 @@ void TextWords::joiner(std::string_view bytes) {
 }
 
 void TextWords::end_word() {
-    if (overlong_ && overlong_word_) overlong_word_(current_);
-    else if (!current_.empty() && !overlong_) word_(current_, start_);
+    if (overlong_ && overlong_word_)
+        overlong_word_(current_);
+    else if (!current_.empty() && !overlong_)
+        word_(current_, start_);
     current_.clear();
     joiner_.clear();
     overlong_ = false;

@@ -48,31 +48,54 @@ struct Ending {
 
 // After a colon (USB:n, XML:ää) any of these, as abbreviations and numbers take them.
 constexpr Ending colon_endings[] = {
-    {"n", Case::Genitive},      {"a", Case::Partitive},     {"ä", Case::Partitive},   {"aa", Case::Partitive},
-    {"ää", Case::Partitive},    {"ta", Case::Partitive},    {"tä", Case::Partitive},  {"ssa", Case::Inessive},
-    {"ssä", Case::Inessive},    {"sta", Case::Elative},     {"stä", Case::Elative},   {"lla", Case::Adessive},
-    {"llä", Case::Adessive},    {"lta", Case::Ablative},    {"ltä", Case::Ablative},  {"lle", Case::Allative},
-    {"na", Case::Essive},       {"nä", Case::Essive},       {"ksi", Case::Translative}, {"aan", Case::Illative},
-    {"ään", Case::Illative},    {"een", Case::Illative},    {"iin", Case::Illative},  {"ön", Case::Illative},
-    {"uun", Case::Illative},    {"yyn", Case::Illative},    {"hin", Case::Illative},  {"hen", Case::Illative},
-    {"han", Case::Illative},    {"hän", Case::Illative},    {"t", Case::Nominative, Number::Plural},
+    {"n", Case::Genitive},
+    {"a", Case::Partitive},
+    {"ä", Case::Partitive},
+    {"aa", Case::Partitive},
+    {"ää", Case::Partitive},
+    {"ta", Case::Partitive},
+    {"tä", Case::Partitive},
+    {"ssa", Case::Inessive},
+    {"ssä", Case::Inessive},
+    {"sta", Case::Elative},
+    {"stä", Case::Elative},
+    {"lla", Case::Adessive},
+    {"llä", Case::Adessive},
+    {"lta", Case::Ablative},
+    {"ltä", Case::Ablative},
+    {"lle", Case::Allative},
+    {"na", Case::Essive},
+    {"nä", Case::Essive},
+    {"ksi", Case::Translative},
+    {"aan", Case::Illative},
+    {"ään", Case::Illative},
+    {"een", Case::Illative},
+    {"iin", Case::Illative},
+    {"ön", Case::Illative},
+    {"uun", Case::Illative},
+    {"yyn", Case::Illative},
+    {"hin", Case::Illative},
+    {"hen", Case::Illative},
+    {"han", Case::Illative},
+    {"hän", Case::Illative},
+    {"t", Case::Nominative, Number::Plural},
 };
 
 // On a name that ends in a consonant (Firefoxin, Pythonille) the ending
 // takes a linking i.
 constexpr Ending consonant_endings[] = {
-    {"in", Case::Genitive},    {"ia", Case::Partitive},   {"iä", Case::Partitive},  {"iin", Case::Illative},
-    {"issa", Case::Inessive},  {"issä", Case::Inessive},  {"ista", Case::Elative},  {"istä", Case::Elative},
-    {"illa", Case::Adessive},  {"illä", Case::Adessive},  {"ilta", Case::Ablative}, {"iltä", Case::Ablative},
-    {"ille", Case::Allative},  {"ina", Case::Essive},     {"inä", Case::Essive},    {"iksi", Case::Translative},
+    {"in", Case::Genitive},   {"ia", Case::Partitive},  {"iä", Case::Partitive},  {"iin", Case::Illative},
+    {"issa", Case::Inessive}, {"issä", Case::Inessive}, {"ista", Case::Elative},  {"istä", Case::Elative},
+    {"illa", Case::Adessive}, {"illä", Case::Adessive}, {"ilta", Case::Ablative}, {"iltä", Case::Ablative},
+    {"ille", Case::Allative}, {"ina", Case::Essive},    {"inä", Case::Essive},    {"iksi", Case::Translative},
 };
 
 // On one that ends in a vowel (Wikipediassa, Skypellä) it follows directly.
 constexpr Ending vowel_endings[] = {
-    {"n", Case::Genitive},    {"a", Case::Partitive},  {"ä", Case::Partitive},  {"ta", Case::Partitive},
-    {"tä", Case::Partitive},  {"ssa", Case::Inessive}, {"ssä", Case::Inessive}, {"sta", Case::Elative},
-    {"stä", Case::Elative},   {"lla", Case::Adessive}, {"llä", Case::Adessive}, {"lta", Case::Ablative},
-    {"ltä", Case::Ablative},  {"lle", Case::Allative}, {"na", Case::Essive},    {"nä", Case::Essive},
+    {"n", Case::Genitive},      {"a", Case::Partitive},  {"ä", Case::Partitive},  {"ta", Case::Partitive},
+    {"tä", Case::Partitive},    {"ssa", Case::Inessive}, {"ssä", Case::Inessive}, {"sta", Case::Elative},
+    {"stä", Case::Elative},     {"lla", Case::Adessive}, {"llä", Case::Adessive}, {"lta", Case::Ablative},
+    {"ltä", Case::Ablative},    {"lle", Case::Allative}, {"na", Case::Essive},    {"nä", Case::Essive},
     {"ksi", Case::Translative},
 };
 

@@ -14,8 +14,7 @@ bool is_ascii_alnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <=
 bool is_word_byte(char c) { return is_ascii_alnum(c) || static_cast<unsigned char>(c) >= 0x80; }
 
 bool is_invisible(char32_t c) {
-    return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) ||
-           c == 0xFEFF;
+    return (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) || c == 0xFEFF;
 }
 
 std::string strip_characters(std::string_view text, CleanStats& stats) {
@@ -70,10 +69,10 @@ std::string decode_entities(std::string_view text, CleanStats& stats) {
                 bool ok = !num.empty() && num.size() <= 7;
                 bool hex = ok && (num[0] == 'x' || num[0] == 'X');
                 for (char c : hex ? num.substr(1) : num) {
-                    int d = (c >= '0' && c <= '9')              ? c - '0'
-                            : hex && (c >= 'a' && c <= 'f')     ? c - 'a' + 10
-                            : hex && (c >= 'A' && c <= 'F')     ? c - 'A' + 10
-                                                                : -1;
+                    int d = (c >= '0' && c <= '9')          ? c - '0'
+                            : hex && (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                            : hex && (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                                            : -1;
                     if (d < 0) ok = false;
                     value = value * (hex ? 16 : 10) + static_cast<char32_t>(d < 0 ? 0 : d);
                 }
@@ -294,7 +293,8 @@ std::string trim_edge_punctuation(std::string_view text, CleanStats& stats) {
 
 bool has_latex(std::string_view text) {
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == '\\' && ((text[i + 1] >= 'a' && text[i + 1] <= 'z') || (text[i + 1] >= 'A' && text[i + 1] <= 'Z')))
+        if (text[i] == '\\' &&
+            ((text[i + 1] >= 'a' && text[i + 1] <= 'z') || (text[i + 1] >= 'A' && text[i + 1] <= 'Z')))
             return true;
         if ((text[i] == '^' || text[i] == '_') && text[i + 1] == '{') return true;
     }
@@ -312,12 +312,13 @@ bool balanced(std::string_view text) {
 
 // English grammar terms inside a Finnish item: "-n (genitive) arvoinen".
 bool has_grammar_note(std::string_view text) {
-    static constexpr std::string_view kTerms[] = {"genitive", "partitive", "nominative", "accusative", "illative",
-                                                  "inessive", "elative",  "allative",   "adessive",   "ablative",
-                                                  "essive",   "translative", "singular", "plural",    "infinitive",
-                                                  " case"};
+    static constexpr std::string_view kTerms[] = {
+        "genitive", "partitive", "nominative", "accusative",  "illative", "inessive", "elative",    "allative",
+        "adessive", "ablative",  "essive",     "translative", "singular", "plural",   "infinitive", " case"};
     // Whole words only: "pluralismi" and "essiivinen" are words, not notes.
-    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80; };
+    auto letter = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+    };
     for (std::string_view term : kTerms) {
         for (std::size_t pos = text.find(term); pos != std::string_view::npos; pos = text.find(term, pos + 1)) {
             std::size_t end = pos + term.size();
@@ -338,7 +339,7 @@ bool has_cjk(std::string_view text) {
 // Section anchors of the wiki pages the translations were taken from
 // ("castle#Verbi", "#Englanti"); a '#' elsewhere ("C#") is content.
 bool cut_wiki_anchors(std::string& item) {
-    static constexpr std::string_view kAnchors[] = {"Englanti", "englanti", "Suomi", "suomi", "Verbi",
+    static constexpr std::string_view kAnchors[] = {"Englanti",     "englanti",   "Suomi",   "suomi", "Verbi",
                                                     "Substantiivi", "Adjektiivi", "Idiomit", "en"};
     bool changed = false;
     for (std::size_t hash = item.find('#'); hash != std::string::npos; hash = item.find('#', hash + 1)) {
@@ -440,10 +441,14 @@ std::vector<std::string> split_items(std::string_view line) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {
         char c = line[i];
-        if (c == '(') ++paren;
-        else if (c == ')' && paren > 0) --paren;
-        else if (c == '[' && i + 1 < line.size() && line[i + 1] == '[') ++link, ++i;
-        else if (c == ']' && i + 1 < line.size() && line[i + 1] == ']' && link > 0) --link, ++i;
+        if (c == '(')
+            ++paren;
+        else if (c == ')' && paren > 0)
+            --paren;
+        else if (c == '[' && i + 1 < line.size() && line[i + 1] == '[')
+            ++link, ++i;
+        else if (c == ']' && i + 1 < line.size() && line[i + 1] == ']' && link > 0)
+            --link, ++i;
         else if (c == ',' && paren == 0 && link == 0 && i + 1 < line.size() && line[i + 1] == ' ') {
             items.emplace_back(line.substr(start, i - start));
             start = i + 2;

@@ -1,12 +1,12 @@
 #include "databuild/commonness.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <set>
 #include <thread>
 #include <unordered_map>
-
-#include <fmt/format.h>
 
 #include "core/commonness.hpp"
 #include "core/reading.hpp"
@@ -265,8 +265,8 @@ std::vector<std::string> commonness_report(const CommonnessBuild& build, const A
     lines.push_back(fmt::format("with an analysis     {} ({:.1f} %)", build.analysed, percent(build.analysed)));
     lines.push_back(fmt::format("with several readings {} ({:.1f} %)", build.ambiguous, percent(build.ambiguous)));
     lines.push_back(fmt::format("base words / kinds   {} / {}", build.bases, build.kinds));
-    lines.push_back(fmt::format("iterations           {} (last change of a share {:.6f})", build.iterations,
-                                build.last_change));
+    lines.push_back(
+        fmt::format("iterations           {} (last change of a share {:.6f})", build.iterations, build.last_change));
     lines.push_back(fmt::format("built in {:.2f} s", seconds));
     auto model = load_commonness(build.image);
     if (!model) {

@@ -38,8 +38,8 @@ void count_catalogue_words(std::string_view mo, WordCounts& counts);
 // packages scripts/install-deps.sh installs: their register (commands,
 // imperatives, first persons, adverbs of manner) is what definitions lack.
 inline constexpr const char* kCommonnessCatalogues[] = {
-    "coreutils", "libc", "gettext-tools", "gettext-runtime", "bash", "tar", "diffutils", "findutils", "make",
-    "grep", "sed", "apt", "libapt-pkg6.0", "binutils", "bfd", "ld", "gprof", "gas", "gold", "opcodes",
+    "coreutils", "libc", "gettext-tools", "gettext-runtime", "bash", "tar", "diffutils", "findutils", "make", "grep",
+    "sed",       "apt",  "libapt-pkg6.0", "binutils",        "bfd",  "ld",  "gprof",     "gas",       "gold", "opcodes",
 };
 
 // The Finnish text of the sources: fin-eng's Finnish definitions (as the
@@ -55,7 +55,7 @@ struct CommonnessBuild {
     std::uint64_t bases = 0;          // base words in the image
     std::uint64_t kinds = 0;          // reading kinds in the image
     unsigned iterations = 0;
-    double last_change = 0;           // the largest change of a share in the last iteration
+    double last_change = 0;  // the largest change of a share in the last iteration
 };
 
 inline constexpr unsigned kMaxCommonnessIterations = 50;

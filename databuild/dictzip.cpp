@@ -1,11 +1,10 @@
 #include "databuild/dictzip.hpp"
 
+#include <fmt/format.h>
 #include <zlib.h>
 
 #include <fstream>
 #include <iterator>
-
-#include <fmt/format.h>
 
 namespace orvello {
 

@@ -16,18 +16,18 @@ struct Detachment {
 };
 
 // WordNet's detachment rules, by part of speech.
-constexpr Detachment noun_rules[] = {{"s", ""},     {"ses", "s"},   {"xes", "x"}, {"zes", "z"},
+constexpr Detachment noun_rules[] = {{"s", ""},      {"ses", "s"},   {"xes", "x"},   {"zes", "z"},
                                      {"ches", "ch"}, {"shes", "sh"}, {"men", "man"}, {"ies", "y"}};
-constexpr Detachment verb_rules[] = {{"s", ""},  {"ies", "y"}, {"es", "e"},  {"es", ""},
+constexpr Detachment verb_rules[] = {{"s", ""},   {"ies", "y"}, {"es", "e"},  {"es", ""},
                                      {"ed", "e"}, {"ed", ""},   {"ing", "e"}, {"ing", ""}};
 constexpr Detachment adj_rules[] = {{"er", ""}, {"est", ""}, {"er", "e"}, {"est", "e"}};
 
 // British -> American spelling changes; a word may need two (manoeuvre).
 // "re" only before the end of the word or an ending (centre, centres, centred).
 constexpr Detachment spelling_rules[] = {
-    {"our", "or"},  {"re", "er"},  {"ise", "ize"}, {"isi", "izi"}, {"isa", "iza"}, {"yse", "yze"},
-    {"ysi", "yzi"}, {"ogue", "og"}, {"ll", "l"},   {"l", "ll"},    {"ae", "e"},    {"oe", "e"},
-    {"ence", "ense"}, {"mme", "m"}, {"grey", "gray"},
+    {"our", "or"},  {"re", "er"},   {"ise", "ize"},   {"isi", "izi"}, {"isa", "iza"},
+    {"yse", "yze"}, {"ysi", "yzi"}, {"ogue", "og"},   {"ll", "l"},    {"l", "ll"},
+    {"ae", "e"},    {"oe", "e"},    {"ence", "ense"}, {"mme", "m"},   {"grey", "gray"},
 };
 
 template <typename F>
@@ -77,9 +77,8 @@ EnglishPartOfSpeech read_part(std::string_view exc, std::string_view index) {
 
 // A word of a word list as a key could hold it: lower case, no possessive.
 bool plain_word(std::string_view word) {
-    return !word.empty() && std::none_of(word.begin(), word.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || c == '\'' || c == ' ';
-    });
+    return !word.empty() && std::none_of(word.begin(), word.end(),
+                                         [](char c) { return (c >= 'A' && c <= 'Z') || c == '\'' || c == ' '; });
 }
 
 std::unordered_set<std::string> word_set(std::string_view list) {
@@ -114,15 +113,17 @@ std::vector<std::string> respelt(std::string_view word) {
 
 void add_base(std::vector<EnglishBase>& bases, std::string word, std::uint64_t part_of_speech) {
     auto it = std::find_if(bases.begin(), bases.end(), [&](const EnglishBase& b) { return b.word == word; });
-    if (it == bases.end()) bases.push_back({std::move(word), part_of_speech});
-    else it->parts_of_speech |= part_of_speech;
+    if (it == bases.end())
+        bases.push_back({std::move(word), part_of_speech});
+    else
+        it->parts_of_speech |= part_of_speech;
 }
 
 }  // namespace
 
 EnglishMorphology read_english_morphology(const EnglishFormSources& s) {
-    return {read_part(s.noun_exc, s.noun_index), read_part(s.verb_exc, s.verb_index),
-            read_part(s.adj_exc, s.adj_index), read_part(s.adv_exc, s.adv_index)};
+    return {read_part(s.noun_exc, s.noun_index), read_part(s.verb_exc, s.verb_index), read_part(s.adj_exc, s.adj_index),
+            read_part(s.adv_exc, s.adv_index)};
 }
 
 EnglishBases english_bases(const EnglishMorphology& morphology, std::string_view word) {
@@ -209,7 +210,8 @@ std::vector<EnglishFormLink> english_form_links(const EnglishFormSources& source
     return links;
 }
 
-std::unordered_map<std::string, EnglishPartOfSpeechCounts> english_part_of_speech_counts(std::string_view sense_counts) {
+std::unordered_map<std::string, EnglishPartOfSpeechCounts> english_part_of_speech_counts(
+    std::string_view sense_counts) {
     std::unordered_map<std::string, EnglishPartOfSpeechCounts> out;
     for_each_line(sense_counts, [&](std::string_view line) {
         // "run%2:38:00:: 1 268": the sense key's type digit names the part of speech.

@@ -27,8 +27,8 @@ struct DictEntry {
 };
 
 struct DictParse {
-    std::vector<DictEntry> entries;  // in the order of the text
-    std::uint64_t meta_spans = 0;    // the 00database* spans, skipped
+    std::vector<DictEntry> entries;                  // in the order of the text
+    std::uint64_t meta_spans = 0;                    // the 00database* spans, skipped
     std::map<std::string, std::uint64_t> malformed;  // reason -> entries dropped
 };
 

@@ -1,5 +1,6 @@
 // orvello-databuild fst build|dump|get|prefix: build FST images from sorted
 // TSV and look inside them.
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +14,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "databuild/commands.hpp"
 #include "format/fst.hpp"
@@ -148,7 +147,8 @@ int build(const char* in_path, const char* out_path) {
         auto value = parse_value(value_text);
         if (!value) {
             std::fclose(in);
-            complain(where, fmt::format("malformed value {} (expected a decimal number below 2^64)", shown(value_text)));
+            complain(where,
+                     fmt::format("malformed value {} (expected a decimal number below 2^64)", shown(value_text)));
             return 1;
         }
         if (auto added = writer.add(key, *value); !added) {

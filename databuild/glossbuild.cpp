@@ -1,13 +1,13 @@
 #include "databuild/glossbuild.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <iterator>
 #include <map>
 #include <set>
 #include <span>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "format/meaningline.hpp"
 #include "format/utf8.hpp"
@@ -17,27 +17,37 @@ namespace orvello {
 
 const std::vector<std::string>& gloss_pos_names() {
     static const std::vector<std::string> names = {
-        "noun",   "verb",      "adj",  "name",        "adv",  "pron", "phrase",   "num",
-        "intj",   "proverb",   "suffix", "postp",     "prefix", "conj", "character", "contraction",
-        "prep",   "det",       "particle", "interfix", "symbol", "punct", "abbrev",  "devlog",
-        "",
+        "noun",   "verb",  "adj",    "name",   "adv",       "pron",        "phrase", "num", "intj",     "proverb",
+        "suffix", "postp", "prefix", "conj",   "character", "contraction", "prep",   "det", "particle", "interfix",
+        "symbol", "punct", "abbrev", "devlog", "",
     };
     return names;
 }
 
 std::optional<std::uint8_t> section_for_tag(std::string_view tag) {
     static const std::pair<std::string_view, std::string_view> table[] = {
-        {"n", "noun"},           {"v", "verb"},
-        {"adj", "adj"},          {"pn", "name"},
-        {"adv", "adv"},          {"pronoun", "pron"},
-        {"numeral", "num"},      {"interjection", "intj"},
-        {"suffix", "suffix"},    {"prefix", "prefix"},
-        {"postposition", "postp"}, {"conjunction", "conj"},
-        {"preposition", "prep"}, {"particle", "particle"},
-        {"abbreviation", "abbrev"}, {"phraseologicalUnit", "phrase"},
-        {"idiom", "phrase"},     {"", "phrase"},
-        {"proverb", "proverb"},  {"determiner", "det"},
-        {"article", "det"},      {"symbol", "symbol"},
+        {"n", "noun"},
+        {"v", "verb"},
+        {"adj", "adj"},
+        {"pn", "name"},
+        {"adv", "adv"},
+        {"pronoun", "pron"},
+        {"numeral", "num"},
+        {"interjection", "intj"},
+        {"suffix", "suffix"},
+        {"prefix", "prefix"},
+        {"postposition", "postp"},
+        {"conjunction", "conj"},
+        {"preposition", "prep"},
+        {"particle", "particle"},
+        {"abbreviation", "abbrev"},
+        {"phraseologicalUnit", "phrase"},
+        {"idiom", "phrase"},
+        {"", "phrase"},
+        {"proverb", "proverb"},
+        {"determiner", "det"},
+        {"article", "det"},
+        {"symbol", "symbol"},
     };
     for (const auto& [from, to] : table) {
         if (from != tag) continue;
@@ -110,9 +120,9 @@ struct Inverted {
 };
 
 struct Accum {
-    std::map<std::uint8_t, std::vector<std::string>> fin;          // section -> meanings
-    std::set<std::string> fin_translations;                        // lower-cased
-    std::vector<Inverted> inv;                                     // in the order of eng-fin
+    std::map<std::uint8_t, std::vector<std::string>> fin;  // section -> meanings
+    std::set<std::string> fin_translations;                // lower-cased
+    std::vector<Inverted> inv;                             // in the order of eng-fin
 };
 
 using Words = std::map<std::string, Accum>;
@@ -147,18 +157,17 @@ bool one_of(std::string_view word, std::span<const std::string_view> list) {
 // Words that open a subordinate clause: after a comma they continue the
 // phrase before it ("se, joka haukkuu, on itse", "sen jälkeen, kun").
 constexpr std::string_view kClauseOpeners[] = {
-    "joka",  "jonka",  "jota",   "jossa",  "josta",  "johon",  "jolla",  "jolta", "jolle",  "jona",   "joksi",
-    "jotka", "joiden", "joita",  "joissa", "joista", "joihin", "joilla", "joilta", "joille", "joina", "joiksi",
-    "mikä",  "minkä",  "mitä",   "missä",  "mistä",  "mihin",  "millä",  "miltä",  "mille",  "miksi", "mitkä",
-    "että",  "ettei",  "jotta",  "jottei", "koska",  "kunnes", "jos",    "ellei",  "jollei", "vaikka", "mutta",
-    "kun",
+    "joka",   "jonka", "jota",   "jossa",  "josta",  "johon",  "jolla",  "jolta",  "jolle", "jona",   "joksi", "jotka",
+    "joiden", "joita", "joissa", "joista", "joihin", "joilla", "joilta", "joille", "joina", "joiksi", "mikä",  "minkä",
+    "mitä",   "missä", "mistä",  "mihin",  "millä",  "miltä",  "mille",  "miksi",  "mitkä", "että",   "ettei", "jotta",
+    "jottei", "koska", "kunnes", "jos",    "ellei",  "jollei", "vaikka", "mutta",  "kun",
 };
 // A translation that itself starts with one of these is a question word or
 // a conjunction of its own ("mikä, mitä", "milloin, koska"), not the phrase
 // a clause continues.
 constexpr std::string_view kQuestionWords[] = {
-    "kuka", "kenen", "ketä", "kenet", "kenelle", "keneltä", "kehen", "kumpi", "kumman",
-    "miten", "kuinka", "milloin", "entä", "mitäs", "kuin",
+    "kuka",   "kenen", "ketä",   "kenet",   "kenelle", "keneltä", "kehen", "kumpi",
+    "kumman", "miten", "kuinka", "milloin", "entä",    "mitäs",   "kuin",
 };
 
 // In a saying, the demonstrative that takes up a headless relative clause:
@@ -326,7 +335,7 @@ void add_eng_fin(const DictEntry& entry, Words& words, GlossBuild& build, VerbTe
     facts.headwords.insert(*english);
     InversionStats& inv = build.inversion;
     const bool sentence = gloss_pos_names()[*section] == "phrase" || gloss_pos_names()[*section] == "proverb";
-    std::size_t before = 0;  // translations of the entry's earlier senses
+    std::size_t before = 0;                // translations of the entry's earlier senses
     std::vector<std::string> entry_items;  // every usable Finnish item of the entry
     std::vector<std::string> sense_items;
     for (const DictSense& sense : entry.senses) {
@@ -442,9 +451,9 @@ void add_fin_eng(const DictEntry& entry, Words& words, GlossBuild& build, const 
     for (const DictSense& sense : entry.senses) {
         std::string line = sense.translations;
         if (suffix) {
-            auto repair = std::find_if(std::begin(kSuffixRepairs), std::end(kSuffixRepairs), [&](const SuffixRepair& r) {
-                return r.headword == headword && r.damaged == line;
-            });
+            auto repair =
+                std::find_if(std::begin(kSuffixRepairs), std::end(kSuffixRepairs),
+                             [&](const SuffixRepair& r) { return r.headword == headword && r.damaged == line; });
             if (repair != std::end(kSuffixRepairs)) {
                 line = repair->repaired;
                 stats.count("damaged suffix translation repaired by hand");
@@ -545,7 +554,8 @@ std::optional<std::string_view> untrusted_inversion(std::string_view finnish, co
                                                     const std::set<std::string>& fin_eng_english,
                                                     const std::set<std::string, std::less<>>& gloss_words,
                                                     std::uint64_t finnish_uses) {
-    if (inv.in_longer_item && !inv.stands_alone) return "the English phrase's entry gives a longer item that holds the word (dog meat: koiran liha)";
+    if (inv.in_longer_item && !inv.stands_alone)
+        return "the English phrase's entry gives a longer item that holds the word (dog meat: koiran liha)";
     if (acc.fin.empty()) return std::nullopt;
     const std::string english = ascii_lower(inv.english);
     // "Anzac Day": the word fin-eng gives päivä (day) is only part of the name.
@@ -553,7 +563,8 @@ std::optional<std::string_view> untrusted_inversion(std::string_view finnish, co
         for (std::size_t b = 0, e; b < english.size(); b = e + 1) {
             e = std::min(english.find(' ', b), english.size());
             if (acc.fin_translations.contains(english.substr(b, e - b)))
-                return "English headword a name that fin-eng's translation of the word is only part of (päivä ← Anzac Day)";
+                return "English headword a name that fin-eng's translation of the word is only part of (päivä ← Anzac "
+                       "Day)";
         }
     }
     // "siheyuan: talo": a thing Finnish has no word of its own for, given by
@@ -562,8 +573,8 @@ std::optional<std::string_view> untrusted_inversion(std::string_view finnish, co
     // elsewhere.
     // An English phrase is spared: "as a rule" ← yleensä is an idiom's translation.
     if (finnish_uses >= kCommonFinnishUses && english.find(' ') == std::string::npos &&
-        !fin_eng_english.contains(english) &&
-        !fin_eng_english.contains("to " + english) && !gloss_words.contains(english))
+        !fin_eng_english.contains(english) && !fin_eng_english.contains("to " + english) &&
+        !gloss_words.contains(english))
         return "English headword fin-eng never uses, for one of the commonest Finnish words (talo ← siheyuan)";
     return std::nullopt;
 }
@@ -645,7 +656,8 @@ GlossBuild build_glosses(const DictParse& fin_eng, const DictParse& eng_fin, con
     for (const DictEntry& e : fin_eng.entries) add_fin_eng(e, words, build, facts);
     // Every English translation fin-eng uses anywhere, lower-cased.
     std::set<std::string> fin_eng_english;
-    for (const auto& [text, acc] : words) fin_eng_english.insert(acc.fin_translations.begin(), acc.fin_translations.end());
+    for (const auto& [text, acc] : words)
+        fin_eng_english.insert(acc.fin_translations.begin(), acc.fin_translations.end());
     // The words of eng-fin's English glosses: what English words are in use.
     std::set<std::string, std::less<>> gloss_words;
     for (std::size_t b = 0, e; b < facts.glosses.size(); b = e + 1) {
@@ -678,8 +690,8 @@ GlossBuild build_glosses(const DictParse& fin_eng, const DictParse& eng_fin, con
                 sample.add(text, inv.english, reason);
                 continue;
             }
-            if (const std::optional<std::string_view> reason = untrusted_inversion(text, inv, acc, fin_eng_english, gloss_words,
-                                                                                    uses.of(text))) {
+            if (const std::optional<std::string_view> reason =
+                    untrusted_inversion(text, inv, acc, fin_eng_english, gloss_words, uses.of(text))) {
                 ++build.dropped["inverted meaning not to be trusted"];
                 ++inv_stats.dropped[std::string(*reason)];
                 sample.add(text, inv.english, std::string(*reason));
@@ -696,7 +708,8 @@ GlossBuild build_glosses(const DictParse& fin_eng, const DictParse& eng_fin, con
         if (offered.size() > kMaxInvertedSenses) {
             ++inv_stats.entries_cut;
             const std::string reason = "beyond 12 inverted senses in one entry";
-            for (std::size_t i = kMaxInvertedSenses; i < offered.size(); ++i) sample.add(text, offered[i]->english, reason);
+            for (std::size_t i = kMaxInvertedSenses; i < offered.size(); ++i)
+                sample.add(text, offered[i]->english, reason);
             inv_stats.dropped[reason] += offered.size() - kMaxInvertedSenses;
             offered.resize(kMaxInvertedSenses);
         }
@@ -721,8 +734,10 @@ GlossBuild build_glosses(const DictParse& fin_eng, const DictParse& eng_fin, con
             ++build.dropped["headword with no meaning left"];
             continue;
         }
-        if (had_fin) ++build.from_fin_eng;
-        else ++build.from_eng_fin_only;
+        if (had_fin)
+            ++build.from_fin_eng;
+        else
+            ++build.from_eng_fin_only;
         if (had_fin && !offered.empty()) ++build.enriched;
         for (const SectionInput& s : hw.sections) build.meanings += s.meanings.size();
         build.sections += hw.sections.size();

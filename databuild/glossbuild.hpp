@@ -39,13 +39,13 @@ inline constexpr std::size_t kMaxInvertedSenses = 12;
 // What became of the senses that inverting eng-fin offers: one per Finnish
 // word and English headword, the glosses of all such senses joined.
 struct InversionStats {
-    std::uint64_t items = 0;               // Finnish items read from eng-fin senses
-    std::uint64_t senses = 0;              // distinct (Finnish word, English headword) pairs
+    std::uint64_t items = 0;   // Finnish items read from eng-fin senses
+    std::uint64_t senses = 0;  // distinct (Finnish word, English headword) pairs
     std::uint64_t kept = 0;
-    std::map<std::string, std::uint64_t> dropped;  // reason -> items or senses
-    std::vector<std::string> dropped_sample;       // a fixed sample, for reading
-    std::uint64_t phrases_kept_whole = 0;  // Finnish translations not split at their commas
-    std::uint64_t entries_cut = 0;         // entries that had more than kMaxInvertedSenses
+    std::map<std::string, std::uint64_t> dropped;       // reason -> items or senses
+    std::vector<std::string> dropped_sample;            // a fixed sample, for reading
+    std::uint64_t phrases_kept_whole = 0;               // Finnish translations not split at their commas
+    std::uint64_t entries_cut = 0;                      // entries that had more than kMaxInvertedSenses
     std::map<std::string, std::uint64_t> section_from;  // how a kept sense's section was chosen
 };
 
@@ -53,9 +53,9 @@ struct GlossBuild {
     std::vector<BuiltHeadword> headwords;  // ascending byte order, all with meanings
     CleanStats cleaning;
     std::map<std::string, std::uint64_t> dropped;  // reason -> count
-    std::uint64_t from_fin_eng = 0;       // headwords with fin-eng material
-    std::uint64_t from_eng_fin_only = 0;  // headwords that only the inversion gives
-    std::uint64_t enriched = 0;           // fin-eng headwords that also got inverted meanings
+    std::uint64_t from_fin_eng = 0;                // headwords with fin-eng material
+    std::uint64_t from_eng_fin_only = 0;           // headwords that only the inversion gives
+    std::uint64_t enriched = 0;                    // fin-eng headwords that also got inverted meanings
     std::uint64_t meanings = 0;
     std::uint64_t sections = 0;
     InversionStats inversion;

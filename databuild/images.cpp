@@ -1,11 +1,11 @@
 // orvello-databuild images: the images, report.txt and sources.txt from the Debian
 // packages' files. Everything is written into a private directory beside the
 // destination first and moved into place only when all of it succeeded.
+#include <fmt/format.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -16,8 +16,6 @@
 #include <system_error>
 #include <thread>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "core/analyser.hpp"
 #include "databuild/commands.hpp"
@@ -31,8 +29,8 @@
 #include "databuild/packages.hpp"
 #include "databuild/report.hpp"
 #include "databuild/wordclass.hpp"
-#include "format/voikkofile.hpp"
 #include "format/fst.hpp"
+#include "format/voikkofile.hpp"
 
 namespace orvello {
 
@@ -70,8 +68,9 @@ struct Options {
     int zstd_level = 19;
 
     std::vector<Source*> sources() {
-        return {&fin_eng_index, &fin_eng_dict, &eng_fin_index, &eng_fin_dict, &mor_vfst, &noun_exc, &verb_exc,
-                &adj_exc, &adv_exc, &noun_index, &verb_index, &adj_index, &adv_index, &sense_counts, &american, &british};
+        return {&fin_eng_index, &fin_eng_dict, &eng_fin_index, &eng_fin_dict, &mor_vfst,   &noun_exc,
+                &verb_exc,      &adj_exc,      &adv_exc,       &noun_index,   &verb_index, &adj_index,
+                &adv_index,     &sense_counts, &american,      &british};
     }
 };
 
@@ -104,8 +103,10 @@ std::optional<Options> parse_options(std::span<char*> args) {
             int n = 0;
             auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
             if (ec != std::errc{} || end != value.data() + value.size() || n < 0) return std::nullopt;
-            if (arg == "--threads") o.threads = static_cast<unsigned>(n);
-            else o.zstd_level = n;
+            if (arg == "--threads")
+                o.threads = static_cast<unsigned>(n);
+            else
+                o.zstd_level = n;
         } else {
             return std::nullopt;
         }
@@ -140,10 +141,10 @@ Result<DictParse> read_source(const Source& index, const Source& dict) {
 Result<EnglishFormSources> read_english_sources(const Options& o) {
     EnglishFormSources s;
     const std::pair<const Source*, std::string*> files[] = {
-        {&o.noun_exc, &s.noun_exc},     {&o.verb_exc, &s.verb_exc},     {&o.adj_exc, &s.adj_exc},
-        {&o.adv_exc, &s.adv_exc},       {&o.noun_index, &s.noun_index}, {&o.verb_index, &s.verb_index},
-        {&o.adj_index, &s.adj_index},   {&o.adv_index, &s.adv_index},   {&o.american, &s.american},
-        {&o.british, &s.british},       {&o.sense_counts, &s.sense_counts},
+        {&o.noun_exc, &s.noun_exc},   {&o.verb_exc, &s.verb_exc},         {&o.adj_exc, &s.adj_exc},
+        {&o.adv_exc, &s.adv_exc},     {&o.noun_index, &s.noun_index},     {&o.verb_index, &s.verb_index},
+        {&o.adj_index, &s.adj_index}, {&o.adv_index, &s.adv_index},       {&o.american, &s.american},
+        {&o.british, &s.british},     {&o.sense_counts, &s.sense_counts},
     };
     for (const auto& [source, text] : files) {
         auto bytes = read_whole_file(source->path);
@@ -178,9 +179,8 @@ void remove_abandoned(const fs::path& parent, std::string_view prefix) {
     }
 }
 
-const char* const kImageFiles[] = {"glosses.fst",     "glosses.bin",       "inflections.fst",
-                                   "inflections-multi.bin", "english.fst", "english-multi.bin",
-                                   "commonness.bin"};
+const char* const kImageFiles[] = {"glosses.fst", "glosses.bin",       "inflections.fst", "inflections-multi.bin",
+                                   "english.fst", "english-multi.bin", "commonness.bin"};
 
 struct CommonnessOutcome {
     Result<CommonnessBuild> built;

@@ -31,8 +31,9 @@ MergedForms merge_range(const std::vector<FormPairs>& parts, const std::vector<s
         heap.pop();
         auto [form, id] = key(c);
         if (!any || form != current) {
-            out.forms.push_back({static_cast<std::uint32_t>(out.arena.size()), static_cast<std::uint32_t>(out.ids.size()),
-                                 static_cast<std::uint16_t>(form.size()), 0});
+            out.forms.push_back({static_cast<std::uint32_t>(out.arena.size()),
+                                 static_cast<std::uint32_t>(out.ids.size()), static_cast<std::uint16_t>(form.size()),
+                                 0});
             out.arena += form;
             current = form;
             any = true;

@@ -7,9 +7,9 @@
 #include <set>
 #include <thread>
 
-#include "format/voikkotext.hpp"
 #include "databuild/voikkowalk.hpp"
 #include "format/utf8.hpp"
+#include "format/voikkotext.hpp"
 
 namespace orvello {
 
@@ -80,7 +80,8 @@ HeadResult analyse_head(const Vfst& v, const HeadwordInfo& h) {
         all.push_back(std::move(c));
     }
     if (all.empty()) {
-        r.reason = common_only ? "a name the morphology knows only as a common word" : "not recognised by the morphology";
+        r.reason =
+            common_only ? "a name the morphology knows only as a common word" : "not recognised by the morphology";
         return r;
     }
     auto pick = [&](bool compound, bool exact) {
@@ -167,8 +168,10 @@ LemmaChain lemma_chain(const Vfst& v, std::span<const std::uint16_t> out) {
         } else if (k == SymbolKind::XEnd) {
             in = None;
         } else if (k == SymbolKind::Char) {
-            if (in == None) outside.push_back(sym);
-            else if (in == Lemma) r.lemma.push_back(sym);
+            if (in == None)
+                outside.push_back(sym);
+            else if (in == Lemma)
+                r.lemma.push_back(sym);
             else if (in == Base) {
                 r.bases.back().push_back(sym);
                 r.groups.back().push_back(sym);
@@ -252,8 +255,10 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
                 if (step < 0) {
                     auto& kids = plan.trie[node].kids;
                     std::uint32_t fresh = static_cast<std::uint32_t>(plan.trie.size());
-                    kids.insert(std::lower_bound(kids.begin(), kids.end(), std::pair<std::uint16_t, std::uint32_t>{static_cast<std::uint16_t>(c), 0}),
-                                {static_cast<std::uint16_t>(c), fresh});
+                    kids.insert(
+                        std::lower_bound(kids.begin(), kids.end(),
+                                         std::pair<std::uint16_t, std::uint32_t>{static_cast<std::uint16_t>(c), 0}),
+                        {static_cast<std::uint16_t>(c), fresh});
                     plan.trie.emplace_back();
                     node = fresh;
                 } else {
@@ -292,7 +297,8 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
                     // A verb, derived or not (opettaa, opetella), lists its participles.
                     if (last_class_tag(c.text) == U"[Lt]") {
                         std::pair<std::u32string, std::uint32_t> head{chain_key(chain.bases, chain.bases.size()), id};
-                        if (std::find(l.participle_heads.begin(), l.participle_heads.end(), head) == l.participle_heads.end())
+                        if (std::find(l.participle_heads.begin(), l.participle_heads.end(), head) ==
+                            l.participle_heads.end())
                             l.participle_heads.push_back(std::move(head));
                     }
                 }
@@ -325,7 +331,8 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
                     std::u32string_view cls = last_class_tag(c->text);
                     std::uint16_t class_tag = v.tag(to_utf8(cls));
                     // The last part's base form, all in lower case.
-                    std::vector<std::uint16_t> tail(c->out.begin() + static_cast<std::ptrdiff_t>(last_bc) + 1, c->out.end());
+                    std::vector<std::uint16_t> tail(c->out.begin() + static_cast<std::ptrdiff_t>(last_bc) + 1,
+                                                    c->out.end());
                     std::u32string tail_text = output_text(v, tail);
                     auto last = baseform_of(tail_text, U"=" + std::u32string(tail_text.size(), U'p'));
                     std::u32string lower_word = fi_lower(word);
@@ -338,10 +345,12 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
                         std::u32string prefix = word.substr(0, word.size() - last->size());
                         std::u32string last_text = word.substr(prefix.size());
                         bool adjective = cls == U"[Ll]" || cls == U"[Lnl]";
-                        CompoundSuffix cs{to_utf8(prefix), class_tag, id, adjective, capital, fi_lower(last_text) != last_text};
+                        CompoundSuffix cs{to_utf8(prefix), class_tag, id,
+                                          adjective,       capital,   fi_lower(last_text) != last_text};
                         auto& list = plan.by_last_part[fi_lower(*last)];
                         bool dup = false;
-                        for (const CompoundSuffix& o : list) dup |= o.id == id && o.prefix == cs.prefix && o.class_tag == class_tag;
+                        for (const CompoundSuffix& o : list)
+                            dup |= o.id == id && o.prefix == cs.prefix && o.class_tag == class_tag;
                         if (!dup) list.push_back(cs);
                         PlannedLemma& l = lemma_of(lemma);
                         need_chain(l, chain);
@@ -354,12 +363,14 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
                     auto key = std::make_tuple(cut, c->boundaries, lemma, chain.bases.size());
                     if (!done.insert(key).second) {
                         for (CompoundPlan& cp : walks)
-                            if (cp.id == id && std::find(cp.baseforms.begin(), cp.baseforms.end(), c->baseform) == cp.baseforms.end())
+                            if (cp.id == id &&
+                                std::find(cp.baseforms.begin(), cp.baseforms.end(), c->baseform) == cp.baseforms.end())
                                 cp.baseforms.push_back(c->baseform);
                         continue;
                     }
                     CompoundPlan cp;
-                    cp.required.assign(syms.begin(), syms.begin() + static_cast<std::ptrdiff_t>(std::min(cut, syms.size())));
+                    cp.required.assign(syms.begin(),
+                                       syms.begin() + static_cast<std::ptrdiff_t>(std::min(cut, syms.size())));
                     cp.boundaries = static_cast<std::uint8_t>(std::min<std::size_t>(c->boundaries, 255));
                     cp.last_lemma = lemma;
                     cp.last_depth = static_cast<std::uint8_t>(std::min<std::size_t>(chain.bases.size(), 255));
@@ -380,7 +391,8 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
                         if (v.kind[c.out[k]] == SymbolKind::Bc) last_bc = k;
                     return last_bc;
                 };
-                for (const Candidate& c : r.candidates) best = std::min<std::size_t>(best, c.in_before[last_boundary(c)]);
+                for (const Candidate& c : r.candidates)
+                    best = std::min<std::size_t>(best, c.in_before[last_boundary(c)]);
                 for (const Candidate& c : r.candidates) {
                     std::size_t last_bc = last_boundary(c);
                     std::size_t cut = c.in_before[last_bc];
@@ -388,7 +400,8 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
                     CompoundPlan cp;
                     LemmaChain chain = lemma_chain(v, std::span(c.out).subspan(last_bc));
                     cp.last_lemma = chain.lemma;
-                    cp.required.assign(syms.begin(), syms.begin() + static_cast<std::ptrdiff_t>(std::min(cut, syms.size())));
+                    cp.required.assign(syms.begin(),
+                                       syms.begin() + static_cast<std::ptrdiff_t>(std::min(cut, syms.size())));
                     cp.boundaries = static_cast<std::uint8_t>(std::min<std::size_t>(c.boundaries, 255));
                     cp.last_depth = static_cast<std::uint8_t>(std::min<std::size_t>(chain.bases.size(), 255));
                     cp.baseforms.push_back(c.baseform);
@@ -400,7 +413,8 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
                     if (spelled_alike(v, cp.paradigm, cp.slot)) cp.text = fi_lower(to_u32(headwords[i].text));
                     bool dup = false;
                     for (const CompoundPlan& o : plan.compounds)
-                        dup |= o.id == id && o.required == cp.required && o.signature == cp.signature && o.baseforms == cp.baseforms;
+                        dup |= o.id == id && o.required == cp.required && o.signature == cp.signature &&
+                               o.baseforms == cp.baseforms;
                     if (!dup) plan.compounds.push_back(std::move(cp));
                 }
                 break;
@@ -416,7 +430,9 @@ InflectionPlan plan_inflections(const Vfst& v, const std::vector<HeadwordInfo>& 
                     OwnParadigm op{p, paradigm_signature(v, c.out, p), c.baseform, id, paradigm_slot(v, c.out, p), {}};
                     if (spelled_alike(v, p, op.slot)) op.text = fi_lower(to_u32(headwords[i].text));
                     bool dup = false;
-                    for (const OwnParadigm& o : l.own) dup |= o.id == id && o.paradigm == p && o.signature == op.signature && o.baseform == op.baseform;
+                    for (const OwnParadigm& o : l.own)
+                        dup |=
+                            o.id == id && o.paradigm == p && o.signature == op.signature && o.baseform == op.baseform;
                     if (!dup) l.own.push_back(std::move(op));
                 }
                 break;

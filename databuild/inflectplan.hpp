@@ -18,10 +18,10 @@ namespace orvello {
 // Which inflection tags may differ from the headword's own analysis for a
 // path to count as a form of that headword's own paradigm.
 enum class Paradigm : std::uint8_t {
-    Possessive,         // a lexicalised case form: only possessive variants
+    Possessive,            // a lexicalised case form: only possessive variants
     CaseNumberPossessive,  // a -minen noun: declined in case and number
-    CasePossessive,     // a plural-only noun: declined in case, number fixed
-    Comparison,         // a -sti adverb: comparison variants
+    CasePossessive,        // a plural-only noun: declined in case, number fixed
+    Comparison,            // a -sti adverb: comparison variants
 };
 
 struct OwnParadigm {
@@ -40,23 +40,23 @@ struct OwnParadigm {
 
 // A compound headword that takes its forms from those of its last part.
 struct CompoundSuffix {
-    std::string prefix;         // the headword without its last part, UTF-8
-    std::uint16_t class_tag;    // class of the last part in the headword's analysis
+    std::string prefix;       // the headword without its last part, UTF-8
+    std::uint16_t class_tag;  // class of the last part in the headword's analysis
     std::uint32_t id;
-    bool no_comparison;         // the analyser rejects compared compound adjectives
-    bool no_plural;             // nor plurals of compound place names
-    bool cased;                 // the last part keeps its capitals (Etelä-Afrikka)
+    bool no_comparison;  // the analyser rejects compared compound adjectives
+    bool no_plural;      // nor plurals of compound place names
+    bool cased;          // the last part keeps its capitals (Etelä-Afrikka)
 };
 
 struct PlannedLemma {
-    std::u32string text;                         // first [Xp] group, as symbols
-    std::vector<std::u32string> chains;          // needed derivation chains (chain_key)
-    std::vector<std::u32string> splits;          // their [Xj] texts in the headwords' own analyses (for the report)
+    std::u32string text;                 // first [Xp] group, as symbols
+    std::vector<std::u32string> chains;  // needed derivation chains (chain_key)
+    std::vector<std::u32string> splits;  // their [Xj] texts in the headwords' own analyses (for the report)
     std::size_t max_depth = 0;
     // Verb headwords that list their participles: (chain_key of the verb, id).
     std::vector<std::pair<std::u32string, std::uint32_t>> participle_heads;
-    std::vector<OwnParadigm> own;                // headwords known only as a form of this lemma
-    bool last_part = false;                      // some compound ends in a form of this lemma
+    std::vector<OwnParadigm> own;  // headwords known only as a form of this lemma
+    bool last_part = false;        // some compound ends in a form of this lemma
 };
 
 // A compound walked whole, its first parts fixed as input (compound
@@ -86,7 +86,8 @@ struct InflectionPlan {
     std::unordered_map<std::u32string, std::vector<std::uint32_t>> by_baseform;  // exact BASEFORM -> ids
     std::vector<CompoundPlan> compounds;
     std::vector<CompoundPlan> fallback;  // walked for compounds whose last part gave no forms
-    std::unordered_map<std::u32string, std::vector<CompoundSuffix>> by_last_part;  // lower-cased BASEFORM of the last part
+    std::unordered_map<std::u32string, std::vector<CompoundSuffix>>
+        by_last_part;  // lower-cased BASEFORM of the last part
     std::vector<std::pair<std::string, std::uint64_t>> unplanned_by_reason;
     // By id: the analyser recognises the headword, so it is at least a form
     // of itself (prefixes such as aika-, numbers in digits, talossa).

@@ -4,9 +4,9 @@
 #include <atomic>
 #include <thread>
 
-#include "format/voikkotext.hpp"
 #include "databuild/voikkowalk.hpp"
 #include "format/utf8.hpp"
+#include "format/voikkotext.hpp"
 
 namespace orvello {
 
@@ -112,8 +112,10 @@ bool finish_path(const Vfst& v, const std::vector<bool>& special, const WalkPath
             pos += t.size();
             SymbolKind k = v.kind[s];
             if (k == SymbolKind::Char) {
-                if (in_group) group.push_back(t[0]);
-                else b.push_back(t[0]);
+                if (in_group)
+                    group.push_back(t[0]);
+                else
+                    b.push_back(t[0]);
             } else if ((k == SymbolKind::Xp || k == SymbolKind::Xj) && total - pos >= 3) {
                 in_group = have_group = true;
                 last_start_b = b.size();
@@ -126,8 +128,10 @@ bool finish_path(const Vfst& v, const std::vector<bool>& special, const WalkPath
             b.resize(last_start_b);
             b += group;
         }
-        if (b.empty()) f.baseform.reset();
-        else f.baseform = b;
+        if (b.empty())
+            f.baseform.reset();
+        else
+            f.baseform = b;
         f.form.clear();
         for (char32_t c : f.surface) append_utf8(f.form, c);
         return true;
@@ -148,20 +152,20 @@ bool finish_path(const Vfst& v, const std::vector<bool>& special, const WalkPath
 // The walk over simple (non-compound) words, restricted to the planned lemmas.
 struct LemmaPolicy {
     struct State {
-        std::uint32_t node = 0;      // lemma trie node while inside the first [Xp]
+        std::uint32_t node = 0;  // lemma trie node while inside the first [Xp]
         std::int32_t lemma = -1;
-        std::uint8_t phase = 0;      // 0 before the first [Xp], 1 inside it, 2 after
-        std::uint8_t depth = 0;      // [Xj] groups opened
-        std::uint8_t participle_depth = 0;  // groups of the verb whose participle this is
-        std::uint8_t participle_groups = 0; // groups of the participle itself
+        std::uint8_t phase = 0;              // 0 before the first [Xp], 1 inside it, 2 after
+        std::uint8_t depth = 0;              // [Xj] groups opened
+        std::uint8_t participle_depth = 0;   // groups of the verb whose participle this is
+        std::uint8_t participle_groups = 0;  // groups of the participle itself
         bool in_xj = false;
-        bool participle = false;     // an [R..] tag
+        bool participle = false;  // an [R..] tag
         // After a group that may be an agent noun (sano|m[Xj]a[X]): its
         // participle tag may follow, after letters (sanomitta: [X][Rm]..., the
         // negative sanomaton: [X]a[Re][Ll][Xj]ton...). 1: the tag must come, 2: it may.
         std::uint8_t awaiting_tag = 0;
         bool tag_after_group = false;
-        bool other_split = false;    // a derivation split unlike the headwords' own analyses
+        bool other_split = false;  // a derivation split unlike the headwords' own analyses
     };
     const Vfst& v;
     const std::vector<bool>& special;
@@ -281,9 +285,12 @@ struct LemmaPolicy {
                 bool compared = false, plural = false;
                 for (std::uint16_t sym : p.out) {
                     SymbolKind k = v.kind[sym];
-                    if (k == SymbolKind::ClassTag) cls = sym;
-                    else if (k == SymbolKind::Comparison) compared = true;
-                    else if (k == SymbolKind::Plural) plural = true;
+                    if (k == SymbolKind::ClassTag)
+                        cls = sym;
+                    else if (k == SymbolKind::Comparison)
+                        compared = true;
+                    else if (k == SymbolKind::Plural)
+                        plural = true;
                 }
                 std::string lower;
                 for (char32_t c : f.surface) append_utf8(lower, c);
@@ -424,7 +431,8 @@ std::vector<FormPairs> run_tasks(const Vfst& v, const InflectionPlan* plan, cons
 
 }  // namespace
 
-std::vector<FormPairs> enumerate_forms(const Vfst& v, const InflectionPlan& plan, unsigned threads, WalkCounts& counts) {
+std::vector<FormPairs> enumerate_forms(const Vfst& v, const InflectionPlan& plan, unsigned threads,
+                                       WalkCounts& counts) {
     auto start = v.transitions(0);
     Tasks wanted{1 + (start.rest_end - start.rest_begin), &plan.compounds};
     return run_tasks(v, &plan, wanted, threads, counts);

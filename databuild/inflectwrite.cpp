@@ -1,22 +1,22 @@
 // write_inflection_images: plan, enumerate, merge the per-task pairs in key
 // order and stream them into the two images.
+#include "databuild/inflectwrite.hpp"
+
+#include <fmt/format.h>
 #include <sched.h>
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
 
-#include <fmt/format.h>
-
 #include "core/analyser.hpp"
 #include "databuild/backwards.hpp"
 #include "databuild/dictzip.hpp"
-#include "databuild/inflectwrite.hpp"
 #include "databuild/inflectmerge.hpp"
 #include "databuild/inflectplan.hpp"
 #include "databuild/inflectwalk.hpp"
-#include "format/voikkofile.hpp"
 #include "format/multi.hpp"
+#include "format/voikkofile.hpp"
 #include "format/write/fstwriter.hpp"
 #include "format/write/multiwriter.hpp"
 
@@ -44,7 +44,8 @@ Result<InflectionReport> write_inflection_images(const InflectionSources& source
     auto t0 = std::chrono::steady_clock::now();
     // More threads than the CPUs this process may run on only cost memory.
     cpu_set_t cpus;
-    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0) threads = std::min<unsigned>(threads, static_cast<unsigned>(CPU_COUNT(&cpus)));
+    if (sched_getaffinity(0, sizeof cpus, &cpus) == 0)
+        threads = std::min<unsigned>(threads, static_cast<unsigned>(CPU_COUNT(&cpus)));
     threads = std::max(1u, threads);
     auto vfst = load_vfst(sources.mor_vfst);
     if (!vfst) return fail(vfst.error());
@@ -112,9 +113,8 @@ Result<InflectionReport> write_inflection_images(const InflectionSources& source
                 if (kept.size() > 1 && own != headwords.end() && own->text == range.text(f)) {
                     const auto own_id = static_cast<std::uint32_t>(own - headwords.begin());
                     if (std::find(kept.begin(), kept.end(), own_id) != kept.end())
-                        std::erase_if(kept, [&](std::uint32_t id) {
-                            return backwards.drops(own->text, headwords[id].text);
-                        });
+                        std::erase_if(kept,
+                                      [&](std::uint32_t id) { return backwards.drops(own->text, headwords[id].text); });
                 }
                 capped += kept.size() > max_multi_ids;
                 const std::uint64_t value = multi_value(multi, kept);
@@ -140,31 +140,40 @@ Result<InflectionReport> write_inflection_images(const InflectionSources& source
     report.without_forms_by_reason = plan.unplanned_by_reason;
     if (planned_without)
         report.without_forms_by_reason.emplace_back("analysed, but the enumeration found no forms", planned_without);
-    report.notes.push_back(fmt::format("headwords analysed as simple lemmas: {}; compounds walked through the last part: {}; "
-                                       "known only as a form of another word (own paradigm): {}",
-                                       plan.simple, plan.compound, plan.own_paradigm));
-    report.notes.push_back(fmt::format("known only as a form of a compound (own paradigm, walked whole): {}", plan.own_compound));
-    report.notes.push_back("an own paradigm is the headword's form and the variants its kind of headword has: a case "
-                           "form its possessives (talossa: talossani; miesten: miestensä, also a form of mies), a "
-                           "-minen noun its cases, a plural its cases, a -sti adverb its comparison; in the headword's "
-                           "own slot only its own spelling (ei is not a form of eikä)");
-    report.notes.push_back(fmt::format("whole compound walks: {} (numerals and forms of compounds), {} for compounds whose last part gave no forms",
-                                       plan.compounds.size(), fallback.size()));
-    report.notes.push_back(fmt::format("transducer paths completed: {}; dropped for an untagged focus particle: {}; "
-                                       "rejected by the validity filter: {}",
-                                       counts.paths, counts.focus_dropped, counts.invalid));
-    report.notes.push_back(fmt::format("found only through derivations split unlike the headword's own analysis (opettelee) "
-                                       "and participles of derived verbs or tagged after their group (opeteltu, sanomitta): "
-                                       "{} (form, headword) pairs, {} forms",
-                                       fresh_pairs, fresh_forms));
+    report.notes.push_back(
+        fmt::format("headwords analysed as simple lemmas: {}; compounds walked through the last part: {}; "
+                    "known only as a form of another word (own paradigm): {}",
+                    plan.simple, plan.compound, plan.own_paradigm));
+    report.notes.push_back(
+        fmt::format("known only as a form of a compound (own paradigm, walked whole): {}", plan.own_compound));
+    report.notes.push_back(
+        "an own paradigm is the headword's form and the variants its kind of headword has: a case "
+        "form its possessives (talossa: talossani; miesten: miestensä, also a form of mies), a "
+        "-minen noun its cases, a plural its cases, a -sti adverb its comparison; in the headword's "
+        "own slot only its own spelling (ei is not a form of eikä)");
+    report.notes.push_back(fmt::format(
+        "whole compound walks: {} (numerals and forms of compounds), {} for compounds whose last part gave no forms",
+        plan.compounds.size(), fallback.size()));
+    report.notes.push_back(
+        fmt::format("transducer paths completed: {}; dropped for an untagged focus particle: {}; "
+                    "rejected by the validity filter: {}",
+                    counts.paths, counts.focus_dropped, counts.invalid));
+    report.notes.push_back(
+        fmt::format("found only through derivations split unlike the headword's own analysis (opettelee) "
+                    "and participles of derived verbs or tagged after their group (opeteltu, sanomitta): "
+                    "{} (form, headword) pairs, {} forms",
+                    fresh_pairs, fresh_forms));
     std::string dropped_sample;
     for (const std::string& s : backwards.sample) dropped_sample += (dropped_sample.empty() ? "" : ", ") + s;
-    report.notes.push_back(fmt::format("headwords' own spellings not indexed as a form of a headword that is a form "
-                                       "of them: {} ({})",
-                                       backwards.dropped, dropped_sample));
-    if (capped) report.notes.push_back(fmt::format("forms whose headword list was cut to {}: {}", max_multi_ids, capped));
-    report.notes.push_back(fmt::format("inflections: analysis {:.1f} s, walk {:.1f} s, merge and write {:.1f} s, {} threads",
-                                       plan_s, walk_s, seconds_since(t0) - plan_s - walk_s, threads));
+    report.notes.push_back(
+        fmt::format("headwords' own spellings not indexed as a form of a headword that is a form "
+                    "of them: {} ({})",
+                    backwards.dropped, dropped_sample));
+    if (capped)
+        report.notes.push_back(fmt::format("forms whose headword list was cut to {}: {}", max_multi_ids, capped));
+    report.notes.push_back(
+        fmt::format("inflections: analysis {:.1f} s, walk {:.1f} s, merge and write {:.1f} s, {} threads", plan_s,
+                    walk_s, seconds_since(t0) - plan_s - walk_s, threads));
     return report;
 }
 

@@ -25,7 +25,7 @@ struct InflectionReport {
     std::uint64_t multi_entries = 0;  // entries of inflections-multi.bin
     std::uint64_t headwords_with_forms = 0;
     std::vector<std::pair<std::string, std::uint64_t>> without_forms_by_reason;
-    std::vector<std::string> notes;   // further lines for the build report
+    std::vector<std::string> notes;  // further lines for the build report
 };
 
 // `headwords` are in strictly ascending byte order (the key order of glosses.fst).

@@ -1,8 +1,8 @@
 #include "databuild/report.hpp"
 
-#include <map>
-
 #include <fmt/format.h>
+
+#include <map>
 
 namespace orvello {
 

@@ -14,8 +14,8 @@
 namespace orvello {
 
 struct SourceSummary {
-    std::string name;           // "fin-eng"
-    std::string index, dict;    // the paths read
+    std::string name;         // "fin-eng"
+    std::string index, dict;  // the paths read
     const DictParse* parse = nullptr;
 };
 

@@ -116,7 +116,8 @@ struct Analysis {
 
 // All paths whose input is exactly `word` (already mapped to symbols), as
 // the analyser searches them; at most `max_analyses`, within a step budget.
-std::vector<Analysis> analyse_symbols(const Vfst& v, const std::vector<std::uint16_t>& word, std::size_t max_analyses = 200);
+std::vector<Analysis> analyse_symbols(const Vfst& v, const std::vector<std::uint16_t>& word,
+                                      std::size_t max_analyses = 200);
 
 // The word mapped to input symbols after lower-casing; empty when a
 // character has no symbol.

@@ -23,10 +23,10 @@ struct ClassSections {
 // a preposition (ilman, ennen).
 const std::vector<ClassSections>& class_table() {
     static const std::vector<ClassSections> table = {
-        {U"[Ln]", {"noun"}},  {U"[Ll]", {"adj"}},   {U"[Lnl]", {"noun", "adj"}}, {U"[Lt]", {"verb"}},
-        {U"[Lk]", {"verb"}},  {U"[Ls]", {"adv"}},   {U"[Lh]", {"intj"}},         {U"[Lee]", {"name"}},
-        {U"[Les]", {"name"}}, {U"[Lep]", {"name"}}, {U"[Lem]", {"name"}},        {U"[La]", {"abbrev"}},
-        {U"[Lu]", {"num"}},   {U"[Lur]", {"num"}},  {U"[Lr]", {"pron"}},         {U"[Lc]", {"conj"}},
+        {U"[Ln]", {"noun"}},          {U"[Ll]", {"adj"}},    {U"[Lnl]", {"noun", "adj"}}, {U"[Lt]", {"verb"}},
+        {U"[Lk]", {"verb"}},          {U"[Ls]", {"adv"}},    {U"[Lh]", {"intj"}},         {U"[Lee]", {"name"}},
+        {U"[Les]", {"name"}},         {U"[Lep]", {"name"}},  {U"[Lem]", {"name"}},        {U"[La]", {"abbrev"}},
+        {U"[Lu]", {"num"}},           {U"[Lur]", {"num"}},   {U"[Lr]", {"pron"}},         {U"[Lc]", {"conj"}},
         {U"[Ld]", {"postp", "prep"}}, {U"[Lp]", {"prefix"}},
     };
     return table;

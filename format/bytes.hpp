@@ -12,9 +12,7 @@ namespace orvello {
 
 using Bytes = std::span<const std::uint8_t>;
 
-inline Bytes as_bytes(std::string_view s) {
-    return Bytes(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
-}
+inline Bytes as_bytes(std::string_view s) { return Bytes(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()); }
 inline std::string_view as_chars(Bytes b) {
     return std::string_view(reinterpret_cast<const char*>(b.data()), b.size());
 }

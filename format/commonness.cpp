@@ -1,9 +1,9 @@
 #include "format/commonness.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstring>
-
-#include <fmt/format.h>
 
 namespace orvello {
 
@@ -55,8 +55,10 @@ std::optional<BaseRecord> find_base(const CommonnessImage& image, std::string_vi
         if (!record) return std::nullopt;
         const int order = record->base.compare(base);
         if (order == 0) return record;
-        if (order < 0) lo = mid + 1;
-        else hi = mid;
+        if (order < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     return std::nullopt;
 }
@@ -82,8 +84,10 @@ std::optional<std::uint32_t> kind_score(const CommonnessImage& image, const Read
         const Bytes record = image.kinds.subspan(std::size_t{mid} * kCommonnessKindRecord, kCommonnessKindRecord);
         const int order = std::memcmp(record.data(), kind.data(), kind.size());
         if (order == 0) return read_u32(record, kind.size());
-        if (order < 0) lo = mid + 1;
-        else hi = mid;
+        if (order < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
     return std::nullopt;
 }

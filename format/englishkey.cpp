@@ -35,12 +35,25 @@ char32_t lower(char32_t c) {
 
 bool is_edge_punctuation(char32_t c) {
     switch (c) {
-        case U'"': case U'.': case U',': case U';': case U':': case U'!': case U'?': case U'*':
-        case U'\u00A1': case U'\u00BF': case U'\u00AB': case U'\u00BB': case U'\u2026':
-        case U'\u201C': case U'\u201D': case U'\u201E': case U'\u2018': case U'\u2019':
-            return true;
-        default:
-            return is_white_space(c);
+        case U'"':
+        case U'.':
+        case U',':
+        case U';':
+        case U':':
+        case U'!':
+        case U'?':
+        case U'*':
+        case U'\u00A1':
+        case U'\u00BF':
+        case U'\u00AB':
+        case U'\u00BB':
+        case U'\u2026':
+        case U'\u201C':
+        case U'\u201D':
+        case U'\u201E':
+        case U'\u2018':
+        case U'\u2019': return true;
+        default: return is_white_space(c);
     }
 }
 
@@ -66,8 +79,10 @@ std::string_view trim_edges(std::string_view s) {
             int depth = 0;
             bool enclosed = true;
             for (std::size_t i = 0; i < s.size(); ++i) {
-                if (s[i] == '(') ++depth;
-                else if (s[i] == ')' && --depth == 0 && i + 1 < s.size()) enclosed = false;
+                if (s[i] == '(')
+                    ++depth;
+                else if (s[i] == ')' && --depth == 0 && i + 1 < s.size())
+                    enclosed = false;
             }
             if (enclosed) s = s.substr(1, s.size() - 2);
         }
@@ -81,7 +96,8 @@ std::optional<std::string_view> without_qualifier(std::string_view s) {
     if (s.size() > 2 && s.back() == ')') {
         int depth = 0;
         for (std::size_t i = s.size(); i-- > 0;) {
-            if (s[i] == ')') ++depth;
+            if (s[i] == ')')
+                ++depth;
             else if (s[i] == '(' && --depth == 0) {
                 if (i == 0) break;
                 return trim_edges(s.substr(0, i));
@@ -91,7 +107,8 @@ std::optional<std::string_view> without_qualifier(std::string_view s) {
     if (s.size() > 2 && s.front() == '(') {
         int depth = 0;
         for (std::size_t i = 0; i < s.size(); ++i) {
-            if (s[i] == '(') ++depth;
+            if (s[i] == '(')
+                ++depth;
             else if (s[i] == ')' && --depth == 0) {
                 if (i + 1 == s.size()) break;
                 return trim_edges(s.substr(i + 1));
@@ -108,8 +125,10 @@ void add_key(std::vector<std::string>& keys, std::string_view key) {
 
 void add_with_verb_form(std::vector<std::string>& keys, std::string_view key, bool verb) {
     add_key(keys, key);
-    if (key.starts_with("to ")) add_key(keys, trim_edges(key.substr(3)));
-    else if (verb && !key.empty()) add_key(keys, "to " + std::string(key));
+    if (key.starts_with("to "))
+        add_key(keys, trim_edges(key.substr(3)));
+    else if (verb && !key.empty())
+        add_key(keys, "to " + std::string(key));
 }
 
 }  // namespace

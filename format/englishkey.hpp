@@ -34,9 +34,9 @@ std::vector<std::string> english_keys(std::string_view item, bool verb = false);
 inline constexpr char english_link_mark = '\x01';
 inline constexpr char english_link_separator = '\x02';
 // A link's value: bit flags.
-inline constexpr std::uint64_t english_link_form = 1;        // an inflected form of the key (WordNet)
-inline constexpr std::uint64_t english_link_spelling = 2;    // the other spelling, British or American
-inline constexpr std::uint64_t english_link_own_word = 4;    // the form is also a word of its own ("glasses")
+inline constexpr std::uint64_t english_link_form = 1;      // an inflected form of the key (WordNet)
+inline constexpr std::uint64_t english_link_spelling = 2;  // the other spelling, British or American
+inline constexpr std::uint64_t english_link_own_word = 4;  // the form is also a word of its own ("glasses")
 // The parts of speech the form is one of the key's forms in ("opened": verb).
 inline constexpr std::uint64_t english_link_noun = 8;
 inline constexpr std::uint64_t english_link_verb = 16;

@@ -173,12 +173,12 @@ namespace {
     }
 }
 
-[[gnu::always_inline]] inline std::optional<std::uint32_t> find_input(const FstMap& map, const FstNode& node, std::uint8_t input) {
+[[gnu::always_inline]] inline std::optional<std::uint32_t> find_input(const FstMap& map, const FstNode& node,
+                                                                      std::uint8_t input) {
     const Bytes image = map.image;
     const std::uint8_t* data = image.data();
     switch (node.kind) {
-        case NodeKind::FinalLeaf:
-            return std::nullopt;
+        case NodeKind::FinalLeaf: return std::nullopt;
         case NodeKind::OneNext:
         case NodeKind::One: {
             std::uint8_t idx = node.state & 0x3f;
@@ -210,8 +210,7 @@ namespace {
     const std::uint8_t* data = image.data();
     FstTransition t;
     switch (node.kind) {
-        case NodeKind::FinalLeaf:
-            break;  // unreachable: ntrans is 0
+        case NodeKind::FinalLeaf: break;  // unreachable: ntrans is 0
         case NodeKind::OneNext: {
             std::uint8_t idx = node.state & 0x3f;
             t.input = idx != 0 ? static_cast<std::uint8_t>(kCommonInputs[idx - 1]) : data[node.start - 1];
@@ -255,15 +254,8 @@ FstTransition FstMap::transition(const FstNode& node, std::uint32_t i) const { r
 
 namespace {
 
-constexpr std::uint64_t kWidthMask[9] = {0,
-                                         0xff,
-                                         0xffff,
-                                         0xffffff,
-                                         0xffffffff,
-                                         0xffffffffff,
-                                         0xffffffffffff,
-                                         0xffffffffffffff,
-                                         0xffffffffffffffff};
+constexpr std::uint64_t kWidthMask[9] = {
+    0, 0xff, 0xffff, 0xffffff, 0xffffffff, 0xffffffffff, 0xffffffffffff, 0xffffffffffffff, 0xffffffffffffffff};
 
 // The packed input of a One or OneNext node by its 6-bit index; entry 0 is
 // never selected (the input then has its own byte).
@@ -349,7 +341,9 @@ inline std::uint32_t matches_below(const std::uint8_t* from, std::uint8_t b) {
 // scan finds it: `bits` has bit 31 for the input of transition 0, just below
 // the widths byte, and bit 31 - i for transition i. Only a damaged node holds
 // an input twice, and then lookups and streams must still agree.
-inline unsigned lowest_position_transition(std::uint32_t bits) { return 31u - static_cast<unsigned>(std::countr_zero(bits)); }
+inline unsigned lowest_position_transition(std::uint32_t bits) {
+    return 31u - static_cast<unsigned>(std::countr_zero(bits));
+}
 
 // A lookup step at a Many node that stores its count in a byte or has more
 // than 32 transitions; the caller has checked that a lies in the fast range.
@@ -382,12 +376,14 @@ inline unsigned lowest_position_transition(std::uint32_t bits) { return 31u - st
     } else {
         // The node lies inside the image and above its header, so the 32
         // bytes below its widths byte do too.
-        const std::uint32_t bits = matches_below(data + top - 32, b) & static_cast<std::uint32_t>(0xffffffff00000000ull >> n);
+        const std::uint32_t bits =
+            matches_below(data + top - 32, b) & static_cast<std::uint32_t>(0xffffffff00000000ull >> n);
         if (bits == 0) return {};
         i = lowest_position_transition(bits);
     }
     const std::uint64_t delta = load8(data, top - n - (i + 1) * std::uint64_t{tw}) & kWidthMask[tw];
-    const std::uint64_t output = load8(data, top - n - n * std::uint64_t{tw} - (i + 1) * std::uint64_t{ow}) & kWidthMask[ow];
+    const std::uint64_t output =
+        load8(data, top - n - n * std::uint64_t{tw} - (i + 1) * std::uint64_t{ow}) & kWidthMask[ow];
     return {delta == 0 ? 0 : below(end, delta), output, true};
 }
 
@@ -472,7 +468,8 @@ ORVELLO_FST_CLONES std::optional<std::uint64_t> FstMap::get(std::string_view key
         if (span > p) fst_fault("FST node extends below the start of the image");
         // Bit 31 is the byte just below the widths byte, the input of
         // transition 0; only the top n bits are inputs.
-        const std::uint32_t bits = matches_below(data + a - 33, b) & static_cast<std::uint32_t>(0xffffffff00000000ull >> n);
+        const std::uint32_t bits =
+            matches_below(data + a - 33, b) & static_cast<std::uint32_t>(0xffffffff00000000ull >> n);
         if (bits == 0) return std::nullopt;
         const unsigned i = lowest_position_transition(bits);
         const std::uint64_t below_inputs = p - n;
@@ -589,7 +586,9 @@ std::optional<FstItem> FstStream::next() {
             const std::uint64_t window = load8(data, a - 7);
             const unsigned s = static_cast<unsigned>(window >> 56);
             if (s < 0x80) break;
-            const auto byte_below = [window](unsigned k) { return static_cast<unsigned>(window >> (56 - 8 * k)) & 0xff; };
+            const auto byte_below = [window](unsigned k) {
+                return static_cast<unsigned>(window >> (56 - 8 * k)) & 0xff;
+            };
             const unsigned idx = s & 0x3f;
             const auto input = static_cast<std::uint8_t>(idx != 0 ? kInputOf[idx] : byte_below(1));
             const unsigned off = idx != 0 ? 1 : 2;

@@ -104,8 +104,10 @@ std::optional<GlossBlock> find_gloss_block(const GlossesHeader& header, std::uin
         std::size_t high = header.block_count;  // the sentinel's start is the plain size, beyond the offset
         while (high - low > 1) {
             const std::size_t mid = low + (high - low) / 2;
-            if (start(mid) <= offset) low = mid;
-            else high = mid;
+            if (start(mid) <= offset)
+                low = mid;
+            else
+                high = mid;
         }
         block = low;
     }

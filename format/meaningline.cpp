@@ -39,9 +39,12 @@ bool parentheses_balanced(std::string_view text) {
 bool has_top_level_separator(std::string_view item) {
     int depth = 0;
     for (std::size_t i = 0; i < item.size(); ++i) {
-        if (item[i] == '(') ++depth;
-        else if (item[i] == ')' && depth > 0) --depth;
-        else if (depth == 0 && item.substr(i).starts_with(kItemSeparator)) return true;
+        if (item[i] == '(')
+            ++depth;
+        else if (item[i] == ')' && depth > 0)
+            --depth;
+        else if (depth == 0 && item.substr(i).starts_with(kItemSeparator))
+            return true;
     }
     return false;
 }
@@ -100,10 +103,14 @@ void split_items(std::string_view meaning, std::size_t end, std::vector<MeaningP
     std::size_t begin = 0;
     for (std::size_t i = 0; i < end; ++i) {
         const std::string_view rest = meaning.substr(i, end - i);
-        if (rest.starts_with(kOpenQuote)) quoted = true;
-        else if (rest.starts_with(kCloseQuote)) quoted = false;
-        else if (meaning[i] == '(') ++depth;
-        else if (meaning[i] == ')' && depth > 0) --depth;
+        if (rest.starts_with(kOpenQuote))
+            quoted = true;
+        else if (rest.starts_with(kCloseQuote))
+            quoted = false;
+        else if (meaning[i] == '(')
+            ++depth;
+        else if (meaning[i] == ')' && depth > 0)
+            --depth;
         else if (depth == 0 && !quoted && rest.starts_with(kItemSeparator)) {
             push(begin, i);
             begin = i + kItemSeparator.size();

@@ -33,8 +33,10 @@ std::vector<std::string_view> catalogue_messages(std::string_view mo) {
     std::vector<std::string_view> out;
     const std::uint32_t magic = read32(mo, 0, false);
     bool swap = false;
-    if (magic == 0xde120495) swap = true;
-    else if (magic != 0x950412de) return out;
+    if (magic == 0xde120495)
+        swap = true;
+    else if (magic != 0x950412de)
+        return out;
     const std::uint32_t count = read32(mo, 8, swap), table = read32(mo, 16, swap);
     for (std::uint32_t i = 1; i < count; ++i) {  // message 0 is the catalogue's header
         const std::uint64_t entry = std::uint64_t{table} + 8 * std::uint64_t{i};

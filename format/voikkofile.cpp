@@ -3,12 +3,12 @@
 // instead of producing a quietly wrong index.
 #include "format/voikkofile.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <fstream>
 #include <map>
 #include <string_view>
-
-#include <fmt/format.h>
 
 #include "format/utf8.hpp"
 #include "format/voikkotags.hpp"
@@ -22,15 +22,18 @@ constexpr std::uint32_t kMagic2 = 0x000351FA;
 
 // The tags whose meaning the enumeration, STRUCTURE and BASEFORM depend on.
 constexpr std::string_view kRequiredTags[] = {
-    "[Bc]", "[Bh]", "[Bm]", "[Xp]", "[Xj]", "[Xr]", "[X]", "[Ef]", "[Fkin]", "[Fkaan]", "[Fko]",
-    "[Ln]", "[Ll]", "[Lnl]", "[Lt]", "[Lu]", "[Lur]", "[La]", "[Lee]", "[Les]", "[Lep]", "[Lem]",
-    "[Dg]", "[De]", "[Ica]", "[Icu]", "[Isf]", "[Sn]", "[Ssti]", "[Nm]", "[Ny]", "[Tn4]", "[Cc]", "[Cs]",
-    "[O1y]", "[O2y]", "[O1m]", "[O2m]", "[O3]", "[Rv]", "[Ra]", "[Ru]", "[Rt]", "[Rm]", "[Re]",
+    "[Bc]",  "[Bh]",  "[Bm]",  "[Xp]", "[Xj]",   "[Xr]", "[X]",   "[Ef]",  "[Fkin]", "[Fkaan]", "[Fko]", "[Ln]",
+    "[Ll]",  "[Lnl]", "[Lt]",  "[Lu]", "[Lur]",  "[La]", "[Lee]", "[Les]", "[Lep]",  "[Lem]",   "[Dg]",  "[De]",
+    "[Ica]", "[Icu]", "[Isf]", "[Sn]", "[Ssti]", "[Nm]", "[Ny]",  "[Tn4]", "[Cc]",   "[Cs]",    "[O1y]", "[O2y]",
+    "[O1m]", "[O2m]", "[O3]",  "[Rv]", "[Ra]",   "[Ru]", "[Rt]",  "[Rm]",  "[Re]",
 };
 
 std::uint32_t rd32(std::span<const std::uint8_t> b, std::size_t at, bool big) {
-    if (big) return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
-    return std::uint32_t{b[at]} | (std::uint32_t{b[at + 1]} << 8) | (std::uint32_t{b[at + 2]} << 16) | (std::uint32_t{b[at + 3]} << 24);
+    if (big)
+        return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
+               b[at + 3];
+    return std::uint32_t{b[at]} | (std::uint32_t{b[at + 1]} << 8) | (std::uint32_t{b[at + 2]} << 16) |
+           (std::uint32_t{b[at + 3]} << 24);
 }
 std::uint16_t rd16(std::span<const std::uint8_t> b, std::size_t at, bool big) {
     if (big) return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
@@ -85,11 +88,15 @@ std::uint16_t Vfst::tag(std::string_view name) const {
 Result<VfstSymbols> parse_vfst_symbols(std::span<const std::uint8_t> b) {
     if (b.size() < 18) return fail(fmt::format("the transducer is {} bytes, too short for a VFST header", b.size()));
     bool big = false;
-    if (rd32(b, 0, false) == kMagic1 && rd32(b, 4, false) == kMagic2) big = false;
-    else if (rd32(b, 0, true) == kMagic1 && rd32(b, 4, true) == kMagic2) big = true;
-    else return fail("the transducer does not start with the VFST magic numbers");
+    if (rd32(b, 0, false) == kMagic1 && rd32(b, 4, false) == kMagic2)
+        big = false;
+    else if (rd32(b, 0, true) == kMagic1 && rd32(b, 4, true) == kMagic2)
+        big = true;
+    else
+        return fail("the transducer does not start with the VFST magic numbers");
     if (b[8] != 0)
-        return fail(fmt::format("the transducer is weighted (header byte 8 is {}); only unweighted morphologies are supported", b[8]));
+        return fail(fmt::format(
+            "the transducer is weighted (header byte 8 is {}); only unweighted morphologies are supported", b[8]));
 
     VfstSymbols v;
     v.big_endian = big;
@@ -145,9 +152,12 @@ Result<VfstSymbols> parse_vfst_symbols(std::span<const std::uint8_t> b) {
         if (features.size() > kMaxFeatures)
             return fail(fmt::format("the transducer has more than {} flag features", kMaxFeatures));
         fl.feature = fit->second;
-        if (!has_value) fl.value = 1;
-        else if (value.empty()) fl.value = 0;
-        else fl.value = values.try_emplace(value, static_cast<std::uint16_t>(values.size() + 2)).first->second;
+        if (!has_value)
+            fl.value = 1;
+        else if (value.empty())
+            fl.value = 0;
+        else
+            fl.value = values.try_emplace(value, static_cast<std::uint16_t>(values.size() + 2)).first->second;
         v.flags[i] = fl;
     }
     v.feature_count = features.size();
@@ -161,7 +171,8 @@ Result<VfstSymbols> parse_vfst_symbols(std::span<const std::uint8_t> b) {
         if (std::find(v.symbols.begin() + static_cast<std::ptrdiff_t>(m), v.symbols.end(), t) == v.symbols.end())
             missing.emplace_back(t);
     if (!missing.empty())
-        return fail(fmt::format("the transducer lacks the tag(s) {} that this build relies on", fmt::join(missing, " ")));
+        return fail(
+            fmt::format("the transducer lacks the tag(s) {} that this build relies on", fmt::join(missing, " ")));
 
     // Padding to the cell size, then the table.
     constexpr std::size_t cell_size = 8;
@@ -213,8 +224,10 @@ Result<Vfst> parse_vfst(std::span<const std::uint8_t> b) {
         VfstCell& c = v.cells[i];
         c.in = rd16(b, at, big);
         c.out = rd16(b, at + 2, big);
-        if (big) c.target = (std::uint32_t{b[at + 4]} << 16) | (std::uint32_t{b[at + 5]} << 8) | b[at + 6];
-        else c.target = std::uint32_t{b[at + 4]} | (std::uint32_t{b[at + 5]} << 8) | (std::uint32_t{b[at + 6]} << 16);
+        if (big)
+            c.target = (std::uint32_t{b[at + 4]} << 16) | (std::uint32_t{b[at + 5]} << 8) | b[at + 6];
+        else
+            c.target = std::uint32_t{b[at + 4]} | (std::uint32_t{b[at + 5]} << 8) | (std::uint32_t{b[at + 6]} << 16);
         v.more[i] = b[at + 7];
     }
     // Walk every reachable state once to check the cells the walker will read.

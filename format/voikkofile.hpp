@@ -24,13 +24,20 @@ enum class SymbolKind : std::uint8_t {
     Flag,
     Char,
     Tag,  // any bracketed tag not singled out below
-    Bc, Bh, Xp, Xj, Xr, Xs, XEnd, Ef,
-    FocusTag,     // [Fkin] [Fkaan] [Fko]
-    Possessive,   // [O..]
-    Participle,   // [R..]
-    ClassTag,     // [L..]
-    Comparison,   // [Cc] [Cs]
-    Plural,       // [Nm]
+    Bc,
+    Bh,
+    Xp,
+    Xj,
+    Xr,
+    Xs,
+    XEnd,
+    Ef,
+    FocusTag,    // [Fkin] [Fkaan] [Fko]
+    Possessive,  // [O..]
+    Participle,  // [R..]
+    ClassTag,    // [L..]
+    Comparison,  // [Cc] [Cs]
+    Plural,      // [Nm]
 };
 
 enum class FlagOp : std::uint8_t { Set, Clear, Unify, Require, Disallow };
@@ -65,15 +72,15 @@ inline constexpr std::uint16_t kFinalMarker = 0xFFFF;
 inline constexpr std::size_t kMaxFeatures = 64;
 
 struct Vfst {
-    std::vector<std::string> symbols;     // UTF-8 text by symbol number
-    std::vector<std::u32string> text;     // the same as code points
+    std::vector<std::string> symbols;  // UTF-8 text by symbol number
+    std::vector<std::u32string> text;  // the same as code points
     std::vector<SymbolKind> kind;
-    std::vector<FlagDiacritic> flags;     // by symbol number, meaningful for Flag symbols
+    std::vector<FlagDiacritic> flags;  // by symbol number, meaningful for Flag symbols
     std::size_t feature_count = 0;
-    std::uint16_t first_normal = 0;       // F
-    std::uint16_t first_multichar = 0;    // M
+    std::uint16_t first_normal = 0;     // F
+    std::uint16_t first_multichar = 0;  // M
     std::vector<VfstCell> cells;
-    std::vector<std::uint8_t> more;       // more-count of each cell
+    std::vector<std::uint8_t> more;  // more-count of each cell
 
     // Transitions of the state starting at `state`: cell `state` and then a
     // contiguous run (which skips the overflow cell of a state with > 255).

@@ -10,7 +10,9 @@ namespace {
 using F = TagField;
 
 template <class E>
-constexpr std::uint8_t v(E e) { return static_cast<std::uint8_t>(e); }
+constexpr std::uint8_t v(E e) {
+    return static_cast<std::uint8_t>(e);
+}
 
 // Every tag of the morphology, and the values that no tag sets but a reading
 // still names (the positive degree, the active voice, the untagged clitics).
@@ -84,10 +86,14 @@ constexpr TagMeaning kTable[] = {
     {"[Cc]", F::Comparison, v(Comparison::Comparative), "comparative", "comp."},
     {"[Cs]", F::Comparison, v(Comparison::Superlative), "superlative", "superl."},
 
-    {"[O1y]", F::Possessive, v(Possessive::FirstSingular), "with the possessive suffix of the first person singular", "1sg. poss."},
-    {"[O2y]", F::Possessive, v(Possessive::SecondSingular), "with the possessive suffix of the second person singular", "2sg. poss."},
-    {"[O1m]", F::Possessive, v(Possessive::FirstPlural), "with the possessive suffix of the first person plural", "1pl. poss."},
-    {"[O2m]", F::Possessive, v(Possessive::SecondPlural), "with the possessive suffix of the second person plural", "2pl. poss."},
+    {"[O1y]", F::Possessive, v(Possessive::FirstSingular), "with the possessive suffix of the first person singular",
+     "1sg. poss."},
+    {"[O2y]", F::Possessive, v(Possessive::SecondSingular), "with the possessive suffix of the second person singular",
+     "2sg. poss."},
+    {"[O1m]", F::Possessive, v(Possessive::FirstPlural), "with the possessive suffix of the first person plural",
+     "1pl. poss."},
+    {"[O2m]", F::Possessive, v(Possessive::SecondPlural), "with the possessive suffix of the second person plural",
+     "2pl. poss."},
     {"[O3]", F::Possessive, v(Possessive::Third), "with the possessive suffix of the third person", "3 poss."},
 
     {"[Et]", F::Negative, v(Negative::Connegative), "connegative", "conneg."},
@@ -139,10 +145,10 @@ const TagMeaning& tag_meaning(std::string_view tag) {
     return kUnknown;
 }
 
-#define ORVELLO_READING(Type, Field)                                                                     \
+#define ORVELLO_READING(Type, Field)                                                                               \
     std::string_view reading_word(Type value) { return meaning_of(Field, static_cast<std::uint8_t>(value)).word; } \
-    std::string_view reading_abbreviation(Type value) {                                                  \
-        return meaning_of(Field, static_cast<std::uint8_t>(value)).abbreviation;                         \
+    std::string_view reading_abbreviation(Type value) {                                                            \
+        return meaning_of(Field, static_cast<std::uint8_t>(value)).abbreviation;                                   \
     }
 ORVELLO_READING(WordClass, F::WordClass)
 ORVELLO_READING(Case, F::Case)

@@ -28,7 +28,14 @@ std::size_t after_group(std::u32string_view s, std::size_t from) {
 
 bool is_vowel(char32_t c) {
     switch (c) {
-        case U'a': case U'e': case U'i': case U'o': case U'u': case U'y': case U'ä': case U'ö': return true;
+        case U'a':
+        case U'e':
+        case U'i':
+        case U'o':
+        case U'u':
+        case U'y':
+        case U'ä':
+        case U'ö': return true;
         default: return false;
     }
 }
@@ -74,8 +81,8 @@ std::u32string_view last_class_tag(std::u32string_view out) {
 bool valid_analysis(std::u32string_view o) {
     // Hyphen rule at the boundaries marked [Bh].
     bool boundary = false, boundary_hyphen = false, boundary_relaxed = false;
-    char32_t before = 0;                // surface letter before the boundary (before its hyphen)
-    char32_t c1 = 0, c2 = 0, c3 = 0;    // the last three surface characters, newest first
+    char32_t before = 0;              // surface letter before the boundary (before its hyphen)
+    char32_t c1 = 0, c2 = 0, c3 = 0;  // the last three surface characters, newest first
     std::size_t letters = 0;
     bool isf_pending = false, icu_pending = false, required_missing = false;
     // Proper name continued by a plain noun part.
@@ -214,8 +221,10 @@ void structure_into(std::u32string_view o, std::size_t surface_length, std::u32s
                 st.push_back(U'-');
                 seen = from_group = 0;
             } else if (i != 0) {
-                if (seen == from_group) st.push_back(U'-');
-                else ++seen;
+                if (seen == from_group)
+                    st.push_back(U'-');
+                else
+                    ++seen;
             }
             if (missing > 0) --missing;
             if (st.size() == 1) st[0] = U'-';
@@ -250,8 +259,10 @@ void structure_into(std::u32string_view o, std::size_t surface_length, std::u32s
             if (t == U"[Dg]"sv) {
                 std::size_t segment = 0;
                 for (char32_t& s : st) {
-                    if (s == U'-') ++segment;
-                    else if (segment == hyphens && s == U'i') s = U'p';
+                    if (s == U'-')
+                        ++segment;
+                    else if (segment == hyphens && s == U'i')
+                        s = U'p';
                 }
             } else if (t == U"[De]"sv) {
                 de = true;
@@ -302,10 +313,14 @@ bool numeral_baseform(std::u32string_view t, std::u32string& out) {
             bool room = t.size() - e >= 3;
             if (tag == U"[Bc]"sv && e == t.size()) return fail();
             if (room) {
-                if (tag == U"[Xp]"sv || tag == U"[Xj]"sv) in_group = true;
-                else if (tag == U"[Xr]"sv) in_skip = true;
-                else if (tag == U"[Bc]"sv) group_passed = false;
-                else if (tag == U"[Ln]"sv || tag == U"[Ll]"sv || tag == U"[Lnl]"sv) return fail();
+                if (tag == U"[Xp]"sv || tag == U"[Xj]"sv)
+                    in_group = true;
+                else if (tag == U"[Xr]"sv)
+                    in_skip = true;
+                else if (tag == U"[Bc]"sv)
+                    group_passed = false;
+                else if (tag == U"[Ln]"sv || tag == U"[Ll]"sv || tag == U"[Lnl]"sv)
+                    return fail();
             }
             if (tag == U"[X]"sv) {
                 if (in_group) group_passed = true;

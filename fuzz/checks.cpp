@@ -1,18 +1,17 @@
 #include "fuzz/checks.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "app/decode.hpp"
 #include "core/analyser.hpp"
 #include "core/commonness.hpp"
-#include "core/glossblocks.hpp"
-#include "screen/layoutconfig.hpp"
 #include "core/formindex.hpp"
+#include "core/glossblocks.hpp"
 #include "format/basewords.hpp"
 #include "format/fst.hpp"
 #include "format/glosses.hpp"
@@ -20,6 +19,7 @@
 #include "format/utf8.hpp"
 #include "format/write/glosseswriter.hpp"
 #include "format/write/multiwriter.hpp"
+#include "screen/layoutconfig.hpp"
 #include "tests/support/fstcheck.hpp"
 
 namespace orvello::fuzz {
@@ -63,9 +63,9 @@ Finding check_stream(const FstMap& map, FstStream stream, std::string_view prefi
 
 const std::vector<std::string>& fixed_pos_names() {
     static const std::vector<std::string> names = {
-        "noun", "verb",    "adj",   "name", "adv",    "pron",     "phrase",   "num",
-        "intj", "proverb", "suffix", "postp", "prefix", "conj",   "character", "contraction",
-        "prep", "det",     "particle", "interfix", "symbol", "punct", "abbrev", "devlog"};
+        "noun", "verb",    "adj",      "name",     "adv",    "pron",  "phrase",    "num",
+        "intj", "proverb", "suffix",   "postp",    "prefix", "conj",  "character", "contraction",
+        "prep", "det",     "particle", "interfix", "symbol", "punct", "abbrev",    "devlog"};
     return names;
 }
 
@@ -148,12 +148,10 @@ Finding check_fst(Bytes input) {
         (void)map->get(prefix);
         (void)map->get("");
         if (auto f = check_stream(*map, map->stream_prefix(prefix), prefix, "stream_prefix")) return f;
-    } catch (const FstFault&) {
-    }
+    } catch (const FstFault&) {}
     try {
         if (auto f = check_stream(*map, map->stream_all(), "", "stream_all")) return f;
-    } catch (const FstFault&) {
-    }
+    } catch (const FstFault&) {}
     return std::nullopt;
 }
 
@@ -221,8 +219,7 @@ Finding check_multi(Bytes input) {
         entries[i] = std::move(*ids);
         fetched[i] = true;
     }
-    if (multi_entry(*table, static_cast<std::uint32_t>(count)))
-        return "an entry past the end was found";
+    if (multi_entry(*table, static_cast<std::uint32_t>(count))) return "an entry past the end was found";
     if (canonical) {
         auto encoded = encode_multi_table(entries);
         if (!encoded) return fmt::format("decoded entries do not encode: {}", encoded.error().message);
@@ -247,7 +244,8 @@ Finding check_multi(Bytes input) {
                                          multi_value_flag | e,
                                          0xffff'ffffu,
                                          0xffff'ffff'0000'0001u};
-    for (std::size_t at = 9; at + 8 <= input.size() && values.size() < 64; at += 8) values.push_back(*read_u64(input, at));
+    for (std::size_t at = 9; at + 8 <= input.size() && values.size() < 64; at += 8)
+        values.push_back(*read_u64(input, at));
     for (std::uint64_t v : values) {
         auto resolved = resolve_value(form_index, v);
         const auto low = static_cast<std::uint32_t>(v);
@@ -257,7 +255,8 @@ Finding check_multi(Bytes input) {
         }
         for (std::string_view word : *resolved) {
             const bool known = std::find(words.begin(), words.end(), word) != words.end();
-            if (!known || !within(word, word_table)) return "a resolved headword is not a view into the base-word table";
+            if (!known || !within(word, word_table))
+                return "a resolved headword is not a view into the base-word table";
         }
         if ((low & multi_value_flag) == 0 && resolved->size() != 1) return "a single value resolved to several words";
         if ((low & multi_value_flag) != 0) {
@@ -283,8 +282,7 @@ Finding check_layout(Bytes input) {
         const auto l = *read_u16(input, 0);
         const auto m = *read_u16(input, 2);
         const LayoutConfig want{hold_pct(l), hold_pct(m)};
-        if (parse_layout(format_layout(l, m)) != want)
-            return fmt::format("layout {} and {} does not read back", l, m);
+        if (parse_layout(format_layout(l, m)) != want) return fmt::format("layout {} and {} does not read back", l, m);
     }
     return std::nullopt;
 }
@@ -335,8 +333,10 @@ Finding check_terminal_input(Bytes input) {
                 continue;
             }
             if (k->ch > 0x10FFFF || (k->ch >= 0xD800 && k->ch <= 0xDFFF)) return "a key typed no character";
-            if (!k->modifiers.ctrl && !k->modifiers.alt) append_utf8(typed, k->ch);
-            else only_characters = false;
+            if (!k->modifiers.ctrl && !k->modifiers.alt)
+                append_utf8(typed, k->ch);
+            else
+                only_characters = false;
         } else if (const auto* p = std::get_if<PasteEvent>(&e)) {
             if (!is_valid_utf8(p->text) || scalar_count(p->text) > paste_limit) return "a paste gave no query";
             for (unsigned char c : p->text)
@@ -366,8 +366,8 @@ Finding check_readings(std::string_view word, const std::vector<WordAnalysis>& r
         if (w.word_class > WordClass::Prefix || w.grammatical_case > Case::Accusative || w.number > Number::Plural ||
             w.person > Person::Third || w.voice > Voice::Passive || w.tense > Tense::Past ||
             w.mood > Mood::MainenInfinitive || w.participle > Participle::Negative ||
-            w.comparison > Comparison::Superlative || w.possessive > Possessive::Third ||
-            w.negative > Negative::Both || w.clitics > 63)
+            w.comparison > Comparison::Superlative || w.possessive > Possessive::Third || w.negative > Negative::Both ||
+            w.clitics > 63)
             return fmt::format("a reading of {:?} holds a value outside its enum", word);
         for (std::size_t j = 0; j < i; ++j)
             if (readings[j] == w) return fmt::format("a reading of {:?} comes twice", word);

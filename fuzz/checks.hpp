@@ -43,12 +43,8 @@ struct Target {
 // regression cases. fuzz/CMakeLists.txt reads the names from this table, one
 // a line, to build a fuzzer for each.
 inline constexpr Target targets[] = {
-    {"fst_open_get_stream", check_fst},
-    {"glosses_header_entry", check_glosses},
-    {"multi_table_resolve", check_multi},
-    {"parse_layout", check_layout},
-    {"terminal_input", check_terminal_input},
-    {"analyser", check_analyser},
+    {"fst_open_get_stream", check_fst}, {"glosses_header_entry", check_glosses},  {"multi_table_resolve", check_multi},
+    {"parse_layout", check_layout},     {"terminal_input", check_terminal_input}, {"analyser", check_analyser},
     {"commonness", check_commonness},
 };
 

@@ -1,6 +1,8 @@
 // Writes the seed corpora of the fuzz targets: small, valid inputs made by the
 // image writers, so that fuzzing starts from deep inside each format rather
 // than from its magic bytes. Usage: orvello-fuzz-seeds <directory>
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -10,16 +12,14 @@
 #include <utility>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "format/bytes.hpp"
-#include "screen/layoutconfig.hpp"
+#include "format/write/commonnesswriter.hpp"
 #include "format/write/fstwriter.hpp"
 #include "format/write/glosseswriter.hpp"
-#include "format/write/commonnesswriter.hpp"
 #include "format/write/multiwriter.hpp"
 #include "format/write/vfstwriter.hpp"
 #include "fuzz/checks.hpp"
+#include "screen/layoutconfig.hpp"
 
 namespace fs = std::filesystem;
 using namespace orvello;
@@ -52,7 +52,12 @@ bool fst_seeds(const fs::path& dir) {
     int n = 0;
     const std::vector<Items> sets = {
         {{"a", 1}, {"ab", 2}, {"abc", 3}, {"b", 0}, {"talo", 5}, {"taloa", 6}, {"talossa", 7}},
-        {{"'", 0}, {"'auhelawa", 417}, {"kissa", 0xffff'ffff'ffffull}, {"koira", 1ull << 40}, {"ä", 9}, {"öljy", 10},
+        {{"'", 0},
+         {"'auhelawa", 417},
+         {"kissa", 0xffff'ffff'ffffull},
+         {"koira", 1ull << 40},
+         {"ä", 9},
+         {"öljy", 10},
          {"”", 11}},
         {{"", 4}, {"x", 5}, {"x y", 6}, {"xyz", 7}},
     };
@@ -168,8 +173,8 @@ bool layout_seeds(const fs::path& dir) {
 bool terminal_seeds(const fs::path& dir) {
     int n = 0;
     const std::vector<std::string> inputs = {
-        "talo", "p\xc3\xa4iv\xc3\xa4", "\xf0\x9f\x98\x80", "a\xc3", "\x80\xbf", "\xed\xa0\x80",
-        "<0;10;5M", "<0;10;5m", "<32;300;2M", "<35;7;7M", "<64;3;4M", "<16;2;2M", "<0;99999999;5M", "<0;0;5M",
+        "talo",     "p\xc3\xa4iv\xc3\xa4", "\xf0\x9f\x98\x80", "a\xc3",    "\x80\xbf", "\xed\xa0\x80",   "<0;10;5M",
+        "<0;10;5m", "<32;300;2M",          "<35;7;7M",         "<64;3;4M", "<16;2;2M", "<0;99999999;5M", "<0;0;5M",
     };
     for (const auto& t : inputs) write(dir, n, Bytes8(t.begin(), t.end()));
     return true;
@@ -242,8 +247,8 @@ int main(int argc, char** argv) {
     };
     for (const fuzz::Target& target : fuzz::targets) {
         const std::string name(target.name);
-        const auto maker = std::find_if(std::begin(makers), std::end(makers),
-                                        [&](const auto& m) { return m.first == target.check; });
+        const auto maker =
+            std::find_if(std::begin(makers), std::end(makers), [&](const auto& m) { return m.first == target.check; });
         const fs::path dir = root / name;
         fs::create_directories(dir);
         if (maker == std::end(makers) || !maker->second(dir)) {

@@ -12,8 +12,9 @@
 namespace {
 
 const orvello::fuzz::Target& this_target() {
-    static const auto* target = std::find_if(std::begin(orvello::fuzz::targets), std::end(orvello::fuzz::targets),
-                                             [](const orvello::fuzz::Target& t) { return t.name == ORVELLO_FUZZ_TARGET; });
+    static const auto* target =
+        std::find_if(std::begin(orvello::fuzz::targets), std::end(orvello::fuzz::targets),
+                     [](const orvello::fuzz::Target& t) { return t.name == ORVELLO_FUZZ_TARGET; });
     if (target == std::end(orvello::fuzz::targets)) std::abort();
     return *target;
 }

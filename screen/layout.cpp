@@ -58,8 +58,8 @@ LeftColumn split_left_column(std::uint16_t matches_pct, const ui::Rect& left, bo
         t = hold(std::uint32_t{e} * hold_pct(matches_pct) / 100, 3, e - 3u);
     }
     out.matches = ui::Rect{left.x, lists_y, left.width, t};
-    out.inflections = ui::Rect{left.x, static_cast<std::uint16_t>(lists_y + t), left.width,
-                               static_cast<std::uint16_t>(e - t)};
+    out.inflections =
+        ui::Rect{left.x, static_cast<std::uint16_t>(lists_y + t), left.width, static_cast<std::uint16_t>(e - t)};
     return out;
 }
 
@@ -95,8 +95,8 @@ std::optional<Action> click_action(const ViewState& view, const AppState& state,
     if (auto i = list_item_at(view.matches_rect, column, row, state.matches.size(), state.selected_match))
         return SelectMatch{*i};
     if (view.inflections_rect) {
-        if (auto i = list_item_at(*view.inflections_rect, column, row, lower_list_size(state),
-                                  state.selected_lower_row))
+        if (auto i =
+                list_item_at(*view.inflections_rect, column, row, lower_list_size(state), state.selected_lower_row))
             return SelectInflection{*i};
     }
     if (auto cell = inner_cell(view.entry_rect, column, row)) {
@@ -130,8 +130,8 @@ std::optional<DragBorder> border_at(std::uint16_t left_pct, std::uint16_t matche
     return std::nullopt;
 }
 
-void drag_border(std::uint16_t& left_pct, std::uint16_t& matches_pct, const ui::Rect& screen,
-                 bool inflections_enabled, DragBorder border, std::uint16_t column, std::uint16_t row) {
+void drag_border(std::uint16_t& left_pct, std::uint16_t& matches_pct, const ui::Rect& screen, bool inflections_enabled,
+                 DragBorder border, std::uint16_t column, std::uint16_t row) {
     std::uint32_t new_left = left_pct, new_matches = matches_pct;
     if (border == DragBorder::Columns) {
         if (screen.width == 0) return;
@@ -154,8 +154,7 @@ bool begin_drag(ViewState& view, const AppState& state, std::uint16_t column, st
         view.drag.reset();
         return false;
     }
-    view.drag = border_at(state.left_pct, state.matches_pct, view.screen_rect, inflections_enabled(state), column,
-                          row);
+    view.drag = border_at(state.left_pct, state.matches_pct, view.screen_rect, inflections_enabled(state), column, row);
     return view.drag.has_value();
 }
 

@@ -57,8 +57,8 @@ std::optional<Action> click_action(const ViewState& view, const AppState& state,
 std::optional<DragBorder> border_at(std::uint16_t left_pct, std::uint16_t matches_pct, const ui::Rect& screen,
                                     bool inflections_enabled, std::uint16_t column, std::uint16_t row);
 // Moves the held border to the pointer; both percentages end held (hold_pct).
-void drag_border(std::uint16_t& left_pct, std::uint16_t& matches_pct, const ui::Rect& screen,
-                 bool inflections_enabled, DragBorder border, std::uint16_t column, std::uint16_t row);
+void drag_border(std::uint16_t& left_pct, std::uint16_t& matches_pct, const ui::Rect& screen, bool inflections_enabled,
+                 DragBorder border, std::uint16_t column, std::uint16_t row);
 
 // On a left-button press, before click_action: true when a border was
 // grabbed (then the press is not a click). Nothing is grabbed in full-screen

@@ -1,8 +1,8 @@
 #include "screen/layoutconfig.hpp"
 
-#include <string>
-
 #include <fmt/format.h>
+
+#include <string>
 
 // The layout code must not let an exception escape; toml++ then reports
 // parse errors through its result type instead.
@@ -49,8 +49,10 @@ std::optional<std::string> without_toml_traps(std::string_view text) {
     for (Utf8Char c : Utf8Chars(text)) {
         if (!out && !trips_toml_whitespace_test(c.value)) continue;
         if (!out) out.emplace(text.substr(0, c.offset));
-        if (trips_toml_whitespace_test(c.value)) append_utf8(*out, U'\uFFFD');
-        else out->append(text.substr(c.offset, c.length));
+        if (trips_toml_whitespace_test(c.value))
+            append_utf8(*out, U'\uFFFD');
+        else
+            out->append(text.substr(c.offset, c.length));
     }
     return out;
 }
@@ -87,7 +89,8 @@ LayoutConfig parse_layout(std::string_view text) {
 
 std::string format_layout(std::uint16_t left_pct, std::uint16_t matches_pct, Direction direction) {
     return fmt::format(
-        "# orvello layout, written automatically. Safe to delete.\nleft_pct = {}\nmatches_pct = {}\ndirection = \"{}\"\n",
+        "# orvello layout, written automatically. Safe to delete.\nleft_pct = {}\nmatches_pct = {}\ndirection = "
+        "\"{}\"\n",
         hold_pct(left_pct), hold_pct(matches_pct), direction_name(direction));
 }
 

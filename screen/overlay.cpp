@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "embedded/legal_texts.hpp"
+#include "format/utf8.hpp"
 #include "screen/help.hpp"
 #include "screen/layout.hpp"
 #include "screen/view.hpp"
-#include "embedded/legal_texts.hpp"
-#include "format/utf8.hpp"
 
 namespace orvello {
 
@@ -53,7 +53,8 @@ std::string_view overlay_text(OverlayDoc doc) {
 
 std::vector<std::string> overlay_titles(OverlayDoc doc) {
     const std::string title(overlay_title(doc));
-    if (doc == OverlayDoc::Help) return {" Help  ·  Ctrl+L: legal documents  ·  Esc: close ", " Help  ·  Esc: close ", " Help "};
+    if (doc == OverlayDoc::Help)
+        return {" Help  ·  Ctrl+L: legal documents  ·  Esc: close ", " Help  ·  Esc: close ", " Help "};
     return {
         " " + title + "  ·  Tab: next document  ·  Esc: close ",
         " " + title + "  ·  Tab  ·  Esc ",
@@ -112,7 +113,8 @@ void draw_overlay(AppState& state, ui::Frame& frame) {
     if (state.overlay_scroll > fit) state.overlay_scroll = static_cast<std::uint16_t>(fit);
     for (std::size_t i = state.overlay_scroll; i < lines.size() && i - state.overlay_scroll < inner.height; ++i) {
         const auto row = static_cast<std::uint16_t>(inner.y + (i - state.overlay_scroll));
-        ui::draw_text(frame, inner, inner.x, row, lines[i].text, lines[i].heading ? ui::Style{}.with_bold() : ui::Style{});
+        ui::draw_text(frame, inner, inner.x, row, lines[i].text,
+                      lines[i].heading ? ui::Style{}.with_bold() : ui::Style{});
     }
     ui::draw_footer(frame, area, more_below(lines.size(), state.overlay_scroll, inner.height), ui::Style{});
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "screen/textsearch.hpp"
 #include "format/utf8.hpp"
+#include "screen/textsearch.hpp"
 
 namespace orvello {
 

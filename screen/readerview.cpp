@@ -1,13 +1,13 @@
 #include "screen/readerview.hpp"
 
-#include <algorithm>
-
 #include <fmt/format.h>
 
+#include <algorithm>
+
+#include "format/utf8.hpp"
 #include "screen/layout.hpp"
 #include "screen/searchline.hpp"
 #include "screen/title.hpp"
-#include "format/utf8.hpp"
 #include "ui/draw.hpp"
 
 namespace orvello {
@@ -21,8 +21,8 @@ constexpr std::uint16_t search_rows = 3;
 
 // The line a search of the text is typed in, in place of the search box.
 void draw_search_input(ui::Frame& frame, const ui::Rect& rect, const std::string& input) {
-    const std::vector<std::string> titles = compose_titles(std::vector<TitlePiece>{
-        {{"find in the text"}, 2}, {{"Enter: find", ""}, 1}, {{"Esc: cancel", ""}, 0}});
+    const std::vector<std::string> titles = compose_titles(
+        std::vector<TitlePiece>{{{"find in the text"}, 2}, {{"Enter: find", ""}, 1}, {{"Esc: cancel", ""}, 0}});
     const ui::Rect inner = ui::draw_box(frame, rect, choose_title(titles, rect.width), Style{}, Style{});
     if (inner.empty()) return;
     const std::size_t room = inner.width > 3 ? inner.width - 3u : 0u;
@@ -104,8 +104,7 @@ void draw_text_pane(AppState& state, ViewState& view, ui::Frame& frame, const ui
 std::vector<std::string> text_titles(const Reader& reader) {
     std::vector<TitlePiece> pieces;
     if (!reader.notice.empty()) pieces.push_back({{reader.notice}, 9});
-    if (reader.text.replaced > 0)
-        pieces.push_back({{"invalid UTF-8 shown as \uFFFD", "invalid UTF-8"}, 7});
+    if (reader.text.replaced > 0) pieces.push_back({{"invalid UTF-8 shown as \uFFFD", "invalid UTF-8"}, 7});
     const std::size_t kept = reader.collected.words.size();
     if (kept > 0) pieces.push_back({{fmt::format("{} collected", kept), fmt::format("{}", kept)}, 5});
     pieces.push_back({{reader.text.name, ""}, 3});
@@ -120,7 +119,8 @@ void draw_reading_column(AppState& state, ViewState& view, ui::Frame& frame, con
     }
     const std::uint16_t s = std::min(left.height, search_rows);
     const ui::Rect search{left.x, left.y, left.width, s};
-    if (r.search_input) draw_search_input(frame, search, *r.search_input);
+    if (r.search_input)
+        draw_search_input(frame, search, *r.search_input);
     else {
         const SearchBoxCells cells = draw_search_box(state, frame, search);
         view.direction_rect = cells.direction;

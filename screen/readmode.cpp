@@ -100,7 +100,8 @@ void apply_reading(AppState& state, const ReadAction& action) {
             } else if constexpr (std::is_same_v<A, PickEntryLink>) {
                 r.entry_link = a.index;
                 const std::size_t rows = std::max<std::uint16_t>(a.rows, 1);
-                if (a.line < state.entry_scroll) state.entry_scroll = static_cast<std::uint16_t>(a.line);
+                if (a.line < state.entry_scroll)
+                    state.entry_scroll = static_cast<std::uint16_t>(a.line);
                 else if (a.line >= state.entry_scroll + rows)
                     state.entry_scroll = static_cast<std::uint16_t>(a.line - rows + 1);
             } else if constexpr (std::is_same_v<A, FollowLink>) {

@@ -1,11 +1,11 @@
 #include "screen/readtext.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
-#include <optional>
 #include <cstdint>
 #include <cstring>
-
-#include <fmt/format.h>
+#include <optional>
 
 #include "format/utf8.hpp"
 
@@ -35,7 +35,8 @@ TextLine line_from(std::string_view text, std::size_t start) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     const std::string_view line = text.substr(start, end - start);
-    const bool blank = line.empty() || (is_space_byte(line.front()) && std::all_of(line.begin(), line.end(), is_space_byte));
+    const bool blank =
+        line.empty() || (is_space_byte(line.front()) && std::all_of(line.begin(), line.end(), is_space_byte));
     return {start, end, blank ? 0 : scalar_count(line), blank};
 }
 
@@ -172,8 +173,7 @@ bool has_paragraph(ReadText& text, std::size_t index) {
 }
 
 std::size_t paragraph_count(ReadText& text) {
-    while (find_more(text)) {
-    }
+    while (find_more(text)) {}
     return text.paragraphs.size();
 }
 
@@ -205,7 +205,9 @@ Result<ReadText> open_text(std::string name, std::string bytes) {
         if (b >= 0x20 && b < 0x7F) {
             // Plain ASCII runs are copied whole: most of any Finnish text.
             std::size_t j = i + 1;
-            while (j < in.size() && static_cast<unsigned char>(in[j]) >= 0x20 && static_cast<unsigned char>(in[j]) < 0x7F) ++j;
+            while (j < in.size() && static_cast<unsigned char>(in[j]) >= 0x20 &&
+                   static_cast<unsigned char>(in[j]) < 0x7F)
+                ++j;
             out.text.append(in.substr(i, j - i));
             if (i < sniff_bytes) sniffed += std::min(j, sniff_bytes) - i;
             last_invalid = false;
@@ -216,11 +218,12 @@ Result<ReadText> open_text(std::string name, std::string bytes) {
         if (in_sniff) ++sniffed;
         if (b < 0x80) {
             last_invalid = false;
-            if (b == '\n' || b == '\t') out.text.push_back(static_cast<char>(b));
+            if (b == '\n' || b == '\t')
+                out.text.push_back(static_cast<char>(b));
             else if (b == '\r') {
                 if (i + 1 == in.size() || in[i + 1] != '\n') out.text.push_back('\n');  // CR LF: the LF ends the line
-            }
-            else if (b == '\f' || b == '\v') out.text.push_back('\n');
+            } else if (b == '\f' || b == '\v')
+                out.text.push_back('\n');
             else {
                 out.text.append(replacement);
                 if (in_sniff) ++odd_in_sniff;

@@ -22,15 +22,15 @@ struct TextParagraph {
 // Where finding paragraphs goes on: they are found as far as they are asked
 // for, so opening a large text does not cut all of it at once.
 struct ParagraphScan {
-    std::size_t next = 0;        // the byte where the next line starts
-    bool blank_before = false;   // a blank line came after the last paragraph
+    std::size_t next = 0;       // the byte where the next line starts
+    bool blank_before = false;  // a blank line came after the last paragraph
     bool done = false;
 };
 
 struct ReadText {
-    std::string name;  // the file's name, or "standard input"
-    std::string text;  // valid UTF-8, line ends as "\n"
-    std::size_t replaced = 0;  // stretches of invalid UTF-8 shown as U+FFFD
+    std::string name;                       // the file's name, or "standard input"
+    std::string text;                       // valid UTF-8, line ends as "\n"
+    std::size_t replaced = 0;               // stretches of invalid UTF-8 shown as U+FFFD
     std::vector<TextParagraph> paragraphs;  // those found so far
     ParagraphScan scan;
 };

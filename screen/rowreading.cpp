@@ -11,15 +11,14 @@ namespace {
 constexpr std::string_view reading_separator = " / ";
 }  // namespace
 
-std::string row_reading(std::span<const WordAnalysis> analyses, const InflectionItem& row,
-                        std::string_view plural_of) {
+std::string row_reading(std::span<const WordAnalysis> analyses, const InflectionItem& row, std::string_view plural_of) {
     const auto of_plural = [&](const WordAnalysis& a) {
         return !plural_of.empty() && a.base == plural_of && a.number == Number::Plural;
     };
     // The list keeps participle forms under their verb as well
     // ("kirjoittavassa  ~> kirjoittaa"), where the analysis names the participle.
-    const bool by_base = std::any_of(analyses.begin(), analyses.end(),
-                                     [&](const WordAnalysis& a) { return a.base == row.base; });
+    const bool by_base =
+        std::any_of(analyses.begin(), analyses.end(), [&](const WordAnalysis& a) { return a.base == row.base; });
     const bool by_plural = !by_base && std::any_of(analyses.begin(), analyses.end(), of_plural);
     std::vector<std::string> seen;
     std::string out;

@@ -56,7 +56,7 @@ std::vector<TitlePiece> search_title_pieces(const AppState& state) {
     // The word was looked up in another spelling: its other case, without what
     // text put around it, or from English the key a word form or spelling leads to.
     const bool english = state.direction == Direction::EnglishToFinnish;
-    const std::string& found_as = english && !state.english_found_as.empty()        ? state.english_found_as
+    const std::string& found_as = english && !state.english_found_as.empty()                 ? state.english_found_as
                                   : !state.searched.empty() && state.searched != state.query ? state.searched
                                                                                              : state.english_found_as;
     if (!found_as.empty()) pieces.push_back({{"found as " + found_as, "as " + found_as}, 5});

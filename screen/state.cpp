@@ -45,7 +45,8 @@ void leave_fullscreen(AppState& state) {
 // The input point where it may stand: within the query, at a character's start, else at its end.
 void hold_cursor_in_query(AppState& state) {
     const std::string& q = state.query;
-    if (state.cursor > q.size() || (state.cursor < q.size() && (static_cast<unsigned char>(q[state.cursor]) & 0xC0) == 0x80))
+    if (state.cursor > q.size() ||
+        (state.cursor < q.size() && (static_cast<unsigned char>(q[state.cursor]) & 0xC0) == 0x80))
         state.cursor = q.size();
 }
 
@@ -100,7 +101,8 @@ void apply_legal(AppState& state, const Action& action) {
             if constexpr (std::is_same_v<A, MoveSelection> || std::is_same_v<A, Scroll>) {
                 state.overlay_scroll = moved(state.overlay_scroll, a.step);
             } else if constexpr (std::is_same_v<A, SwitchFocus>) {
-                const OverlayDoc next = a.back ? previous_document(*state.overlay_doc) : next_document(*state.overlay_doc);
+                const OverlayDoc next =
+                    a.back ? previous_document(*state.overlay_doc) : next_document(*state.overlay_doc);
                 if (next != *state.overlay_doc) state.overlay_scroll = 0;
                 state.overlay_doc = next;
             } else if constexpr (std::is_same_v<A, ToggleOverlay>) {
@@ -178,8 +180,10 @@ void apply_normal(AppState& state, const Action& action) {
                 }
             } else if constexpr (std::is_same_v<A, SwitchFocus>) {
                 // In full-screen the lists are hidden: Tab brings them back.
-                if (state.fullscreen) leave_fullscreen(state);
-                else set_focus(state, state.focus == Focus::Inflections ? Focus::Matches : Focus::Inflections);
+                if (state.fullscreen)
+                    leave_fullscreen(state);
+                else
+                    set_focus(state, state.focus == Focus::Inflections ? Focus::Matches : Focus::Inflections);
             } else if constexpr (std::is_same_v<A, FocusList>) {
                 set_focus(state, a.focus);
             } else if constexpr (std::is_same_v<A, ToggleFullscreen>) {
@@ -315,6 +319,8 @@ LookupRequest request_of(const AppState& state) {
                          state.focus == Focus::Inflections};
 }
 
-std::optional<std::string> nearest_headword(const AppState& state) { return nearest_headword(state, request_of(state)); }
+std::optional<std::string> nearest_headword(const AppState& state) {
+    return nearest_headword(state, request_of(state));
+}
 
 }  // namespace orvello

@@ -23,27 +23,50 @@ namespace orvello {
 
 enum class Focus : std::uint8_t { Matches, Inflections };
 
-struct InsertChar { char32_t ch; };
+struct InsertChar {
+    char32_t ch;
+};
 struct Backspace {};
-struct MoveSelection { std::int64_t step; };
-struct Scroll { std::int64_t step; };
+struct MoveSelection {
+    std::int64_t step;
+};
+struct Scroll {
+    std::int64_t step;
+};
 struct Accept {};
-struct SwitchFocus { bool back = false; };  // Shift+Tab goes back
-struct FocusList { Focus focus; };
+struct SwitchFocus {
+    bool back = false;
+};  // Shift+Tab goes back
+struct FocusList {
+    Focus focus;
+};
 struct ToggleFullscreen {};
-struct SelectMatch { std::size_t index; };
-struct SelectInflection { std::size_t index; };
-struct SetQuery { std::string text; };
+struct SelectMatch {
+    std::size_t index;
+};
+struct SelectInflection {
+    std::size_t index;
+};
+struct SetQuery {
+    std::string text;
+};
 struct ToggleOverlay {};
 struct CloseOverlay {};
 struct SwitchDirection {};
 // A Finnish word looked up from Finnish, whichever the direction was (a link clicked from English).
-struct LookUpFinnish { std::string word; };
+struct LookUpFinnish {
+    std::string word;
+};
 // The query replaced as typing changes it (line editing, a paste): full-screen ends.
-struct EditQuery { std::string text; std::optional<std::size_t> cursor; };  // the input point, else its end
+struct EditQuery {
+    std::string text;
+    std::optional<std::size_t> cursor;
+};  // the input point, else its end
 struct ToggleHelp {};
 // The input point moved by characters, held within the query; the character after it deleted.
-struct MoveCursor { std::int64_t step; };
+struct MoveCursor {
+    std::int64_t step;
+};
 struct DeleteChar {};
 
 using Action = std::variant<InsertChar, Backspace, MoveSelection, Scroll, Accept, SwitchFocus, FocusList,
@@ -61,7 +84,7 @@ struct AppState : LookupResult {
 
     std::shared_ptr<const DataSets> data;
     std::string query;
-    std::size_t cursor = 0;  // the input point: a byte offset into `query`, at a character's start
+    std::size_t cursor = 0;    // the input point: a byte offset into `query`, at a character's start
     bool first_screen = true;  // no action yet: the entry pane teaches what to do
     std::size_t selected_match = 0;
     // The lower list's selection: an inflection, or from English a translation.

@@ -1,8 +1,8 @@
 #include "screen/title.hpp"
 
-#include <cstdint>
-
 #include <fmt/format.h>
+
+#include <cstdint>
 
 namespace orvello {
 

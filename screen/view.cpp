@@ -1,13 +1,14 @@
 #include "screen/view.hpp"
 
-#include <algorithm>
 #include <fmt/format.h>
 
-#include "screen/layout.hpp"
+#include <algorithm>
+
 #include "core/search.hpp"
+#include "format/utf8.hpp"
+#include "screen/layout.hpp"
 #include "screen/readerview.hpp"
 #include "screen/searchline.hpp"
-#include "format/utf8.hpp"
 
 namespace orvello {
 
@@ -43,7 +44,8 @@ std::vector<std::string> inflections_titles(bool query_empty) {
 }
 
 std::vector<std::string> kept_entry_titles(bool fullscreen) {
-    if (fullscreen) return {" kept entry (esc, ctrl+f, click here, enter, or type to return) ", " kept entry ", " kept "};
+    if (fullscreen)
+        return {" kept entry (esc, ctrl+f, click here, enter, or type to return) ", " kept entry ", " kept "};
     return {" kept entry (type to search) ", " kept entry ", " kept "};
 }
 
@@ -152,8 +154,8 @@ std::vector<ui::Line> inflection_rows(const AppState& state) {
     std::vector<ui::Line> rows;
     rows.reserve(state.inflections.size());
     for (const InflectionItem& item : state.inflections)
-        rows.push_back(Line{{Span{item.form, Style{}}, Span{"  ~> ", dark_grey},
-                             Span{item.base, ui::fg(Color::Cyan)}}});
+        rows.push_back(
+            Line{{Span{item.form, Style{}}, Span{"  ~> ", dark_grey}, Span{item.base, ui::fg(Color::Cyan)}}});
     return rows;
 }
 
@@ -207,8 +209,8 @@ void draw_screen(AppState& state, ViewState& view, ui::Frame& frame) {
     if (state.form_row && !matches.empty() && matches.front().spans.size() > 1 &&
         ui::line_length(matches.front()) + 2 > column.matches.inner().width)
         matches.front().spans.pop_back();
-    draw_list_pane(frame, column.matches, english ? english_titles(query_empty) : matches_titles(query_empty),
-                   matches, state.selected_match, state.focus == Focus::Matches, view.colour);
+    draw_list_pane(frame, column.matches, english ? english_titles(query_empty) : matches_titles(query_empty), matches,
+                   state.selected_match, state.focus == Focus::Matches, view.colour);
     view.matches_rect = column.matches;
 
     draw_entry_pane(state, view, frame, right,
@@ -275,30 +277,34 @@ EntryLines render_shown_entry(const LookupResult& found, std::uint16_t width) {
 EntryLines render_entry(const AppState& state, std::uint16_t width) {
     if (state.current_entry) return render_shown_entry(state, width);
     if (state.previous_headword && state.previous_entry) {
-        return render_entry_content(*state.previous_headword, state.previous_entry->sections,
-                                    state.previous_expansions, {}, true, width, {}, state.previous_readings_only);
+        return render_entry_content(*state.previous_headword, state.previous_entry->sections, state.previous_expansions,
+                                    {}, true, width, {}, state.previous_readings_only);
     }
     EntryLines out;
     if (state.first_screen && state.query.empty() && !state.reader) {
         // Until the first key: what to do, fitted to the pane.
         const bool english = state.direction == Direction::EnglishToFinnish;
         const std::string_view lines[] = {
-            english ? "Type an English word: house, library." : "Type a Finnish word, or any form of one: talossa, menin.",
+            english ? "Type an English word: house, library."
+                    : "Type a Finnish word, or any form of one: talossa, menin.",
             "",
-            english ? "Ctrl+T: look up Finnish words instead (talossa)." : "Ctrl+T: look up English words instead (house).",
+            english ? "Ctrl+T: look up Finnish words instead (talossa)."
+                    : "Ctrl+T: look up English words instead (house).",
             "",
             "F1: help, Esc: quit.",
         };
         for (std::string_view line : lines) {
-            if (line.empty()) append_line(out, Line{});
-            else append_wrapped(out, "", line, {}, Style{}, width);
+            if (line.empty())
+                append_line(out, Line{});
+            else
+                append_wrapped(out, "", line, {}, Style{}, width);
         }
         return out;
     }
     std::string hint = state.reader && !state.reader->selected ? "(no words in this text)"
-                       : state.query.empty()                      ? "(type to search, Tab to switch)"
-                       : state.matches.empty() ? "(no matches)"
-                                               : "(no entry)";
+                       : state.query.empty()                   ? "(type to search, Tab to switch)"
+                       : state.matches.empty()                 ? "(no matches)"
+                                                               : "(no entry)";
     // Wrapped, so that a narrow pane shows all of it.
     out.lines = wrap_plain("", hint, dark_grey, width);
     return out;
@@ -515,8 +521,7 @@ EntryLines wrap_words(std::string_view prefix, std::string_view text, std::span<
     return out;
 }
 
-std::vector<ui::Line> wrap_plain(std::string_view prefix, std::string_view text, ui::Style style,
-                                 std::uint16_t width) {
+std::vector<ui::Line> wrap_plain(std::string_view prefix, std::string_view text, ui::Style style, std::uint16_t width) {
     return wrap_words(prefix, text, {}, style, width).lines;
 }
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/expand.hpp"
+#include "format/glosses.hpp"
 #include "screen/rowreading.hpp"
 #include "screen/state.hpp"
-#include "format/glosses.hpp"
 #include "ui/draw.hpp"
 #include "ui/frame.hpp"
 
@@ -82,8 +82,8 @@ std::vector<std::string> kept_entry_titles(bool fullscreen);
 // it is too long), with the frame's cursor at the input point; all red while
 // nothing was found. Its title starts with the direction label.
 struct SearchBoxCells {
-    ui::Rect direction;              // the label's cells
-    std::optional<ui::Rect> help;    // "F1 help", when the title shows it
+    ui::Rect direction;            // the label's cells
+    std::optional<ui::Rect> help;  // "F1 help", when the title shows it
 };
 SearchBoxCells draw_search_box(const AppState& state, ui::Frame& frame, const ui::Rect& rect);
 // " fi → en ·" or " en → fi ·": how the search box's title starts.
@@ -140,9 +140,8 @@ std::vector<ui::Line> render_expansion(const Expansion& expansion, int depth, bo
 // link form one run while they stay on one line. A word with punctuation
 // outside its link has only its in-link part underlined. The result's
 // `links` has one element per line.
-EntryLines wrap_words(std::string_view prefix, std::string_view text, std::span<const Link> links,
-                      ui::Style style, std::uint16_t width);
-std::vector<ui::Line> wrap_plain(std::string_view prefix, std::string_view text, ui::Style style,
-                                 std::uint16_t width);
+EntryLines wrap_words(std::string_view prefix, std::string_view text, std::span<const Link> links, ui::Style style,
+                      std::uint16_t width);
+std::vector<ui::Line> wrap_plain(std::string_view prefix, std::string_view text, ui::Style style, std::uint16_t width);
 
 }  // namespace orvello

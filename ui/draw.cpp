@@ -45,8 +45,8 @@ std::string fitted_text(std::string_view text, std::size_t width) {
     return std::string(first_chars(text, width - 1)) + "…";
 }
 
-std::uint32_t draw_text(Frame& frame, const Rect& clip, std::uint32_t column, std::uint16_t row,
-                        std::string_view text, Style style) {
+std::uint32_t draw_text(Frame& frame, const Rect& clip, std::uint32_t column, std::uint16_t row, std::string_view text,
+                        Style style) {
     const Rect area = clip.intersect(frame.area());
     const bool row_visible = row >= area.y && row < area.bottom();
     std::size_t offset = 0;
@@ -126,8 +126,10 @@ void draw_list(Frame& frame, const Rect& area, std::span<const Line> rows, std::
         const bool is_selected = selected && i == *selected;
         if (is_selected) draw_text(frame, area, area.x, row, "> ", Style{});
         const std::size_t room = area.width > indent ? area.width - indent : 0;
-        if (line_length(rows[i]) <= room) draw_line(frame, area, area.x + indent, row, rows[i]);
-        else draw_line(frame, area, area.x + indent, row, fitted_line(rows[i], room));
+        if (line_length(rows[i]) <= room)
+            draw_line(frame, area, area.x + indent, row, rows[i]);
+        else
+            draw_line(frame, area, area.x + indent, row, fitted_line(rows[i], room));
         if (is_selected && highlight) add_reverse(frame, Rect{area.x, row, area.width, 1});
     }
 }

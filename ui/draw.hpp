@@ -42,8 +42,8 @@ std::string fitted_text(std::string_view text, std::size_t width);
 
 // Writes `text` from (column, row) on, clipped to `clip`; returns the column
 // after the last character written (or that would have been written).
-std::uint32_t draw_text(Frame& frame, const Rect& clip, std::uint32_t column, std::uint16_t row,
-                        std::string_view text, Style style);
+std::uint32_t draw_text(Frame& frame, const Rect& clip, std::uint32_t column, std::uint16_t row, std::string_view text,
+                        Style style);
 
 // Draws `line` on `row` from `column` on, clipped to `clip`.
 std::uint32_t draw_line(Frame& frame, const Rect& clip, std::uint32_t column, std::uint16_t row, const Line& line);

@@ -21,8 +21,8 @@ bool Rect::contains(std::uint16_t column, std::uint16_t row) const {
 }
 
 Rect Rect::inner() const {
-    if (width < 2 || height < 2) return Rect{static_cast<std::uint16_t>(x + (width > 0)),
-                                             static_cast<std::uint16_t>(y + (height > 0)), 0, 0};
+    if (width < 2 || height < 2)
+        return Rect{static_cast<std::uint16_t>(x + (width > 0)), static_cast<std::uint16_t>(y + (height > 0)), 0, 0};
     return Rect{static_cast<std::uint16_t>(x + 1), static_cast<std::uint16_t>(y + 1),
                 static_cast<std::uint16_t>(width - 2), static_cast<std::uint16_t>(height - 2)};
 }

@@ -19,11 +19,31 @@ struct Style {
     bool underlined = false;
     bool reverse = false;
 
-    constexpr Style with_fg(Color c) const { Style s = *this; s.fg = c; return s; }
-    constexpr Style with_bold() const { Style s = *this; s.bold = true; return s; }
-    constexpr Style with_dim() const { Style s = *this; s.dim = true; return s; }
-    constexpr Style with_underlined() const { Style s = *this; s.underlined = true; return s; }
-    constexpr Style with_reverse() const { Style s = *this; s.reverse = true; return s; }
+    constexpr Style with_fg(Color c) const {
+        Style s = *this;
+        s.fg = c;
+        return s;
+    }
+    constexpr Style with_bold() const {
+        Style s = *this;
+        s.bold = true;
+        return s;
+    }
+    constexpr Style with_dim() const {
+        Style s = *this;
+        s.dim = true;
+        return s;
+    }
+    constexpr Style with_underlined() const {
+        Style s = *this;
+        s.underlined = true;
+        return s;
+    }
+    constexpr Style with_reverse() const {
+        Style s = *this;
+        s.reverse = true;
+        return s;
+    }
     bool operator==(const Style&) const = default;
 };
 

@@ -1,5 +1,6 @@
 #include "app/cli/cli.hpp"
 
+#include <fmt/format.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -11,8 +12,6 @@
 #include <variant>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "app/cli/gloss.hpp"
 #include "app/cli/lists.hpp"
 #include "app/cli/lookup.hpp"
@@ -20,9 +19,9 @@
 #include "app/cli/output.hpp"
 #include "app/cli/shown.hpp"
 #include "app/cli/version.hpp"
-#include "format/report.hpp"
 #include "embedded/sources.hpp"
 #include "format/bytes.hpp"
+#include "format/report.hpp"
 
 namespace orvello::cli {
 

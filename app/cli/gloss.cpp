@@ -1,5 +1,7 @@
 #include "app/cli/gloss.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -8,20 +10,18 @@
 #include <memory>
 #include <optional>
 
-#include <fmt/format.h>
-
 #include "app/cli/glossbatch.hpp"
 #include "app/cli/shown.hpp"
 #include "app/cli/wordset.hpp"
-#include "core/textwords.hpp"
 #include "core/analyser.hpp"
-#include "core/formsearch.hpp"
 #include "core/dictionary.hpp"
-#include "core/formentry.hpp"
 #include "core/english.hpp"
-#include "core/spelling.hpp"
+#include "core/formentry.hpp"
+#include "core/formsearch.hpp"
 #include "core/query.hpp"
 #include "core/search.hpp"
+#include "core/spelling.hpp"
+#include "core/textwords.hpp"
 #include "core/wordparts.hpp"
 #include "format/englishkey.hpp"
 #include "format/utf8.hpp"
@@ -88,7 +88,8 @@ void order_as_entry(const DataSets& data, std::string_view word, const std::vect
         for (const Meaning& m : form.entry.sections[i].meanings) {
             if (k < form.words.size() && !form.words[k].empty()) {
                 const TextPlace& p = form.words[k].front();
-                if (p.start <= p.end && p.end <= m.size()) order.push_back(std::string_view(m).substr(p.start, p.end - p.start));
+                if (p.start <= p.end && p.end <= m.size())
+                    order.push_back(std::string_view(m).substr(p.start, p.end - p.start));
             }
             ++k;
         }
@@ -97,7 +98,8 @@ void order_as_entry(const DataSets& data, std::string_view word, const std::vect
     const auto rank = [&](const GlossBase& b) {
         return static_cast<std::size_t>(std::find(order.begin(), order.end(), b.base) - order.begin());
     };
-    std::stable_sort(bases.begin(), bases.end(), [&](const GlossBase& a, const GlossBase& b) { return rank(a) < rank(b); });
+    std::stable_sort(bases.begin(), bases.end(),
+                     [&](const GlossBase& a, const GlossBase& b) { return rank(a) < rank(b); });
 }
 
 // The word itself, the base words the form index names, then those of the
@@ -167,8 +169,8 @@ public:
     void finish() {
         flush();
         if (count_ > invalid_reports)
-            put(console_.err, fmt::format("orvello: {} more stretches of invalid UTF-8 skipped\n",
-                                          count_ - invalid_reports));
+            put(console_.err,
+                fmt::format("orvello: {} more stretches of invalid UTF-8 skipped\n", count_ - invalid_reports));
     }
 
 private:
@@ -205,8 +207,8 @@ std::vector<GlossBase> gloss_translations(const DataSets& data, std::string_view
     return out;
 }
 
-int print_glossary(const DataSets& data, Direction direction, std::FILE* input, std::string_view input_name,
-                   bool json, const Console& console) {
+int print_glossary(const DataSets& data, Direction direction, std::FILE* input, std::string_view input_name, bool json,
+                   const Console& console) {
     const bool english = direction == Direction::EnglishToFinnish;
     WordSet seen(glossary_budget_bytes);
     Unknown unknown;
@@ -241,8 +243,10 @@ int print_glossary(const DataSets& data, Direction direction, std::FILE* input, 
         // are glossed first, so that it ends where one word at a time would.
         if (seen.bytes_used() + unknown.bytes() + batches.pending_bytes() + word.size() > glossary_budget_bytes)
             batches.flush();
-        if (seen.bytes_used() + unknown.bytes() + word.size() > glossary_budget_bytes) full = true;
-        else if (const WordSet::Added added = seen.add(key); added != WordSet::Added::Full) return added == WordSet::Added::New;
+        if (seen.bytes_used() + unknown.bytes() + word.size() > glossary_budget_bytes)
+            full = true;
+        else if (const WordSet::Added added = seen.add(key); added != WordSet::Added::Full)
+            return added == WordSet::Added::New;
         full = true;
         return false;
     };
@@ -285,9 +289,8 @@ int print_glossary(const DataSets& data, Direction direction, std::FILE* input, 
     if (std::ferror(console.out)) return 1;
 
     if (unknown.count() > 0 && !json) put(console.out, fmt::format("\n# not found: {}\n", unknown.count()));
-    unknown.for_each([&](std::string_view word) {
-        put(console.out, json ? gloss_json(word, {}) : fmt::format("{}\n", word));
-    });
+    unknown.for_each(
+        [&](std::string_view word) { put(console.out, json ? gloss_json(word, {}) : fmt::format("{}\n", word)); });
     if (full) {
         std::fflush(console.out);
         put(console.err, fmt::format("orvello: {} has more distinct words than the glossary holds ({} MiB); "

@@ -34,7 +34,7 @@ inline constexpr std::size_t glossary_budget_bytes = std::size_t{128} << 20;
 // Reads `input` to its end, in `direction`. The exit status: 0, or 1 when
 // it cannot be read, holds more distinct words than the budget, or the
 // output failed (the caller reports that).
-int print_glossary(const DataSets& data, Direction direction, std::FILE* input, std::string_view input_name,
-                   bool json, const Console& console);
+int print_glossary(const DataSets& data, Direction direction, std::FILE* input, std::string_view input_name, bool json,
+                   const Console& console);
 
 }  // namespace orvello::cli

@@ -58,8 +58,10 @@ Json readings_json(const FormEntry& form) {
             ++k;
             Json reading{{"pos", s.pos}, {"text", m}};
             reading["base"] = words.empty() ? Json(nullptr) : words[0];
-            if (words.size() > 1) words.erase(words.begin());
-            else words = Json::array();
+            if (words.size() > 1)
+                words.erase(words.begin());
+            else
+                words = Json::array();
             reading["parts"] = std::move(words);
             reading["likelihood"] = std::round(likelihood * 1000) / 1000;
             reading["mention"] = i >= form.mentions_from;
@@ -126,9 +128,7 @@ std::string translation_json(const Translation& t) {
     return dump(Json{{"headword", t.headword}, {"english", t.english}});
 }
 
-std::string inflection_json(const InflectionItem& item) {
-    return dump(Json{{"form", item.form}, {"base", item.base}});
-}
+std::string inflection_json(const InflectionItem& item) { return dump(Json{{"form", item.form}, {"base", item.base}}); }
 
 std::string gloss_json(std::string_view word, std::span<const GlossBase> bases) {
     Json list = Json::array();

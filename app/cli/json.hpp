@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/formsearch.hpp"
 #include "core/english.hpp"
+#include "core/formsearch.hpp"
 #include "core/lookup.hpp"
 
 namespace orvello::cli {

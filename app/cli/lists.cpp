@@ -1,15 +1,14 @@
 #include "app/cli/lists.hpp"
 
-#include <limits>
-
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <limits>
 
 #include "app/cli/json.hpp"
 #include "app/cli/shown.hpp"
-#include <algorithm>
-
-#include "core/formsearch.hpp"
 #include "core/english.hpp"
+#include "core/formsearch.hpp"
 #include "core/lookup.hpp"
 #include "core/search.hpp"
 

@@ -95,13 +95,11 @@ struct Parser {
         english = app.add_flag("--en", options.english, "from English to Finnish, in every mode");
         prefix = app.add_option("--prefix", options.text, "the headwords (--en: English words) that begin with TEXT")
                      ->type_name("TEXT");
-        forms = app.add_option("--forms", options.text,
-                               "the forms that begin with TEXT (--en: the translations)")
+        forms = app.add_option("--forms", options.text, "the forms that begin with TEXT (--en: the translations)")
                     ->type_name("TEXT");
-        limit_option = app.add_option("--limit", limit, "at most N rows for --prefix and --forms (0: all)")
-                           ->type_name("N");
-        gloss = app.add_option("--gloss", gloss_file,
-                               "a glossary of FILE's text (no FILE or -: standard input)")
+        limit_option =
+            app.add_option("--limit", limit, "at most N rows for --prefix and --forms (0: all)")->type_name("N");
+        gloss = app.add_option("--gloss", gloss_file, "a glossary of FILE's text (no FILE or -: standard input)")
                     ->type_name("[FILE]")
                     ->expected(0, 1);
         read = app.add_option("--read", options.read_file,
@@ -130,8 +128,10 @@ std::variant<Options, UsageError> parse_options(std::span<const std::string> arg
     std::vector<std::string> reversed;
     bool help = false;
     for (auto it = args.rbegin(); it != args.rend(); ++it) {
-        if (*it == "-h" || *it == "--help") help = true;
-        else reversed.push_back(*it);
+        if (*it == "-h" || *it == "--help")
+            help = true;
+        else
+            reversed.push_back(*it);
     }
     try {
         p.app.parse(reversed);

@@ -1,9 +1,9 @@
 #include "app/cli/output.hpp"
 
+#include <fmt/format.h>
+
 #include <cerrno>
 #include <cstring>
-
-#include <fmt/format.h>
 
 namespace orvello::cli {
 

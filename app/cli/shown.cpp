@@ -28,8 +28,9 @@ std::string shown(std::string_view text, std::size_t limit) {
                 case U'\t': out += "\\t"; break;
                 case U'\n': out += "\\n"; break;
                 case U'\r': out += "\\r"; break;
-                default: out += c < 0x80 ? fmt::format("\\x{:02x}", static_cast<unsigned>(c))
-                                         : fmt::format("\\u{:04x}", static_cast<unsigned>(c));
+                default:
+                    out += c < 0x80 ? fmt::format("\\x{:02x}", static_cast<unsigned>(c))
+                                    : fmt::format("\\u{:04x}", static_cast<unsigned>(c));
             }
         } else {
             out += text.substr(i, n);

@@ -2,9 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "screen/title.hpp"
 #include "format/fst.hpp"
 #include "revision.hpp"
+#include "screen/title.hpp"
 
 namespace orvello::cli {
 
@@ -30,8 +30,9 @@ Result<std::string> version_text(const Images& images, std::string_view data_sou
         data_sources.remove_prefix(end == std::string_view::npos ? data_sources.size() : end + 1);
         if (line.empty()) continue;
         const std::size_t tab = line.find('\t');
-        out += fmt::format("\n  {} {}", line.substr(0, tab),
-                           tab == std::string_view::npos ? std::string_view("(version unknown)") : line.substr(tab + 1));
+        out +=
+            fmt::format("\n  {} {}", line.substr(0, tab),
+                        tab == std::string_view::npos ? std::string_view("(version unknown)") : line.substr(tab + 1));
         any = true;
     }
     out += any ? "\n" : " (not recorded)\n";

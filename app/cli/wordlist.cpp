@@ -1,8 +1,8 @@
 #include "app/cli/wordlist.hpp"
 
-#include <unordered_set>
-
 #include <fmt/format.h>
+
+#include <unordered_set>
 
 #include "app/cli/gloss.hpp"
 #include "format/utf8.hpp"

@@ -34,7 +34,7 @@ private:
     // A key of the process's own, so that crafted words cannot all fall into
     // one run of the table and make each insertion slow.
     std::array<std::uint64_t, 2> key_;
-    std::string text_;                  // the words back to back
+    std::string text_;                   // the words back to back
     std::vector<std::uint32_t> starts_;  // by id: where the word starts in text_; it ends at the next start
     std::vector<std::uint32_t> slots_;   // id + 1, or 0 for an empty slot
     std::vector<std::uint32_t> tags_;    // the high half of each slot's hash, to skip most comparisons

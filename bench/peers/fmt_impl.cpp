@@ -14,5 +14,5 @@ template FMT_API void vformat_to(buffer<char>&, string_view, basic_format_args<F
 template FMT_API auto thousands_sep_impl(locale_ref) -> thousands_sep_result<wchar_t>;
 template FMT_API auto decimal_point_impl(locale_ref) -> wchar_t;
 template FMT_API void buffer<wchar_t>::append(const wchar_t*, const wchar_t*);
-}
+}  // namespace detail
 FMT_END_NAMESPACE

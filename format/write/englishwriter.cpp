@@ -1,10 +1,10 @@
 #include "format/write/englishwriter.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <string>
 #include <tuple>
-
-#include <fmt/format.h>
 
 #include "format/englishkey.hpp"
 #include "format/meaningline.hpp"

@@ -1,10 +1,10 @@
 #include "format/write/fstwriter.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
-
-#include <fmt/format.h>
 
 #include "format/fst.hpp"
 
@@ -41,7 +41,9 @@ std::uint32_t crc32c(const std::uint8_t* data, std::size_t size) {
     return c ^ 0xFFFFFFFFu;
 }
 
-unsigned bytes_needed(std::uint64_t v) { return v == 0 ? 0 : static_cast<unsigned>((64 - std::countl_zero(v) + 7) / 8); }
+unsigned bytes_needed(std::uint64_t v) {
+    return v == 0 ? 0 : static_cast<unsigned>((64 - std::countl_zero(v) + 7) / 8);
+}
 
 void put_le(std::vector<std::uint8_t>& out, std::uint64_t v, unsigned width) {
     for (unsigned i = 0; i < width; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));

@@ -1,12 +1,12 @@
 #include "format/write/glosseswriter.hpp"
 
-#include <algorithm>
-#include <limits>
-#include <memory>
-
 #include <fmt/format.h>
 #include <zdict.h>
 #include <zstd.h>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
 
 #include "format/glosses.hpp"
 #include "format/utf8.hpp"
@@ -113,8 +113,7 @@ Result<std::vector<std::uint8_t>> compress_blocks(const std::vector<std::uint8_t
             if (auto ok = zstd_ok(ZSTD_CCtx_refCDict(cctx.get(), cdict.get())); !ok) return fail(ok.error());
         if (auto ok = zstd_ok(ZSTD_CCtx_setPledgedSrcSize(cctx.get(), end - begin)); !ok) return fail(ok.error());
         frame.resize(ZSTD_compressBound(end - begin));
-        const std::size_t n =
-            ZSTD_compress2(cctx.get(), frame.data(), frame.size(), plain.data() + begin, end - begin);
+        const std::size_t n = ZSTD_compress2(cctx.get(), frame.data(), frame.size(), plain.data() + begin, end - begin);
         if (auto ok = zstd_ok(n); !ok) return fail(ok.error());
         out.insert(out.end(), frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(n));
         if (out.size() > std::numeric_limits<std::uint32_t>::max())
@@ -133,8 +132,8 @@ Result<std::vector<std::uint8_t>> encode_record(const std::vector<SectionInput>&
     for (std::size_t s = 0; s < sections.size(); ++s) {
         const SectionInput& section = sections[s];
         if (section.meanings.size() > 255)
-            return fail(fmt::format("a section holds at most 255 meanings, not {} (section {})",
-                                    section.meanings.size(), s));
+            return fail(
+                fmt::format("a section holds at most 255 meanings, not {} (section {})", section.meanings.size(), s));
         out.push_back(section.pos_idx);
         out.push_back(static_cast<std::uint8_t>(section.meanings.size()));
         for (std::size_t m = 0; m < section.meanings.size(); ++m) {
@@ -164,9 +163,9 @@ std::vector<std::uint8_t> encode_base_words(const std::vector<std::string_view>&
 }
 
 Result<std::vector<std::uint8_t>> encode_glosses(const std::vector<std::string>& pos_names,
-                                                  const std::vector<std::uint8_t>& plain_payload,
-                                                  const HeadwordOffsets& headwords, int zstd_level,
-                                                  GlossBlocking blocking) {
+                                                 const std::vector<std::uint8_t>& plain_payload,
+                                                 const HeadwordOffsets& headwords, int zstd_level,
+                                                 GlossBlocking blocking) {
     if (pos_names.size() > 255)
         return fail(fmt::format("the part-of-speech table holds at most 255 names, not {}", pos_names.size()));
     if (plain_payload.size() > std::numeric_limits<std::uint32_t>::max())
@@ -197,8 +196,7 @@ Result<std::vector<std::uint8_t>> encode_glosses(const std::vector<std::string>&
     }
 
     const std::vector<std::uint32_t> starts = block_starts(headwords, plain_payload.size(), blocking.block_size);
-    const std::vector<std::uint8_t> dictionary =
-        train_dictionary(plain_payload, headwords, blocking.dictionary_size);
+    const std::vector<std::uint8_t> dictionary = train_dictionary(plain_payload, headwords, blocking.dictionary_size);
     std::vector<std::uint32_t> frame_ends;
     auto blocks = compress_blocks(plain_payload, starts, dictionary, zstd_level, frame_ends);
     if (!blocks) return fail(blocks.error());

@@ -39,8 +39,8 @@ std::vector<std::uint8_t> encode_base_words(const std::vector<std::string_view>&
 // offset beyond the payload is left out of the cuts). Fails for more than 255
 // names, a name longer than 255 bytes, or headwords out of byte order.
 Result<std::vector<std::uint8_t>> encode_glosses(const std::vector<std::string>& pos_names,
-                                                  const std::vector<std::uint8_t>& plain_payload,
-                                                  const HeadwordOffsets& headwords, int zstd_level = 19,
-                                                  GlossBlocking blocking = {});
+                                                 const std::vector<std::uint8_t>& plain_payload,
+                                                 const HeadwordOffsets& headwords, int zstd_level = 19,
+                                                 GlossBlocking blocking = {});
 
 }  // namespace orvello

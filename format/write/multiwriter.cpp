@@ -1,9 +1,9 @@
 #include "format/write/multiwriter.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <limits>
-
-#include <fmt/format.h>
 
 namespace orvello {
 

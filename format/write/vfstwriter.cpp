@@ -11,7 +11,8 @@ void put16(std::vector<std::uint8_t>& b, std::uint32_t v) {
     b.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 
-void put_cell(std::vector<std::uint8_t>& b, std::uint16_t in, std::uint16_t out, std::uint32_t target, std::uint8_t more) {
+void put_cell(std::vector<std::uint8_t>& b, std::uint16_t in, std::uint16_t out, std::uint32_t target,
+              std::uint8_t more) {
     put16(b, in);
     put16(b, out);
     b.push_back(static_cast<std::uint8_t>(target));
@@ -22,7 +23,8 @@ void put_cell(std::vector<std::uint8_t>& b, std::uint16_t in, std::uint16_t out,
 
 }  // namespace
 
-std::vector<std::uint8_t> write_vfst(const std::vector<std::string>& symbols, const std::vector<VfstStateInput>& states) {
+std::vector<std::uint8_t> write_vfst(const std::vector<std::string>& symbols,
+                                     const std::vector<VfstStateInput>& states) {
     std::vector<std::uint8_t> b = {0x6E, 0x3A, 0x01, 0x00, 0xFA, 0x51, 0x03, 0x00, 0, 0, 0, 0, 0, 0, 0, 0};
     put16(b, static_cast<std::uint32_t>(symbols.size()));
     for (const std::string& s : symbols) {
@@ -69,10 +71,10 @@ std::vector<std::string> vfst_fixture_symbols(const std::vector<std::string>& fl
                                               const std::vector<std::string>& characters,
                                               const std::vector<std::string>& extra_tags) {
     std::vector<std::string> tags = {
-        "[Bc]", "[Bh]", "[Bm]", "[Xp]", "[Xj]", "[Xr]", "[X]", "[Ef]", "[Fkin]", "[Fkaan]", "[Fko]",
-        "[Ln]", "[Ll]", "[Lnl]", "[Lt]", "[Lu]", "[Lur]", "[La]", "[Lee]", "[Les]", "[Lep]", "[Lem]",
-        "[Dg]", "[De]", "[Ica]", "[Icu]", "[Isf]", "[Sn]", "[Ssti]", "[Nm]", "[Ny]", "[Tn4]", "[Cc]", "[Cs]",
-        "[O1y]", "[O2y]", "[O1m]", "[O2m]", "[O3]", "[Rv]", "[Ra]", "[Ru]", "[Rt]", "[Rm]", "[Re]",
+        "[Bc]",  "[Bh]",  "[Bm]",  "[Xp]", "[Xj]",   "[Xr]", "[X]",   "[Ef]",  "[Fkin]", "[Fkaan]", "[Fko]", "[Ln]",
+        "[Ll]",  "[Lnl]", "[Lt]",  "[Lu]", "[Lur]",  "[La]", "[Lee]", "[Les]", "[Lep]",  "[Lem]",   "[Dg]",  "[De]",
+        "[Ica]", "[Icu]", "[Isf]", "[Sn]", "[Ssti]", "[Nm]", "[Ny]",  "[Tn4]", "[Cc]",   "[Cs]",    "[O1y]", "[O2y]",
+        "[O1m]", "[O2m]", "[O3]",  "[Rv]", "[Ra]",   "[Ru]", "[Rt]",  "[Rm]",  "[Re]",
     };
     tags.insert(tags.end(), extra_tags.begin(), extra_tags.end());
     std::vector<std::string> symbols = {""};

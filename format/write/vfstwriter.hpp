@@ -10,9 +10,9 @@
 namespace orvello {
 
 struct VfstArc {
-    std::uint16_t in = 0;   // symbol numbers
+    std::uint16_t in = 0;  // symbol numbers
     std::uint16_t out = 0;
-    std::uint32_t to = 0;   // index of the target state in the list
+    std::uint32_t to = 0;  // index of the target state in the list
 };
 
 struct VfstStateInput {
@@ -21,7 +21,8 @@ struct VfstStateInput {
 };
 
 // `symbols` must start with "" (epsilon); state 0 is the start state.
-std::vector<std::uint8_t> write_vfst(const std::vector<std::string>& symbols, const std::vector<VfstStateInput>& states);
+std::vector<std::uint8_t> write_vfst(const std::vector<std::string>& symbols,
+                                     const std::vector<VfstStateInput>& states);
 
 // A symbol table in the order the format requires: epsilon, `flags`
 // ("@P.F.V@"), `characters`, then the tags the readers rely on and `extra_tags`.

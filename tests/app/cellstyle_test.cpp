@@ -1,7 +1,7 @@
 // The styles a frame asks for, as terminals of 256, 8 and no colours show them.
-#include "app/cellstyle.hpp"
-
 #include <gtest/gtest.h>
+
+#include "app/cellstyle.hpp"
 
 namespace orvello {
 namespace {

@@ -1,10 +1,10 @@
-#include "app/decode.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "app/decode.hpp"
 
 namespace orvello {
 namespace {
@@ -28,12 +28,12 @@ TEST(Utf8Assembler, CharactersFromBytesWhateverTheReads) {
         {"talo", U"talo", false},
         {"p\xc3\xa4iv\xc3\xa4", U"päivä", false},
         {"\xf0\x9f\x98\x80x", U"😀x", false},
-        {"a\xc3", U"a", true},                 // the rest comes in a later read
-        {"\x80\xbfok", U"ok", false},          // stray continuation bytes
-        {"\xc3x", U"x", false},                // an unfinished character cut by ASCII
-        {"\xed\xa0\x80z", U"z", false},        // a surrogate is no character
-        {"\xc0\xafz", U"z", false},            // nor an overlong form
-        {"\xe2\x82\xc3\xa4", U"ä", false},     // a new lead byte restarts
+        {"a\xc3", U"a", true},              // the rest comes in a later read
+        {"\x80\xbfok", U"ok", false},       // stray continuation bytes
+        {"\xc3x", U"x", false},             // an unfinished character cut by ASCII
+        {"\xed\xa0\x80z", U"z", false},     // a surrogate is no character
+        {"\xc0\xafz", U"z", false},         // nor an overlong form
+        {"\xe2\x82\xc3\xa4", U"ä", false},  // a new lead byte restarts
     };
     for (const Case& c : cases) {
         bool pending = false;
@@ -65,8 +65,8 @@ TEST(SgrMouse, ReportsBecomeEvents) {
         {"<65;3;4M", B::None, ev(K::WheelDown, B::None, 2, 3), B::None},
         {"<16;2;2M", B::None, ev(K::Press, B::Left, 1, 1, Modifiers{.ctrl = true}), B::Left},
         {"<0;99999999;5M", B::None, ev(K::Press, B::Left, 65535, 4), B::Left},  // far outside: clamped
-        {"<0;0;5M", B::None, std::nullopt, B::None},                             // columns count from 1
-        {"<0;5;0M", B::None, std::nullopt, B::None},                             // and rows
+        {"<0;0;5M", B::None, std::nullopt, B::None},                            // columns count from 1
+        {"<0;5;0M", B::None, std::nullopt, B::None},                            // and rows
         {"<0;1M", B::None, std::nullopt, B::None},
         {"<0;1;2;3M", B::None, std::nullopt, B::None},
         {"<0;a;2M", B::None, std::nullopt, B::None},
@@ -109,8 +109,9 @@ TEST(InputDecoder, SequencesReadWholeAndNothingBeforeTheirLastByte) {
     };
     const Case cases[] = {
         {"ta\xc3\xa4", {chr(U't'), chr(U'a'), chr(U'ä')}},
-        {"\x7f\x08\r\n\t", {key(KeyCode::Backspace), key(KeyCode::Backspace), key(KeyCode::Enter),
-                              key(KeyCode::Enter), key(KeyCode::Tab)}},
+        {"\x7f\x08\r\n\t",
+         {key(KeyCode::Backspace), key(KeyCode::Backspace), key(KeyCode::Enter), key(KeyCode::Enter),
+          key(KeyCode::Tab)}},
         {"\x03\x06\x15\x17", {chr(U'c', ctrl), chr(U'f', ctrl), chr(U'u', ctrl), chr(U'w', ctrl)}},
         {"\x1b[A\x1b[B\x1bOA\x1bOB", {key(KeyCode::Up), key(KeyCode::Down), key(KeyCode::Up), key(KeyCode::Down)}},
         {"\x1b[1;5A\x1b[1;5B\x1b[1;2B", {key(KeyCode::Up, ctrl), key(KeyCode::Down, ctrl), key(KeyCode::Down, shift)}},
@@ -128,8 +129,8 @@ TEST(InputDecoder, SequencesReadWholeAndNothingBeforeTheirLastByte) {
         {"\x1b[<0;40;11M\x1b[<32;60;11M\x1b[<0;60;11m",
          {mouse(K::Press, B::Left, 39, 10), mouse(K::Drag, B::Left, 59, 10), mouse(K::Release, B::Left, 59, 10)}},
         {"\x1b[<64;5;5M\x1b[<65;5;5M", {mouse(K::WheelUp, B::None, 4, 4), mouse(K::WheelDown, B::None, 4, 4)}},
-        {"\x1b[M !!\x1b[M@\x2a!\x1b[M#\x2a!", {mouse(K::Press, B::Left, 0, 0), mouse(K::Drag, B::Left, 9, 0),
-                                             mouse(K::Release, B::Left, 9, 0)}},
+        {"\x1b[M !!\x1b[M@\x2a!\x1b[M#\x2a!",
+         {mouse(K::Press, B::Left, 0, 0), mouse(K::Drag, B::Left, 9, 0), mouse(K::Release, B::Left, 9, 0)}},
         {"\x1b[200~ tal\x1b[2o\x1b[201~", {PasteEvent{"tal[2o"}}},
         {"\x1b[200;201;202~x", {key(KeyCode::Other), chr(U'x')}},  // not a paste
         // An Esc inside a sequence starts the next one; a control byte ends it.

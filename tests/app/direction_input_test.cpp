@@ -19,7 +19,8 @@ std::vector<fixture::Headword> words() {
 class DirectionInput : public ::testing::Test {
 protected:
     DirectionInput()
-        : data(fixture::make_data_set(words())), english(fixture::make_english(words())),
+        : data(fixture::make_data_set(words())),
+          english(fixture::make_english(words())),
           state(fixture::shared(fixture::with_english(data, english)), LayoutConfig{30, 70}) {
         draw();
     }

@@ -1,8 +1,3 @@
-#include "app/input.hpp"
-
-#include "app/decode.hpp"
-#include "format/utf8.hpp"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -13,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include "app/decode.hpp"
+#include "app/input.hpp"
+#include "format/utf8.hpp"
 #include "screen/layout.hpp"
 #include "screen/view.hpp"
 #include "tests/support/fixture.hpp"
@@ -41,14 +39,11 @@ protected:
             word("tammi", "noun", {"oak"}),
         };
         for (int i = 0; i < 40; ++i) words.push_back(word("tal" + std::to_string(100 + i), "noun", {"filler text"}));
-        return fixture::make_data_set(std::move(words), {{"taloissa", {"talo"}, {}},
-                                                         {"talolla", {"talo"}, {}},
-                                                         {"talouden", {"talous"}, {}}});
+        return fixture::make_data_set(
+            std::move(words), {{"taloissa", {"talo"}, {}}, {"talolla", {"talo"}, {}}, {"talouden", {"talous"}, {}}});
     }
 
-    AppState make_state() {
-        return AppState(fixture::shared(data()));
-    }
+    AppState make_state() { return AppState(fixture::shared(data())); }
 
     // A state with the query "tal" typed and one frame drawn, as the loop would have it.
     void SetUp() override {
@@ -155,12 +150,21 @@ TEST_F(Input, KeysApplyTheirAction) {
 TEST_F(Input, KeysWithoutBindingRepeatsAndReleasesDoNothing) {
     const KeyEvent cases[] = {
         // Right and Delete with the input point at the line's end have nothing to do.
-        key(KeyCode::Right),  key(KeyCode::Delete),   key(KeyCode::Insert),
-        fkey(2), fkey(1, ctrl), fkey(1, alt), key(KeyCode::Other),
-        chr(U'x', ctrl),      chr(U'C', ctrl),  // Ctrl letters are the lower-case ones
-        chr(U'a', {}, KeyKind::Repeat), chr(U'a', {}, KeyKind::Release),
-        key(KeyCode::Esc, {}, KeyKind::Release), key(KeyCode::Down, {}, KeyKind::Repeat),
-        chr(U'c', ctrl, KeyKind::Repeat), key(KeyCode::Enter, {}, KeyKind::Release),
+        key(KeyCode::Right),
+        key(KeyCode::Delete),
+        key(KeyCode::Insert),
+        fkey(2),
+        fkey(1, ctrl),
+        fkey(1, alt),
+        key(KeyCode::Other),
+        chr(U'x', ctrl),
+        chr(U'C', ctrl),  // Ctrl letters are the lower-case ones
+        chr(U'a', {}, KeyKind::Repeat),
+        chr(U'a', {}, KeyKind::Release),
+        key(KeyCode::Esc, {}, KeyKind::Release),
+        key(KeyCode::Down, {}, KeyKind::Repeat),
+        chr(U'c', ctrl, KeyKind::Repeat),
+        key(KeyCode::Enter, {}, KeyKind::Release),
     };
     const auto before = snapshot(*state);
     for (const KeyEvent& k : cases) {
@@ -259,8 +263,8 @@ TEST_F(Input, PageKeysHomeAndEndOnListsFullScreenAndTheOverlay) {
         KeyCode key;
         std::size_t selected;
     };
-    const Step steps[] = {{KeyCode::PageUp, 0}, {KeyCode::PageDown, 10}, {KeyCode::PageDown, 20}, {KeyCode::End, 43},
-                          {KeyCode::PageDown, 43}, {KeyCode::PageUp, 33}, {KeyCode::Home, 0}};
+    const Step steps[] = {{KeyCode::PageUp, 0},    {KeyCode::PageDown, 10}, {KeyCode::PageDown, 20}, {KeyCode::End, 43},
+                          {KeyCode::PageDown, 43}, {KeyCode::PageUp, 33},   {KeyCode::Home, 0}};
     for (const Step& s : steps) {
         handle(key(s.key));
         draw();
@@ -316,7 +320,6 @@ TEST_F(Input, F1OpensTheHelpAndEscOrF1ClosesIt) {
     EXPECT_EQ(state->overlay_doc, OverlayDoc::Help);
     EXPECT_EQ(state->query, "tal");
 }
-
 
 TEST_F(Input, ClicksSelectFocusAndToggle) {
     ASSERT_GE(state->matches.size(), 3u);
@@ -377,11 +380,16 @@ TEST_F(Input, ClickOnALinkSearchesItsTarget) {
 
 TEST_F(Input, WheelScrollsOtherButtonsAndMotionDoNothing) {
     const MouseEvent nothing[] = {
-        mouse(MouseKind::Press, MouseButton::Right, 5, 5),   mouse(MouseKind::Release, MouseButton::Right, 5, 5),
-        mouse(MouseKind::Press, MouseButton::Middle, 5, 5),  mouse(MouseKind::Drag, MouseButton::Middle, 6, 5),
-        mouse(MouseKind::Release, MouseButton::Middle, 5, 5), mouse(MouseKind::Move, MouseButton::None, 31, 5),
-        mouse(MouseKind::WheelLeft, MouseButton::None, 5, 5), mouse(MouseKind::WheelRight, MouseButton::None, 5, 5),
-        left(MouseKind::Release, 5, 5),                       left(MouseKind::Drag, 40, 5),
+        mouse(MouseKind::Press, MouseButton::Right, 5, 5),
+        mouse(MouseKind::Release, MouseButton::Right, 5, 5),
+        mouse(MouseKind::Press, MouseButton::Middle, 5, 5),
+        mouse(MouseKind::Drag, MouseButton::Middle, 6, 5),
+        mouse(MouseKind::Release, MouseButton::Middle, 5, 5),
+        mouse(MouseKind::Move, MouseButton::None, 31, 5),
+        mouse(MouseKind::WheelLeft, MouseButton::None, 5, 5),
+        mouse(MouseKind::WheelRight, MouseButton::None, 5, 5),
+        left(MouseKind::Release, 5, 5),
+        left(MouseKind::Drag, 40, 5),
     };
     const auto before = snapshot(*state);
     for (const MouseEvent& e : nothing) {
@@ -425,7 +433,6 @@ TEST_F(Input, WheelScrollsOtherButtonsAndMotionDoNothing) {
     EXPECT_EQ(wheel(MouseKind::WheelDown, view.matches_rect), EventOutcome::Redraw);
     EXPECT_EQ(state->entry_scroll, 3);
 }
-
 
 TEST_F(Input, ColumnBorderDragResizesLiveAndSavesOnceOnRelease) {
     const auto [left_col, right_col] = split_columns(state->left_pct, view.screen_rect);

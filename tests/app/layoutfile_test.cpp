@@ -1,17 +1,15 @@
-#include "app/layoutfile.hpp"
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <optional>
-#include <vector>
-#include <fstream>
 #include <string>
+#include <vector>
 
+#include "app/layoutfile.hpp"
 #include "tests/support/files.hpp"
 
 namespace orvello {
@@ -96,10 +94,14 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
         const fs::path& p = it->path();
         const fs::file_status st = fs::symlink_status(p);
         std::string what;
-        if (fs::is_symlink(st)) what = "link to " + fs::read_symlink(p).string();
-        else if (fs::is_directory(st)) what = "folder";
-        else if (fs::is_regular_file(st)) what = "file " + slurp(p);
-        else what = "other";
+        if (fs::is_symlink(st))
+            what = "link to " + fs::read_symlink(p).string();
+        else if (fs::is_directory(st))
+            what = "folder";
+        else if (fs::is_regular_file(st))
+            what = "file " + slurp(p);
+        else
+            what = "other";
         out[fs::relative(p, root).string()] = what;
     }
     return out;
@@ -119,13 +121,17 @@ public:
     }
     ~Environment() {
         for (const char* name : names) {
-            if (auto it = saved_.find(name); it != saved_.end()) ::setenv(name, it->second.c_str(), 1);
-            else ::unsetenv(name);
+            if (auto it = saved_.find(name); it != saved_.end())
+                ::setenv(name, it->second.c_str(), 1);
+            else
+                ::unsetenv(name);
         }
     }
     static void set(const char* name, const std::optional<std::string>& value) {
-        if (value) ::setenv(name, value->c_str(), 1);
-        else ::unsetenv(name);
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
     }
 
 private:
@@ -166,71 +172,119 @@ struct FileCase {
     void (*prepare)(const Folders&);
     bool xdg_set = false;
     bool home_set = true;
-    LayoutConfig loaded;         // what the start reads
-    const char* written = "";    // relative to the root; "" when nothing may be written
-    bool needs_root = false;     // chown to another user
-    bool needs_non_root = false; // permission bits hold
+    LayoutConfig loaded;          // what the start reads
+    const char* written = "";     // relative to the root; "" when nothing may be written
+    bool needs_root = false;      // chown to another user
+    bool needs_non_root = false;  // permission bits hold
 };
 
 const FileCase file_cases[] = {
     {"NothingAnywhere", [](const Folders&) {}, false, true, {}, "home/.config/orvello/orvello.toml"},
     {"HomeFile", [](const Folders& f) { write(f.home_file(), saved_text); }, false, true, saved_config,
      "home/.config/orvello/orvello.toml"},
-    {"XdgWinsOverHome", [](const Folders& f) { write(f.home_file(), saved_text); }, true, true, {},
+    {"XdgWinsOverHome",
+     [](const Folders& f) { write(f.home_file(), saved_text); },
+     true,
+     true,
+     {},
      "xdg/orvello/orvello.toml"},
     {"XdgFile", [](const Folders& f) { write(f.xdg_file(), saved_text); }, true, false, saved_config,
      "xdg/orvello/orvello.toml"},
     {"NoHomeNoXdg", [](const Folders&) {}, false, false, {}, ""},
     {"BesideTheExecutable", [](const Folders& f) { write(f.beside(), saved_text); }, false, true, saved_config,
      "bin/orvello.toml"},
-    {"BesideWinsOverXdg", [](const Folders& f) {
+    {"BesideWinsOverXdg",
+     [](const Folders& f) {
          write(f.beside(), saved_text);
          write(f.xdg_file(), "left_pct = 80\n");
-     }, true, true, saved_config, "bin/orvello.toml"},
+     },
+     true, true, saved_config, "bin/orvello.toml"},
     // A link beside the program is not a file of the user's own there.
-    {"LinkBesideTheExecutable", [](const Folders& f) {
+    {"LinkBesideTheExecutable",
+     [](const Folders& f) {
          write(f.other / "victim", saved_text);
          fs::create_symlink(f.other / "victim", f.beside());
-     }, false, true, {}, "home/.config/orvello/orvello.toml"},
+     },
+     false,
+     true,
+     {},
+     "home/.config/orvello/orvello.toml"},
     // A dotfile manager's link is read but never written through.
-    {"LinkInTheConfigFolder", [](const Folders& f) {
+    {"LinkInTheConfigFolder",
+     [](const Folders& f) {
          write(f.other / "dotfile", saved_text);
          fs::create_directories(f.home_file().parent_path());
          fs::create_symlink(f.other / "dotfile", f.home_file());
-     }, false, true, saved_config, ""},
-    {"DanglingLink", [](const Folders& f) {
+     },
+     false, true, saved_config, ""},
+    {"DanglingLink",
+     [](const Folders& f) {
          fs::create_directories(f.home_file().parent_path());
          fs::create_symlink(f.other / "made-by-the-save", f.home_file());
-     }, false, true, {}, ""},
+     },
+     false,
+     true,
+     {},
+     ""},
     {"FolderAtThePath", [](const Folders& f) { fs::create_directories(f.home_file()); }, false, true, {}, ""},
-    {"FifoAtThePath", [](const Folders& f) {
+    {"FifoAtThePath",
+     [](const Folders& f) {
          fs::create_directories(f.home_file().parent_path());
          ASSERT_EQ(::mkfifo(f.home_file().c_str(), 0600), 0);
-     }, false, true, {}, ""},
-    {"OversizedFile", [](const Folders& f) {
+     },
+     false,
+     true,
+     {},
+     ""},
+    {"OversizedFile",
+     [](const Folders& f) {
          write(f.home_file(), "left_pct = 25\n#" + std::string(max_layout_file_bytes, 'x') + "\n");
-     }, false, true, {}, "home/.config/orvello/orvello.toml"},
-    {"FileOfTheLimitsSize", [](const Folders& f) {
+     },
+     false,
+     true,
+     {},
+     "home/.config/orvello/orvello.toml"},
+    {"FileOfTheLimitsSize",
+     [](const Folders& f) {
          std::string text = "left_pct = 25\n#";
          text += std::string(max_layout_file_bytes - text.size() - 1, 'x') + "\n";
          write(f.home_file(), text);
-     }, false, true, {25, 60}, "home/.config/orvello/orvello.toml"},
-    {"ReadOnlyConfigFolder", [](const Folders& f) {
+     },
+     false,
+     true,
+     {25, 60},
+     "home/.config/orvello/orvello.toml"},
+    {"ReadOnlyConfigFolder",
+     [](const Folders& f) {
          write(f.home_file(), saved_text);
          fs::permissions(f.home_file().parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
-     }, false, true, saved_config, "", false, true},
-    {"ReadOnlyHome", [](const Folders& f) {
-         fs::permissions(f.home, fs::perms::owner_read | fs::perms::owner_exec);
-     }, false, true, {}, "", false, true},
+     },
+     false, true, saved_config, "", false, true},
+    {"ReadOnlyHome",
+     [](const Folders& f) { fs::permissions(f.home, fs::perms::owner_read | fs::perms::owner_exec); },
+     false,
+     true,
+     {},
+     "",
+     false,
+     true},
     // Root running the program must not take another user's files.
-    {"BesideFileOfAnotherUser", [](const Folders& f) {
+    {"BesideFileOfAnotherUser",
+     [](const Folders& f) {
          write(f.beside(), saved_text);
          ASSERT_EQ(::chown(f.beside().c_str(), 65534, 65534), 0);
-     }, false, true, {}, "home/.config/orvello/orvello.toml", true},
-    {"ConfigFileOfAnotherUser", [](const Folders& f) {
+     },
+     false,
+     true,
+     {},
+     "home/.config/orvello/orvello.toml",
+     true},
+    {"ConfigFileOfAnotherUser",
+     [](const Folders& f) {
          write(f.home_file(), saved_text);
          ASSERT_EQ(::chown(f.home_file().c_str(), 65534, 65534), 0);
-     }, false, true, saved_config, "", true},
+     },
+     false, true, saved_config, "", true},
 };
 
 class LayoutFile : public ::testing::TestWithParam<FileCase> {};

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/input.hpp"
+#include "format/utf8.hpp"
 #include "screen/readerview.hpp"
 #include "screen/readmode.hpp"
 #include "screen/view.hpp"
-#include "format/utf8.hpp"
 #include "tests/support/fixture.hpp"
 #include "ui/frame.hpp"
 
@@ -80,7 +80,7 @@ TEST_F(Reading, EveryMoveLooksTheWordUpAsIfTyped) {
         char32_t ch;
         std::string word;
     };
-    const Step steps[] = {{KeyCode::Right, 0, "kissa"}, {KeyCode::Char, U'l', "asuu"},
+    const Step steps[] = {{KeyCode::Right, 0, "kissa"},   {KeyCode::Char, U'l', "asuu"},
                           {KeyCode::Right, 0, "talossa"}, {KeyCode::Down, 0, "ei"},  // nearest the column
                           {KeyCode::Up, 0, "talossa"},    {KeyCode::End, 0, "ei"},
                           {KeyCode::Char, U'h', "Koira"}, {KeyCode::Home, 0, "Tämä"}};

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "format/englishkey.hpp"
 #include "app/cli/styled.hpp"
+#include "format/englishkey.hpp"
 #include "screen/state.hpp"
 #include "screen/view.hpp"
 #include "tests/cli/support.hpp"
@@ -20,10 +20,10 @@ using testing::HasSubstr;
 class English : public testing::Test {
 protected:
     fixture::DataSet data = clitest::small_set();
-    fixture::EnglishData english = fixture::make_english(
-        clitest::small_words(), {{{"dogs", "dog", english_link_form | english_link_noun},
-                                  {"homes", "home", english_link_form | english_link_noun}},
-                                 {}});
+    fixture::EnglishData english =
+        fixture::make_english(clitest::small_words(), {{{"dogs", "dog", english_link_form | english_link_noun},
+                                                        {"homes", "home", english_link_form | english_link_noun}},
+                                                       {}});
     Images images = clitest::images_of(*data.images, english.images.get());
 
     AppState english_state(const std::string& query) {

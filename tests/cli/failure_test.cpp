@@ -1,10 +1,9 @@
 // Every failure said: output that cannot be written, a reader that goes
 // away, closed standard streams, hostile arguments, and the glossary's words
 // kept exactly; in-process on a fixture and as the real program.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,8 +16,8 @@
 #include <vector>
 
 #include "app/cli/shown.hpp"
-#include "core/textwords.hpp"
 #include "app/cli/wordset.hpp"
+#include "core/textwords.hpp"
 #include "tests/cli/support.hpp"
 
 namespace orvello {
@@ -54,8 +53,10 @@ Ended wait_at_most(pid_t pid, std::chrono::seconds limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     Ended e;
-    if (WIFEXITED(status)) e.status = WEXITSTATUS(status);
-    else e.signal = WTERMSIG(status);
+    if (WIFEXITED(status))
+        e.status = WEXITSTATUS(status);
+    else
+        e.signal = WTERMSIG(status);
     return e;
 }
 
@@ -70,10 +71,14 @@ struct Streams {
 pid_t spawn(const std::vector<std::string>& args, const Streams& s, int err_write) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (s.in >= 0) posix_spawn_file_actions_adddup2(&actions, s.in, 0);
-    else posix_spawn_file_actions_addclose(&actions, 0);
-    if (s.out >= 0) posix_spawn_file_actions_adddup2(&actions, s.out, 1);
-    else posix_spawn_file_actions_addclose(&actions, 1);
+    if (s.in >= 0)
+        posix_spawn_file_actions_adddup2(&actions, s.in, 0);
+    else
+        posix_spawn_file_actions_addclose(&actions, 0);
+    if (s.out >= 0)
+        posix_spawn_file_actions_adddup2(&actions, s.out, 1);
+    else
+        posix_spawn_file_actions_addclose(&actions, 1);
     posix_spawn_file_actions_adddup2(&actions, err_write, 2);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -238,7 +243,8 @@ TEST_F(Fixture, ArgumentsAreEchoedEscapedAndCut) {
         {{"\x1b[31m"}, 1, "orvello: no entry for \"\\e[31m\"\n"},
         {{"--prefix", "q\x07\x9b"}, 1, "orvello: no headwords begin with \"q\\x07\\x9b\"\n"},
         {{huge}, 1, "orvello: no entry for \"" + std::string(cli::shown_characters, 'x') + "…\"\n"},
-        {{"--gloss", "/nonexistent/\x1b]0;title\x07"}, 1,
+        {{"--gloss", "/nonexistent/\x1b]0;title\x07"},
+         1,
          "orvello: cannot open /nonexistent/\\e]0;title\\x07: No such file or directory\n"},
         {{"--bogus\x1b[2J"}, 2, "orvello: The following argument was not expected: --bogus\\e[2J\nusage:"},
         {{"--bogus" + huge}, 2, "orvello: The following argument was not expected: --bogus"},

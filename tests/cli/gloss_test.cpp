@@ -22,7 +22,7 @@ struct Cut {
 Cut cut(std::string_view text, std::size_t chunk = 0) {
     Cut c;
     TextWords words([&](std::string_view w) { c.words.emplace_back(w); },
-                         [&](std::uint64_t at, std::size_t n) { c.invalid.emplace_back(at, n); });
+                    [&](std::uint64_t at, std::size_t n) { c.invalid.emplace_back(at, n); });
     if (chunk == 0) {
         words.feed(text, true);
         return c;
@@ -66,10 +66,10 @@ TEST(TextWords, InvalidUtf8IsReportedWithItsOffsetAndEndsAWord) {
     };
     const Case cases[] = {
         {"talo\xff koira", {"talo", "koira"}, {{4, 1}}},
-        {"ta\xc3lo", {"ta", "lo"}, {{2, 1}}},            // a lead byte without its continuation
-        {"a\xe2\x82", {"a"}, {{1, 2}}},                  // cut off by the end of the text
+        {"ta\xc3lo", {"ta", "lo"}, {{2, 1}}},                // a lead byte without its continuation
+        {"a\xe2\x82", {"a"}, {{1, 2}}},                      // cut off by the end of the text
         {"\xed\xa0\x80x", {"x"}, {{0, 1}, {1, 1}, {2, 1}}},  // a surrogate
-        {"ä\xc0\xafö", {"ä", "ö"}, {{2, 1}, {3, 1}}},      // an overlong form
+        {"ä\xc0\xafö", {"ä", "ö"}, {{2, 1}, {3, 1}}},        // an overlong form
     };
     for (const Case& c : cases) {
         for (std::size_t chunk : {0, 1, 2, 5}) {
@@ -101,14 +101,13 @@ TEST(Gloss, EachWordOnceWithItsBasesAndTheUnknownAtTheEnd) {
     EXPECT_EQ(o.err, "orvello: invalid UTF-8 at bytes 56 to 57, skipped\n");
 
     const auto json = run(images, {"--gloss", "-", "--json"}, "kuulin xyzzy koiran");
-    EXPECT_EQ(json.out,
-              R"({"word":"kuulin","found":true,"bases":[{"base":"kuula","meaning":"ball, bullet"},)"
-              R"({"base":"kuulla","meaning":"to hear"}]})"
-              "\n"
-              R"({"word":"koiran","found":true,"bases":[{"base":"koira","meaning":"dog"}]})"
-              "\n"
-              R"({"word":"xyzzy","found":false,"bases":[]})"
-              "\n");
+    EXPECT_EQ(json.out, R"({"word":"kuulin","found":true,"bases":[{"base":"kuula","meaning":"ball, bullet"},)"
+                        R"({"base":"kuulla","meaning":"to hear"}]})"
+                        "\n"
+                        R"({"word":"koiran","found":true,"bases":[{"base":"koira","meaning":"dog"}]})"
+                        "\n"
+                        R"({"word":"xyzzy","found":false,"bases":[]})"
+                        "\n");
 }
 
 // A text long enough to be glossed on several threads prints what one would:
@@ -146,8 +145,8 @@ TEST(Gloss, ALongTextKeepsTheOrderOfItsWords) {
 
 // The other case is tried only for a word found in none as written.
 TEST(Gloss, AWordFoundAsWrittenIsNotGlossedInTheOtherCase) {
-    const fixture::DataSet data = fixture::make_data_set(
-        {fixture::word("kuu", "noun", {"moon"}), fixture::word("Kuu", "name", {"the Moon"})});
+    const fixture::DataSet data =
+        fixture::make_data_set({fixture::word("kuu", "noun", {"moon"}), fixture::word("Kuu", "name", {"the Moon"})});
     const auto o = run(clitest::images_of(*data.images), {"--gloss"}, "kuu Kuu KUU");
     EXPECT_EQ(o.out, "kuu\tkuu\tmoon\nKuu\tKuu\tthe Moon\n\n# not found: 1\nKUU\n");
 }

@@ -59,7 +59,8 @@ TEST(Json, OneObjectPerWordWithTheStatesEntry) {
     const json& expansion = meanings[1]["expansions"][0];
     EXPECT_EQ(expansion["phrase"], "rakennus");
     EXPECT_EQ(expansion["base"], nullptr);
-    EXPECT_EQ(expansion["sections"], json::parse(R"([{"pos":"noun","meanings":[{"text":"building"}],"expansions":[]}])"));
+    EXPECT_EQ(expansion["sections"],
+              json::parse(R"([{"pos":"noun","meanings":[{"text":"building"}],"expansions":[]}])"));
 }
 
 TEST(Json, AFormEntryGivesItsReadingsWithTheirBaseWords) {

@@ -32,7 +32,10 @@ TEST_F(Lookup, PrintsThePanesLinesOneMeaningALineWithoutEscapes) {
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.out, cli::styled_text(pane_lines("talo", 0xFFFF), cli::Styling::Plain));
-    EXPECT_THAT(o.out, StartsWith("talo\n\n(noun)\n- house, home\n- dwelling — rakennus; paikka jossa asutaan\n\n  ~> rakennus (noun)\n"));
+    EXPECT_THAT(
+        o.out,
+        StartsWith(
+            "talo\n\n(noun)\n- house, home\n- dwelling — rakennus; paikka jossa asutaan\n\n  ~> rakennus (noun)\n"));
     EXPECT_EQ(o.out.find('\x1b'), std::string::npos);
 }
 
@@ -71,14 +74,17 @@ TEST_F(Lookup, OnATerminalTheLinesAreWrappedAndStyled) {
     EXPECT_EQ(styled.status, 0);
     EXPECT_EQ(styled.out, cli::styled_text(pane_lines("talo", 16), cli::Styling::Colour));
     EXPECT_THAT(styled.out, HasSubstr("\x1b[1;36mtalo\x1b[0m\n"));  // the headword: bold cyan
-    EXPECT_THAT(styled.out, HasSubstr("\x1b[4mrakennus\x1b[0m"));    // a link: underlined
-    EXPECT_THAT(styled.out, HasSubstr("\n  \x1b[4mrakennus\x1b[0m;\n  paikka jossa\n  asutaan\n"));              // wrapped with the hanging indent
+    EXPECT_THAT(styled.out, HasSubstr("\x1b[4mrakennus\x1b[0m"));   // a link: underlined
+    EXPECT_THAT(
+        styled.out,
+        HasSubstr("\n  \x1b[4mrakennus\x1b[0m;\n  paikka jossa\n  asutaan\n"));  // wrapped with the hanging indent
 
     // NO_COLOR: the same attributes, no colour.
     const auto plain = run(images, {"talo"}, {}, {true, 16, false});
     EXPECT_THAT(plain.out, HasSubstr("\x1b[1mtalo\x1b[0m\n"));
     EXPECT_THAT(plain.out, HasSubstr("\x1b[4mrakennus\x1b[0m"));
-    for (const char* colour : {"36", "33", "90"}) EXPECT_THAT(plain.out, Not(HasSubstr(std::string(";") + colour + "m")));
+    for (const char* colour : {"36", "33", "90"})
+        EXPECT_THAT(plain.out, Not(HasSubstr(std::string(";") + colour + "m")));
     EXPECT_THAT(plain.out, Not(HasSubstr("[36m")));
     EXPECT_THAT(plain.out, Not(HasSubstr("[90m")));
 }

@@ -1,9 +1,8 @@
 // The real program as a process: through pipes (plain text, exit statuses)
 // and on a pseudo-terminal (wrapped, styled, NO_COLOR), with the real images.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -136,8 +135,10 @@ TEST(Process, ThroughPipesPlainTextAndExitStatuses) {
 std::string visible_text(const std::string& styled) {
     std::string visible;
     for (std::size_t i = 0; i < styled.size(); ++i) {
-        if (styled[i] == '\x1b') i = styled.find('m', i);
-        else visible += styled[i];
+        if (styled[i] == '\x1b')
+            i = styled.find('m', i);
+        else
+            visible += styled[i];
     }
     return visible;
 }
@@ -159,7 +160,7 @@ TEST(Process, OnATerminalWrappedToItsWidthAndStyledUnlessNoColor) {
     const Outcome styled = run_on_terminal({"laskea"}, 50);
     EXPECT_EQ(styled.status, 0);
     EXPECT_THAT(styled.out, StartsWith("\x1b[1;36mlaskea\x1b[0m\n"));
-    EXPECT_THAT(styled.out, HasSubstr("\x1b[4m"));  // links
+    EXPECT_THAT(styled.out, HasSubstr("\x1b[4m"));     // links
     EXPECT_THAT(styled.out, HasSubstr("\x1b[2;90m"));  // depth two: dimmed grey
     // No line is wider than the terminal once the escapes are taken out.
     const auto [widest, lines] = widest_and_lines(styled.out);
@@ -209,14 +210,15 @@ TEST(Process, VersionNamesTheDataAndItsPackages) {
 }
 
 TEST(Process, GlossaryOfARealText) {
-    const Outcome o = run_piped({"--gloss"}, "Tämä talo on vanha. Menin kotiin \xc3 kissan kanssa; qzxqzx.\n"
-                                             "Onko juoksisinko pakettiluettelon?\n");
+    const Outcome o = run_piped({"--gloss"},
+                                "Tämä talo on vanha. Menin kotiin \xc3 kissan kanssa; qzxqzx.\n"
+                                "Onko juoksisinko pakettiluettelon?\n");
     EXPECT_EQ(o.status, 0);
     // As written, in the other case, by the form index, and by the analyser
     // (clitics; a compound the dictionary lacks, by its parts).
-    for (const char* row : {"Tämä\ttämä\t", "\ntalo\ttalo\t", "\nMenin\tmennä\t", "\nkissan\tkissa\t",
-                            "\nOnko\tolla\t", "\njuoksisinko\tjuosta\t", "\npakettiluettelon\tpaketti\t",
-                            "\npakettiluettelon\tluettelo\t"})
+    for (const char* row :
+         {"Tämä\ttämä\t", "\ntalo\ttalo\t", "\nMenin\tmennä\t", "\nkissan\tkissa\t", "\nOnko\tolla\t",
+          "\njuoksisinko\tjuosta\t", "\npakettiluettelon\tpaketti\t", "\npakettiluettelon\tluettelo\t"})
         EXPECT_THAT(o.out, HasSubstr(row)) << row;
     EXPECT_THAT(o.out, testing::EndsWith("\n# not found: 1\nqzxqzx\n"));
     EXPECT_EQ(o.err, "orvello: invalid UTF-8 at byte 35, skipped\n");

@@ -1,11 +1,11 @@
 // The command line on the real images, in this process: the JSON of an entry
 // holds exactly what the pane shows, which the plain text of the same lookup
 // is made from.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/support.hpp"
@@ -34,7 +34,8 @@ void expansion_lines(std::string& out, const json& e, int depth) {
         label += " (" + sections[0]["pos"].get<std::string>() + ")";
     out += indent + "~> " + label + "\n";
     for (const json& s : sections) {
-        for (const json& m : s["meanings"]) out += (depth == 2 ? "          - " : "      - ") + m["text"].get<std::string>() + "\n";
+        for (const json& m : s["meanings"])
+            out += (depth == 2 ? "          - " : "      - ") + m["text"].get<std::string>() + "\n";
         for (const json& nested : s["expansions"]) expansion_lines(out, nested, 2);
     }
 }
@@ -160,9 +161,17 @@ namespace {
 TEST(RealData, TheGlossaryAndALookupAgreeOnEveryWord) {
     const ImageFiles& real = real_images();
     const std::vector<std::string> words = {
-        "talo",    "talossa", "end",        "Ylä",     "set",      "po",         "koiril",    "Enter-näppäintä",
-        "HTML-sivun", "Pythonille", "XML:ää", "tulostus", "linkityksen", "sanakirjasovelluksen", "Tämä",
-        "David",   "FILE",    "qzxqzx",     "onko",    "kuin",     "Helsin",     "banaalisti",
+        "talo",        "talossa",
+        "end",         "Ylä",
+        "set",         "po",
+        "koiril",      "Enter-näppäintä",
+        "HTML-sivun",  "Pythonille",
+        "XML:ää",      "tulostus",
+        "linkityksen", "sanakirjasovelluksen",
+        "Tämä",        "David",
+        "FILE",        "qzxqzx",
+        "onko",        "kuin",
+        "Helsin",      "banaalisti",
     };
     std::string text;
     for (const std::string& w : words) text += w + "\n";

@@ -8,8 +8,8 @@
 
 #include "app/cli/cli.hpp"
 #include "core/datasets.hpp"
-#include "format/write/vfstwriter.hpp"
 #include "format/write/englishwriter.hpp"
+#include "format/write/vfstwriter.hpp"
 #include "tests/support/englishfixture.hpp"
 #include "tests/support/fixture.hpp"
 
@@ -62,12 +62,12 @@ inline const EnglishImages& empty_english() {
 // `english`: the English index to use; one with no keys when null.
 inline Images images_of(const fixture::Images& i, const EnglishImages* english = nullptr) {
     if (!english) english = &empty_english();
-    return {i.glosses_fst,       i.glosses_bin,  i.inflections_fst, i.inflections_multi,
-            empty_morphology(), english->fst, english->multi,    Bytes{}};
+    return {i.glosses_fst,      i.glosses_bin, i.inflections_fst, i.inflections_multi,
+            empty_morphology(), english->fst,  english->multi,    Bytes{}};
 }
 
-inline Outcome run(const Images& images, std::vector<std::string> args, std::string input = {},
-                   Terminal terminal = {}, std::string sources = "dict-freedict-fin-eng\t1.0-1\n") {
+inline Outcome run(const Images& images, std::vector<std::string> args, std::string input = {}, Terminal terminal = {},
+                   std::string sources = "dict-freedict-fin-eng\t1.0-1\n") {
     Capture out, err;
     std::FILE* in = ::fmemopen(input.data(), input.size(), "rb");
     if (input.empty()) in = std::fopen("/dev/null", "rb");
@@ -85,30 +85,29 @@ inline Outcome run(const Images& images, std::vector<std::string> args, std::str
 inline std::vector<fixture::Headword> small_words() {
     using fixture::word;
     return {
-            word("talo", "noun", {"house, home", "dwelling — rakennus; paikka jossa asutaan"}),
-            word("talous", "noun", {"economy"}),
-            word("rakennus", "noun", {"building"}),
-            word("koira", "noun", {"dog"}),
-            word("kuula", "noun", {"ball, bullet"}),
-            word("kuulla", "verb", {"to hear"}),
-            word("olla", "verb", {"to be", "to have"}),
-            word("Helsinki", "name", {"Helsinki, the capital of Finland"}),
-            word("asunto", "noun", {"flat, home"}),
+        word("talo", "noun", {"house, home", "dwelling — rakennus; paikka jossa asutaan"}),
+        word("talous", "noun", {"economy"}),
+        word("rakennus", "noun", {"building"}),
+        word("koira", "noun", {"dog"}),
+        word("kuula", "noun", {"ball, bullet"}),
+        word("kuulla", "verb", {"to hear"}),
+        word("olla", "verb", {"to be", "to have"}),
+        word("Helsinki", "name", {"Helsinki, the capital of Finland"}),
+        word("asunto", "noun", {"flat, home"}),
     };
 }
 
 inline fixture::DataSet small_set() {
-    return fixture::make_data_set(small_words(),
-        {
-            {"talo", {"talo"}, {}},
-            {"talossa", {"talo"}, {}},
-            {"talon", {"talo"}, {}},
-            {"talot", {"talo"}, {}},
-            {"koiran", {"koira"}, {}},
-            {"on", {"olla"}, {}},
-            {"kuulin", {"kuula", "kuulla"}, {}},
-            {"Helsingissä", {"Helsinki"}, {}},
-        });
+    return fixture::make_data_set(small_words(), {
+                                                     {"talo", {"talo"}, {}},
+                                                     {"talossa", {"talo"}, {}},
+                                                     {"talon", {"talo"}, {}},
+                                                     {"talot", {"talo"}, {}},
+                                                     {"koiran", {"koira"}, {}},
+                                                     {"on", {"olla"}, {}},
+                                                     {"kuulin", {"kuula", "kuulla"}, {}},
+                                                     {"Helsingissä", {"Helsinki"}, {}},
+                                                 });
 }
 
 }  // namespace orvello::clitest

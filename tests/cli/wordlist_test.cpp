@@ -26,9 +26,9 @@ TEST(WordList, IsTheGlossaryOfTheCollectedWordsAndReadsBack) {
 }
 
 TEST(WordList, AFileThatIsNoListIsRefused) {
-    for (const std::string& text : {std::string("Kissa istui katolla.\n"), std::string("talo\ttalo\n"),
-                                    std::string("\n# not found: 1\nxyzzy\ttalo\ttalo\n"),
-                                    std::string("talo\ttalo\thouse\n\xff\n")}) {
+    for (const std::string& text :
+         {std::string("Kissa istui katolla.\n"), std::string("talo\ttalo\n"),
+          std::string("\n# not found: 1\nxyzzy\ttalo\ttalo\n"), std::string("talo\ttalo\thouse\n\xff\n")}) {
         EXPECT_FALSE(cli::read_word_list(text)) << text;
     }
 }

@@ -71,64 +71,83 @@ TEST(Analyser, ReadsRealWords) {
     const WordCase cases[] = {
         {"talossa", {noun("talo", Case::Inessive, Number::Singular)}},
         // Upper and lower case as Voikko reads them: the word is lower-cased first.
-        {"Tämä", {with(reading("tämä", WordClass::Pronoun), [](WordAnalysis& w) {
-                      w.grammatical_case = Case::Nominative;
-                      w.number = Number::Singular;
-                  })}},
-        {"helsingissä", {with(reading("Helsinki", WordClass::PlaceName), [](WordAnalysis& w) {
-                             w.grammatical_case = Case::Inessive;
-                             w.number = Number::Singular;
-                         })}},
-        {"HELSINGISSÄ", {with(reading("Helsinki", WordClass::PlaceName), [](WordAnalysis& w) {
-                             w.grammatical_case = Case::Inessive;
-                             w.number = Number::Singular;
-                         })}},
-        {"pakettiluettelon", {with(noun("pakettiluettelo", Case::Genitive, Number::Singular),
-                                   [](WordAnalysis& w) { w.parts = {"paketti", "luettelo"}; })}},
+        {"Tämä",
+         {with(reading("tämä", WordClass::Pronoun),
+               [](WordAnalysis& w) {
+                   w.grammatical_case = Case::Nominative;
+                   w.number = Number::Singular;
+               })}},
+        {"helsingissä",
+         {with(reading("Helsinki", WordClass::PlaceName),
+               [](WordAnalysis& w) {
+                   w.grammatical_case = Case::Inessive;
+                   w.number = Number::Singular;
+               })}},
+        {"HELSINGISSÄ",
+         {with(reading("Helsinki", WordClass::PlaceName),
+               [](WordAnalysis& w) {
+                   w.grammatical_case = Case::Inessive;
+                   w.number = Number::Singular;
+               })}},
+        {"pakettiluettelon",
+         {with(noun("pakettiluettelo", Case::Genitive, Number::Singular),
+               [](WordAnalysis& w) {
+                   w.parts = {"paketti", "luettelo"};
+               })}},
         // Both readings, in the transducer's path order.
-        {"kuulin", {noun("kuula", Case::Instructive, Number::Plural),
-                    verb("kuulla", Mood::Indicative, Tense::Past, Person::First, Number::Singular)}},
+        {"kuulin",
+         {noun("kuula", Case::Instructive, Number::Plural),
+          verb("kuulla", Mood::Indicative, Tense::Past, Person::First, Number::Singular)}},
         {"menin", {verb("mennä", Mood::Indicative, Tense::Past, Person::First, Number::Singular)}},
-        {"juoksisinko", {with(verb("juosta", Mood::Conditional, Tense::Present, Person::First, Number::Singular),
-                              [](WordAnalysis& w) { w.clitics = CliticKo; })}},
-        {"sanottiin", {with(verb("sanoa", Mood::Indicative, Tense::Past, Person::None, Number::None),
-                            [](WordAnalysis& w) { w.voice = Voice::Passive; })}},
+        {"juoksisinko",
+         {with(verb("juosta", Mood::Conditional, Tense::Present, Person::First, Number::Singular),
+               [](WordAnalysis& w) { w.clitics = CliticKo; })}},
+        {"sanottiin",
+         {with(verb("sanoa", Mood::Indicative, Tense::Past, Person::None, Number::None),
+               [](WordAnalysis& w) { w.voice = Voice::Passive; })}},
         // The untagged particles, alone and after a tagged one.
-        {"talossahan", {with(noun("talo", Case::Inessive, Number::Singular),
-                             [](WordAnalysis& w) { w.clitics = CliticHan; })}},
-        {"kylässähän", {with(noun("kylä", Case::Inessive, Number::Singular),
-                             [](WordAnalysis& w) { w.clitics = CliticHan; })}},
-        {"talossakinhan", {with(noun("talo", Case::Inessive, Number::Singular),
-                                [](WordAnalysis& w) { w.clitics = CliticKin | CliticHan; })}},
-        {"sanonpas", {with(verb("sanoa", Mood::Indicative, Tense::Present, Person::First, Number::Singular),
-                           [](WordAnalysis& w) { w.clitics = CliticPas; })}},
-        {"sanoneetpahan", {with(reading("sanonut", WordClass::Adjective), [](WordAnalysis& w) {
-                               w.grammatical_case = Case::Nominative;
-                               w.number = Number::Plural;
-                               w.participle = Participle::PastActive;
-                               w.comparison = Comparison::Positive;
-                               w.clitics = CliticPa | CliticHan;
-                               w.root = "sanoa";  // a participle is derived from its verb
-                           })}},
+        {"talossahan",
+         {with(noun("talo", Case::Inessive, Number::Singular), [](WordAnalysis& w) { w.clitics = CliticHan; })}},
+        {"kylässähän",
+         {with(noun("kylä", Case::Inessive, Number::Singular), [](WordAnalysis& w) { w.clitics = CliticHan; })}},
+        {"talossakinhan",
+         {with(noun("talo", Case::Inessive, Number::Singular),
+               [](WordAnalysis& w) { w.clitics = CliticKin | CliticHan; })}},
+        {"sanonpas",
+         {with(verb("sanoa", Mood::Indicative, Tense::Present, Person::First, Number::Singular),
+               [](WordAnalysis& w) { w.clitics = CliticPas; })}},
+        {"sanoneetpahan",
+         {with(reading("sanonut", WordClass::Adjective),
+               [](WordAnalysis& w) {
+                   w.grammatical_case = Case::Nominative;
+                   w.number = Number::Plural;
+                   w.participle = Participle::PastActive;
+                   w.comparison = Comparison::Positive;
+                   w.clitics = CliticPa | CliticHan;
+                   w.root = "sanoa";  // a participle is derived from its verb
+               })}},
         // A suffix entry's form names no compound: one part is none.
         {"-friikissä", {noun("-friikki", Case::Inessive, Number::Singular)}},
         // A -sti adverb has no number, though its stem had one.
-        {"kansainvälisesti", {with(reading("kansainvälinen", WordClass::Adjective), [](WordAnalysis& w) {
-                                  w.grammatical_case = Case::StiAdverb;
-                                  w.comparison = Comparison::Positive;
-                                  w.parts = {"kansa", "välinen"};
-                              })}},
-        {"taloissamme", {with(noun("talo", Case::Inessive, Number::Plural),
-                              [](WordAnalysis& w) { w.possessive = Possessive::FirstPlural; })}},
+        {"kansainvälisesti",
+         {with(reading("kansainvälinen", WordClass::Adjective),
+               [](WordAnalysis& w) {
+                   w.grammatical_case = Case::StiAdverb;
+                   w.comparison = Comparison::Positive;
+                   w.parts = {"kansa", "välinen"};
+               })}},
+        {"taloissamme",
+         {with(noun("talo", Case::Inessive, Number::Plural),
+               [](WordAnalysis& w) { w.possessive = Possessive::FirstPlural; })}},
     };
     for (const WordCase& c : cases) EXPECT_EQ(analyse(real(), c.word), c.expected) << c.word;
 }
 
 TEST(Analyser, NamesTheRootOfADerivedWord) {
     const std::pair<const char*, const char*> cases[] = {
-        {"tulostus", "tulostaa"}, {"linkityksen", "linkittää"}, {"suodatus", "suodattaa"},
-        {"talossa", ""},  // not derived
-        {"sanakirjasovelluksen", ""},  // a compound: its parts say what it is
+        {"tulostus", "tulostaa"},     {"linkityksen", "linkittää"},
+        {"suodatus", "suodattaa"},    {"talossa", ""},  // not derived
+        {"sanakirjasovelluksen", ""},                   // a compound: its parts say what it is
     };
     for (const auto& [word, root] : cases) {
         const auto found = analyse(real(), word);
@@ -143,7 +162,8 @@ TEST(Analyser, NamesTheRootOfADerivedWord) {
 TEST(Analyser, ReadsEachPartOfACompoundInItsOwnBaseForm) {
     const auto found = analyse(real(), "linja-autolla");
     ASSERT_FALSE(found.empty());
-    const auto it = std::find_if(found.begin(), found.end(), [](const WordAnalysis& w) { return w.base == "linja-auto"; });
+    const auto it =
+        std::find_if(found.begin(), found.end(), [](const WordAnalysis& w) { return w.base == "linja-auto"; });
     ASSERT_NE(it, found.end());
     EXPECT_EQ(it->parts, (std::vector<std::string>{"linja", "auto"}));
     for (const WordAnalysis& w : analyse(real(), "talossa")) EXPECT_TRUE(w.parts.empty());
@@ -152,10 +172,10 @@ TEST(Analyser, ReadsEachPartOfACompoundInItsOwnBaseForm) {
 TEST(Analyser, GivesNothingForWordsItCannotRead) {
     const std::string long_word(10000, 'a');
     const std::string too_long(256, 'a');
-    for (std::string_view word : {std::string_view(""), std::string_view(long_word), std::string_view(too_long),
-                                  std::string_view("\xff\xfe"), std::string_view("talo\xc3"),
-                                  std::string_view("talo\0ssa", 8), std::string_view("talo\xe2\x98\x83"),
-                                  std::string_view("xqzvvk")})
+    for (std::string_view word :
+         {std::string_view(""), std::string_view(long_word), std::string_view(too_long), std::string_view("\xff\xfe"),
+          std::string_view("talo\xc3"), std::string_view("talo\0ssa", 8), std::string_view("talo\xe2\x98\x83"),
+          std::string_view("xqzvvk")})
         EXPECT_TRUE(analyse(real(), word).empty()) << word.size();
 }
 
@@ -185,8 +205,8 @@ TEST(Analyser, TestsFlagDiacriticsOnTheInputSide) {
     const FlagCase cases[] = {
         {{"@P.F.X@", "@R.F.X@"}, true},
         {{"@P.F.X@", "@R.F.Y@"}, false},
-        {{"@R.F@"}, false},                 // required, but never set
-        {{"@P.F.X@", "@R.F@"}, true},       // any value will do
+        {{"@R.F@"}, false},            // required, but never set
+        {{"@P.F.X@", "@R.F@"}, true},  // any value will do
         {{"@P.F.X@", "@D.F@"}, false},
         {{"@D.F@"}, true},
         {{"@P.F.X@", "@D.F.Y@"}, true},

@@ -16,14 +16,14 @@ TEST(CleanWord, NormalFormAndInvisibleCharacters) {
     };
     const Case cases[] = {
         {"talo", "talo"},
-        {"pa\u0308iva\u0308", "päivä"},       // decomposed ä, as some systems paste it
-        {"\u200btalo", "talo"},               // zero-width space
-        {"ta\u00adlo", "talo"},               // soft hyphen
-        {"\ufefftalo\u200d", "talo"},         // byte order mark, zero-width joiner
-        {"\u200ekissa\u200f", "kissa"},       // direction marks
+        {"pa\u0308iva\u0308", "päivä"},  // decomposed ä, as some systems paste it
+        {"\u200btalo", "talo"},          // zero-width space
+        {"ta\u00adlo", "talo"},          // soft hyphen
+        {"\ufefftalo\u200d", "talo"},    // byte order mark, zero-width joiner
+        {"\u200ekissa\u200f", "kissa"},  // direction marks
         {"A\u030a", "Å"},
         {"", ""},
-        {"\xff", "\xff"},                     // not UTF-8: left alone
+        {"\xff", "\xff"},  // not UTF-8: left alone
     };
     for (const Case& c : cases) EXPECT_EQ(normalised_text(c.text), c.expected) << c.text;
 }
@@ -42,7 +42,7 @@ TEST(CleanWord, PunctuationAndQuotesAroundTheWordGo) {
         {"”talo”", "talo"},
         {"(talossa)", "talossa"},
         {"'menin'?", "menin"},
-        {"kissa! ", "kissa"},           // the space goes with the mark before it
+        {"kissa! ", "kissa"},  // the space goes with the mark before it
         {"— talo", "talo"},
         {"...talo...", "talo"},
         // inside the word it stays

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/commonness.hpp"
-#include "tests/support/fixture.hpp"
 #include "format/write/commonnesswriter.hpp"
+#include "tests/support/fixture.hpp"
 
 namespace orvello {
 namespace {
@@ -42,16 +42,12 @@ protected:
         CommonnessCounts counts;
         counts.scale = 10;
         // Evidence below the score: the base word's count less its largest share of one ambiguous form.
-        counts.bases = {{"Maa", {9000, 9000}},     {"kuin", {20000, 20000}}, {"kuu", {3000, 3000}},
-                        {"kuusi", {500, 500}},     {"maa", {400, 400}},      {"nalle", {90000, 90000}},
-                        {"suu", {90000, 90000}},   {"suunta", {50, 50}},     {"voi", {900, 10}},
+        counts.bases = {{"Maa", {9000, 9000}},   {"kuin", {20000, 20000}}, {"kuu", {3000, 3000}},
+                        {"kuusi", {500, 500}},   {"maa", {400, 400}},      {"nalle", {90000, 90000}},
+                        {"suu", {90000, 90000}}, {"suunta", {50, 50}},     {"voi", {900, 10}},
                         {"voida", {1000, 800}}};
-        counts.kinds = {{kind_of(kuu_instructive), 2},
-                        {kind_of(maa_noun), 5000},
-                        {kind_of(kuin_conj), 4000},
-                        {kind_of(maa_name), 300},
-                        {kind_of(kuusi_num), 100},
-                        {kind_of(voi_intj), 50},
+        counts.kinds = {{kind_of(kuu_instructive), 2}, {kind_of(maa_noun), 5000}, {kind_of(kuin_conj), 4000},
+                        {kind_of(maa_name), 300},      {kind_of(kuusi_num), 100}, {kind_of(voi_intj), 50},
                         {kind_of(voida_present), 300}};
         counts.tokens = 10000;
         auto encoded = encode_commonness(counts);

@@ -1,8 +1,7 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <zstd.h>
 #include <zstd_errors.h>
-
-#include <fmt/format.h>
 
 #include <functional>
 
@@ -16,32 +15,33 @@ namespace {
 using namespace testimages;
 
 TEST(LoadDictionary, LoadsAndLooksUpEveryHeadword) {
-  // One block, and a block for each record or two.
-  for (std::size_t block_size : {4096u, 16u}) {
-    const GlossesImages images = make_glosses(sample_headwords(), block_size);
-    auto dict = load_dictionary(images.fst, images.bin);
-    ASSERT_TRUE(dict) << format_report(dict.error());
-    EXPECT_EQ(dict->pos_names, pos_names);
-    EXPECT_EQ(dict->glosses.plain_size, images.plain.size());
-    EXPECT_EQ(dict->glosses.block_count > 1, block_size == 16);
-    // The images are used in place, not copied.
-    EXPECT_EQ(dict->headword_index.image.data(), images.fst.data());
-    EXPECT_EQ(dict->glosses.blocks.data() + dict->glosses.blocks.size(), images.bin.data() + images.bin.size());
-    ASSERT_EQ(dict->base_words.count, sample_headwords().size());
-    EXPECT_EQ(base_word(dict->base_words, 1), "olla");
+    // One block, and a block for each record or two.
+    for (std::size_t block_size : {4096u, 16u}) {
+        const GlossesImages images = make_glosses(sample_headwords(), block_size);
+        auto dict = load_dictionary(images.fst, images.bin);
+        ASSERT_TRUE(dict) << format_report(dict.error());
+        EXPECT_EQ(dict->pos_names, pos_names);
+        EXPECT_EQ(dict->glosses.plain_size, images.plain.size());
+        EXPECT_EQ(dict->glosses.block_count > 1, block_size == 16);
+        // The images are used in place, not copied.
+        EXPECT_EQ(dict->headword_index.image.data(), images.fst.data());
+        EXPECT_EQ(dict->glosses.blocks.data() + dict->glosses.blocks.size(), images.bin.data() + images.bin.size());
+        ASSERT_EQ(dict->base_words.count, sample_headwords().size());
+        EXPECT_EQ(base_word(dict->base_words, 1), "olla");
 
-    for (const Headword& h : sample_headwords()) {
-        auto entry = lookup_entry(*dict, h.word);
-        ASSERT_TRUE(entry) << h.word;
-        ASSERT_EQ(entry->sections.size(), h.sections.size()) << h.word;
-        for (std::size_t s = 0; s < h.sections.size(); ++s) {
-            EXPECT_EQ(entry->sections[s].pos, pos_names[h.sections[s].pos_idx]);
-            EXPECT_EQ(entry->sections[s].meanings, h.sections[s].meanings);
+        for (const Headword& h : sample_headwords()) {
+            auto entry = lookup_entry(*dict, h.word);
+            ASSERT_TRUE(entry) << h.word;
+            ASSERT_EQ(entry->sections.size(), h.sections.size()) << h.word;
+            for (std::size_t s = 0; s < h.sections.size(); ++s) {
+                EXPECT_EQ(entry->sections[s].pos, pos_names[h.sections[s].pos_idx]);
+                EXPECT_EQ(entry->sections[s].meanings, h.sections[s].meanings);
+            }
         }
+        for (const char* absent : {"", "tal", "talot", "kissat", "zzz"})
+            EXPECT_FALSE(lookup_entry(*dict, absent)) << absent;
+        EXPECT_EQ(read_entry(*dict, "tal").error().message, "not a headword");
     }
-    for (const char* absent : {"", "tal", "talot", "kissat", "zzz"}) EXPECT_FALSE(lookup_entry(*dict, absent)) << absent;
-    EXPECT_EQ(read_entry(*dict, "tal").error().message, "not a headword");
-  }
 }
 
 TEST(LoadDictionary, EmptyDictionaryLoads) {
@@ -132,16 +132,19 @@ TEST(LookupEntry, DamagedBlocksAreReportedWhenRead) {
     };
     const std::string zstd = "zstd: ";
     const std::vector<Case> cases = {
-        {"frame magic", [&](ByteVec& f) { f[at(header.blocks) + *read_u32(header.block_index, 12)] ^= 0xFF; },
-         {"block 1 of glosses.bin", "decompressing glosses.bin", zstd + ZSTD_getErrorString(ZSTD_error_prefix_unknown)}},
-        {"frame content", [&](ByteVec& f) { f[at(header.blocks) + *read_u32(header.block_index, 20) - 5] ^= 0x55; },
-         {"block 1 of glosses.bin", "decompressing glosses.bin", zstd + ZSTD_getErrorString(ZSTD_error_checksum_wrong)}},
+        {"frame magic",
+         [&](ByteVec& f) { f[at(header.blocks) + *read_u32(header.block_index, 12)] ^= 0xFF; },
+         {"block 1 of glosses.bin", "decompressing glosses.bin",
+          zstd + ZSTD_getErrorString(ZSTD_error_prefix_unknown)}},
+        {"frame content",
+         [&](ByteVec& f) { f[at(header.blocks) + *read_u32(header.block_index, 20) - 5] ^= 0x55; },
+         {"block 1 of glosses.bin", "decompressing glosses.bin",
+          zstd + ZSTD_getErrorString(ZSTD_error_checksum_wrong)}},
         // Block 0 then holds one byte less than its frame, block 1 one more.
         {"block start one early",
          [&](ByteVec& f) { put_u32(f, at(header.block_index) + 8, second_start - 1); },
-         {"block 1 of glosses.bin",
-          fmt::format("plain size mismatch: expected {}, got {}", third_start - second_start + 1,
-                      third_start - second_start)}},
+         {"block 1 of glosses.bin", fmt::format("plain size mismatch: expected {}, got {}",
+                                                third_start - second_start + 1, third_start - second_start)}},
     };
     for (const Case& c : cases) {
         ByteVec damaged = images.bin;
@@ -167,9 +170,8 @@ TEST(LookupEntry, DamagedBlocksAreReportedWhenRead) {
     ASSERT_TRUE(dict);
     auto r = read_entry(*dict, first_word);
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().causes(),
-              (std::vector<std::string>{"decompressing glosses.bin",
-                                        zstd + ZSTD_getErrorString(ZSTD_error_dstSize_tooSmall)}));
+    EXPECT_EQ(r.error().causes(), (std::vector<std::string>{"decompressing glosses.bin",
+                                                            zstd + ZSTD_getErrorString(ZSTD_error_dstSize_tooSmall)}));
 }
 
 TEST(LookupEntry, UndecodableRecordsCountAsAbsent) {
@@ -189,7 +191,14 @@ TEST(LookupEntry, UndecodableRecordsCountAsAbsent) {
         {"far", 0xFFFF'FFFF'FFFFull},  // far beyond the payload
         {"past", plain.size() + 1},    // just beyond it
     });
-    const ByteVec bin = must(encode_glosses(pos_names, plain, {{"a", 0}, {"bad pos", bad_pos}, {"cut", cut}, {"end", plain.size()}, {"far", 0xFFFF'FFFF'FFFFull}, {"past", plain.size() + 1}}, 3));
+    const ByteVec bin = must(encode_glosses(pos_names, plain,
+                                            {{"a", 0},
+                                             {"bad pos", bad_pos},
+                                             {"cut", cut},
+                                             {"end", plain.size()},
+                                             {"far", 0xFFFF'FFFF'FFFFull},
+                                             {"past", plain.size() + 1}},
+                                            3));
     auto dict = load_dictionary(fst, bin);
     ASSERT_TRUE(dict) << format_report(dict.error());
     EXPECT_TRUE(lookup_entry(*dict, "a"));

@@ -160,9 +160,15 @@ TEST(BuildEntryContent, ExpansionsAndLinksPerMeaning) {
          {"— auto", "— auto or auto"},
          {{"auto"}, {}},
          {{"auto@4-8"}, {"auto@4-8", "auto@12-16"}}},
-        {"an item that is a form is expanded as its base word", "x", {"— taloja"}, {{"taloja->talo{auto}"}},
+        {"an item that is a form is expanded as its base word",
+         "x",
+         {"— taloja"},
+         {{"taloja->talo{auto}"}},
          {{"talo@4-10"}}},
-        {"in a list of items, a form is no reference", "x", {"— taloja, auto; taloja"}, {{"auto", "taloja->talo"}},
+        {"in a list of items, a form is no reference",
+         "x",
+         {"— taloja, auto; taloja"},
+         {{"auto", "taloja->talo"}},
          {{"talo@4-10", "auto@12-16", "talo@18-24"}}},
         {"a headword that is also a form of others is expanded only as itself",
          "x",
@@ -201,11 +207,7 @@ TEST(BuildEntryContent, ExpansionsAndLinksPerMeaning) {
          {{"yksi@5-9", "kaksi@13-18"}}},
         {"a comma ends an item", "x", {"— pitää, kiinni"}, {{"pitää"}}, {{"pitää@4-11"}}},
         {"one-character words count by characters, not bytes", "x", {"— e ä (e)"}, {{}}, {{}}},
-        {"a seen phrase is not expanded again",
-         "olla olemassa",
-         {"— olla olemassa; exist"},
-         {{}},
-         {{"olla@4-8"}}},
+        {"a seen phrase is not expanded again", "olla olemassa", {"— olla olemassa; exist"}, {{}}, {{"olla@4-8"}}},
         {"a word expanded in a nested list is not expanded again",
          "x",
          {"— talo", "— auto"},
@@ -255,14 +257,12 @@ TEST(BuildEntryContent, ExpansionsAndLinksPerMeaning) {
 }
 
 TEST(BuildEntryContent, ExpansionsCarryTheirEntriesAndPerSectionNesting) {
-    const auto data = fixture::make_data_set(
-        {
-            fixture::Headword{"kuusi",
-                              {PosSection{"num", {"six", "— vrt. yksi"}}, PosSection{"noun", {"spruce", "— ks. kaksi"}}},
-                              false},
-            word("yksi", "num", {"one — ks. kaksi"}),
-            word("kaksi", "num", {"two"}),
-        });
+    const auto data = fixture::make_data_set({
+        fixture::Headword{
+            "kuusi", {PosSection{"num", {"six", "— vrt. yksi"}}, PosSection{"noun", {"spruce", "— ks. kaksi"}}}, false},
+        word("yksi", "num", {"one — ks. kaksi"}),
+        word("kaksi", "num", {"two"}),
+    });
     const EntryContent content = build_entry_content(data.dictionary, data.form_index, "x", meanings({"— kuusi"}));
     ASSERT_EQ(content.expansions.size(), 1u);
     ASSERT_EQ(content.expansions[0].size(), 1u);

@@ -1,10 +1,9 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "core/formentry.hpp"
 #include "core/query.hpp"
@@ -52,11 +51,10 @@ TEST(FormEntry, OneSectionPerWordClassAndOneMeaningPerDistinctReading) {
         reading("kuuli", WordClass::Noun, Case::Instructive, Number::Plural),
     };
     const FormEntry form = build_form_entry("kuulin", analyses, {}, Words{"kuula", "kuulla", "kuuli"}, false);
-    EXPECT_EQ(form.entry.sections,
-              (std::vector<PosSection>{
-                  {"verb", {"first-person singular past indicative of kuulla"}},
-                  {"noun", {"instructive plural of kuula", "instructive plural of kuuli"}},
-              }));
+    EXPECT_EQ(form.entry.sections, (std::vector<PosSection>{
+                                       {"verb", {"first-person singular past indicative of kuulla"}},
+                                       {"noun", {"instructive plural of kuula", "instructive plural of kuuli"}},
+                                   }));
     EXPECT_EQ(placed_words(form), (Words{"kuulla", "kuula", "kuuli"}));
 }
 
@@ -88,17 +86,28 @@ TEST(FormEntry, IndexBasesNoAnalysisNamesAndHeadwordsReadAsThemselves) {
         {"on",
          {verb("olla", Person::Third, Number::Singular),
           reading("on", WordClass::Noun, Case::Nominative, Number::Singular)},
-         {"olla"}, true, {{"verb", {"third-person singular past indicative of olla"}}}},
+         {"olla"},
+         true,
+         {{"verb", {"third-person singular past indicative of olla"}}}},
         // a headword that is only its own form has nothing to add
         {"talo", {reading("talo", WordClass::Noun, Case::Nominative, Number::Singular)}, {"talo"}, true, {}},
         // a noun-adjective's section is named as the dictionary names it, and an adposition's
-        {"suomalaiset", {reading("suomalainen", WordClass::NounAdjective, Case::Nominative, Number::Plural)},
-         {"suomalainen"}, false, {{"noun/adj", {"nominative plural of suomalainen"}}}},
-        {"kanssani", {reading("kanssa", WordClass::Adposition, Case::None, Number::None)}, {"kanssa"}, false,
+        {"suomalaiset",
+         {reading("suomalainen", WordClass::NounAdjective, Case::Nominative, Number::Plural)},
+         {"suomalainen"},
+         false,
+         {{"noun/adj", {"nominative plural of suomalainen"}}}},
+        {"kanssani",
+         {reading("kanssa", WordClass::Adposition, Case::None, Number::None)},
+         {"kanssa"},
+         false,
          {{"postp", {"form of kanssa"}}}},
         // a word not listed that reads only as itself says nothing; a compound names its parts
         {"parhaiten", {reading("parhaiten", WordClass::Adverb, Case::None, Number::None)}, {}, false, {}},
-        {"pakettiluettelo", {compound}, {}, false,
+        {"pakettiluettelo",
+         {compound},
+         {},
+         false,
          {{"noun", {"nominative singular of pakettiluettelo, a compound of paketti + luettelo"}}}},
     };
     for (const Row& c : cases)
@@ -108,9 +117,19 @@ TEST(FormEntry, IndexBasesNoAnalysisNamesAndHeadwordsReadAsThemselves) {
 
 TEST(Spelling, TheFirstLetterTakesTheOtherCase) {
     const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-        {"Tämä", "tämä"},      {"helsingissä", "Helsingissä"}, {"äiti", "Äiti"}, {"Öljy", "öljy"},
-        {"šakki", "Šakki"},    {"Žanr", "žanr"},               {"ĳ", "Ĳ"},       {"x", "X"},
-        {"1990", std::nullopt}, {"", std::nullopt},             {"\xFF" "abc", std::nullopt},
+        {"Tämä", "tämä"},
+        {"helsingissä", "Helsingissä"},
+        {"äiti", "Äiti"},
+        {"Öljy", "öljy"},
+        {"šakki", "Šakki"},
+        {"Žanr", "žanr"},
+        {"ĳ", "Ĳ"},
+        {"x", "X"},
+        {"1990", std::nullopt},
+        {"", std::nullopt},
+        {"\xFF"
+         "abc",
+         std::nullopt},
         {"×a", std::nullopt},
     };
     for (const auto& [text, other] : cases) EXPECT_EQ(other_case_spelling(text), other) << text;

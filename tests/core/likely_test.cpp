@@ -10,8 +10,8 @@
 
 #include "core/formentry.hpp"
 #include "core/query.hpp"
-#include "tests/support/fixture.hpp"
 #include "format/write/commonnesswriter.hpp"
+#include "tests/support/fixture.hpp"
 
 namespace orvello {
 namespace {
@@ -33,10 +33,9 @@ WordAnalysis past_1sg(std::string verb) {
 class Likely : public ::testing::Test {
 protected:
     Likely()
-        : data(fixture::make_data_set(
-              {word("kuin", "conj", {"than, as"}), word("kuu", "noun", {"moon"}), word("kuula", "noun", {"ball"}),
-               word("kuulla", "verb", {"hear"})},
-              {Form{"kuulin", {"kuula", "kuulla"}, {}}, Form{"kuin", {"kuin"}, {}}})) {
+        : data(fixture::make_data_set({word("kuin", "conj", {"than, as"}), word("kuu", "noun", {"moon"}),
+                                       word("kuula", "noun", {"ball"}), word("kuulla", "verb", {"hear"})},
+                                      {Form{"kuulin", {"kuula", "kuulla"}, {}}, Form{"kuin", {"kuin"}, {}}})) {
         CommonnessCounts counts;
         counts.scale = 1;
         counts.bases = {{"kuin", {1000, 1000}}, {"kuu", {50, 50}}, {"kuula", {10, 10}}, {"kuulla", {500, 500}}};

@@ -124,15 +124,21 @@ TEST(Reading, TagSetsAreWordedAsFormOfGlosses) {
          "first infinitive of sanoa", "1st inf."},
         {"pakettiluettelon",
          with(noun("pakettiluettelo", Case::Genitive, Number::Singular),
-              [](auto& a) { a.parts = {"paketti", "luettelo"}; }),
+              [](auto& a) {
+                  a.parts = {"paketti", "luettelo"};
+              }),
          "genitive singular of pakettiluettelo, a compound of paketti + luettelo", "gen. sg."},
         {"kauniisti",
          with(noun("kaunis", Case::StiAdverb, Number::None), [](auto& a) { a.word_class = WordClass::Adjective; }),
          "-sti adverb of kaunis", "-sti adv."},
-        {"ylös", with(WordAnalysis{}, [](auto& a) { a.base = "ylös"; a.word_class = WordClass::Adverb; }),
+        {"ylös",
+         with(WordAnalysis{},
+              [](auto& a) {
+                  a.base = "ylös";
+                  a.word_class = WordClass::Adverb;
+              }),
          "form of ylös", ""},
-        {"talossakin",
-         with(noun("talo", Case::Inessive, Number::Singular), [](auto& a) { a.clitics = CliticKin; }),
+        {"talossakin", with(noun("talo", Case::Inessive, Number::Singular), [](auto& a) { a.clitics = CliticKin; }),
          "inessive singular of talo, with the focus particle -kin", "iness. sg. -kin"},
         {"talossanikin",
          with(noun("talo", Case::Inessive, Number::Singular),
@@ -144,11 +150,9 @@ TEST(Reading, TagSetsAreWordedAsFormOfGlosses) {
          "-kin",
          "iness. sg. 1sg. poss. -kin"},
         // a derived word the dictionary lacks is told by its root
-        {"tulostus",
-         with(noun("tulostus", Case::Nominative, Number::Singular), [](auto& a) { a.root = "tulostaa"; }),
+        {"tulostus", with(noun("tulostus", Case::Nominative, Number::Singular), [](auto& a) { a.root = "tulostaa"; }),
          "a noun derived from tulostaa", "nom. sg."},
-        {"linkityksen",
-         with(noun("linkitys", Case::Genitive, Number::Singular), [](auto& a) { a.root = "linkittää"; }),
+        {"linkityksen", with(noun("linkitys", Case::Genitive, Number::Singular), [](auto& a) { a.root = "linkittää"; }),
          "genitive singular of linkitys, a noun derived from linkittää", "gen. sg."},
     };
     for (const Case_& c : cases) {
@@ -158,10 +162,11 @@ TEST(Reading, TagSetsAreWordedAsFormOfGlosses) {
 }
 
 TEST(Reading, TheBaseWordAndThePartsArePlacedInTheText) {
-    const Reading reading = describe(
-        with(noun("pakettiluettelo", Case::Genitive, Number::Singular),
-             [](auto& a) { a.parts = {"paketti", "luettelo"}; }),
-        "pakettiluettelon");
+    const Reading reading = describe(with(noun("pakettiluettelo", Case::Genitive, Number::Singular),
+                                          [](auto& a) {
+                                              a.parts = {"paketti", "luettelo"};
+                                          }),
+                                     "pakettiluettelon");
     std::vector<std::string> words;
     for (const TextPlace& place : reading.words)
         words.push_back(reading.text.substr(place.start, place.end - place.start));

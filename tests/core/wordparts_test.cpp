@@ -8,10 +8,10 @@
 
 #include "core/expand.hpp"
 #include "core/query.hpp"
-#include "screen/state.hpp"
 #include "core/unknownword.hpp"
-#include "screen/view.hpp"
 #include "core/wordparts.hpp"
+#include "screen/state.hpp"
+#include "screen/view.hpp"
 #include "tests/support/fixture.hpp"
 
 namespace orvello {
@@ -166,8 +166,7 @@ TEST(BuildEntryContent, OnceInTheReadingTheModelFindsLikeliest) {
         EXPECT_EQ(bases.size(), 2u) << phrase;
         return phrase == "voi" ? std::size_t{1} : std::size_t{0};
     };
-    EXPECT_EQ(expanded(build_entry_content(data.dictionary, data.form_index, "x", entry, choose)),
-              "voi->voida ala->");
+    EXPECT_EQ(expanded(build_entry_content(data.dictionary, data.form_index, "x", entry, choose)), "voi->voida ala->");
 }
 
 TEST(BuildEntryContent, ACompoundsPartsAsThemselvesTheHeadFirst) {

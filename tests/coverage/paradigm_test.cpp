@@ -23,9 +23,9 @@
 
 #include "../realdata/images.hpp"
 #include "../voikko/libvoikko.hpp"
-#include "format/voikkofile.hpp"
 #include "databuild/voikkowalk.hpp"
 #include "format/utf8.hpp"
+#include "format/voikkofile.hpp"
 
 namespace orvello {
 namespace {
@@ -35,7 +35,7 @@ namespace {
 // case, the accusative, has a tag only for personal pronouns; a noun's
 // accusative is its nominative or genitive.) The comitative and instructive
 // exist only in the plural.
-const char* const kCases[] = {"[Sn]",  "[Sg]",   "[Sp]",   "[Ses]",  "[Str]", "[Sine]", "[Sela]",
+const char* const kCases[] = {"[Sn]",   "[Sg]",   "[Sp]",   "[Ses]",  "[Str]", "[Sine]", "[Sela]",
                               "[Sill]", "[Sade]", "[Sabl]", "[Sall]", "[Sab]", "[Sko]",  "[Sin]"};
 const char* const kNumbers[] = {"[Ny]", "[Nm]"};
 bool plural_only(const char* c) { return std::string_view(c) == "[Sko]" || std::string_view(c) == "[Sin]"; }
@@ -73,7 +73,8 @@ std::set<std::string> verb_slots() {
     s.insert("[Tn1]");          // A-infinitive
     s.insert("[Tn2]");          // E-infinitive: inessive, instructive, passive
     s.insert("[Tn3]");          // MA-infinitive: passive instructive
-    for (const char* c : {"[Sine]", "[Sela]", "[Sill]", "[Sade]", "[Sab]", "[Sin]"}) s.insert(std::string("[Tn3]") + c + "[Ny]");
+    for (const char* c : {"[Sine]", "[Sela]", "[Sill]", "[Sade]", "[Sab]", "[Sin]"})
+        s.insert(std::string("[Tn3]") + c + "[Ny]");
     for (const std::string& n : nominal_slots()) s.insert("[Tn4]" + n);  // the -minen noun
     for (const char* r : kParticiples)
         for (const std::string& n : nominal_slots()) s.insert(r + n);
@@ -108,7 +109,7 @@ struct Reading {
     std::string lemma;
     std::vector<std::string> bases;
     std::string last_class;
-    std::string participle;           // the [R..] tag, if any
+    std::string participle;             // the [R..] tag, if any
     std::size_t participle_groups = 0;  // bases before it
     // It follows the [X] of a group with only letters between
     // (sano|m[Xj]a[X][Rm]..., sano|m[Xj]a[X]a[Re][Ll][Xj]ton[X]...).
@@ -126,8 +127,23 @@ struct Reading {
 };
 
 // The kinds of output tokens this test tells apart.
-enum class Tok : std::uint8_t { Letter, Group, Skip, End, Boundary, Class, Participle, Mood, Tense, Person, Number, Case,
-                                Comparison, Cut, Other };
+enum class Tok : std::uint8_t {
+    Letter,
+    Group,
+    Skip,
+    End,
+    Boundary,
+    Class,
+    Participle,
+    Mood,
+    Tense,
+    Person,
+    Number,
+    Case,
+    Comparison,
+    Cut,
+    Other
+};
 
 Tok classify(std::string_view t) {
     if (!t.starts_with('[')) return Tok::Letter;
@@ -161,8 +177,10 @@ Reading read_tokens(Next next) {
     bool letters_since_tag = false;
     while (next(tok, kind)) {
         if (kind == Tok::Letter) {
-            if (in == None) outside += tok;
-            else if (in != Skip) group += tok;
+            if (in == None)
+                outside += tok;
+            else if (in != Skip)
+                group += tok;
             letters_since_tag = true;
             continue;
         }
@@ -174,14 +192,17 @@ Reading read_tokens(Next next) {
                 break;
             case Tok::Skip: in = Skip; break;
             case Tok::End:
-                if (in == First) r.lemma = group;
-                else if (in == Base) r.bases.push_back(outside + group);
+                if (in == First)
+                    r.lemma = group;
+                else if (in == Base)
+                    r.bases.push_back(outside + group);
                 in = None;
                 break;
             case Tok::Boundary: r.compound = true; break;
             case Tok::Class:
                 r.last_class = tok;
-                if (!r.participle.empty() && (previous_tag != r.participle || letters_since_tag)) r.class_after_participle = true;
+                if (!r.participle.empty() && (previous_tag != r.participle || letters_since_tag))
+                    r.class_after_participle = true;
                 break;
             case Tok::Participle:
                 r.participle = tok;
@@ -212,9 +233,12 @@ Reading read_fst_output(std::string_view s) {
             len = s.find(']', i) + 1 - i;
         } else {
             auto b = static_cast<unsigned char>(s[i]);
-            if (b >= 0xF0) len = 4;
-            else if (b >= 0xE0) len = 3;
-            else if (b >= 0xC0) len = 2;
+            if (b >= 0xF0)
+                len = 4;
+            else if (b >= 0xE0)
+                len = 3;
+            else if (b >= 0xC0)
+                len = 2;
         }
         tok = s.substr(i, len);
         kind = classify(tok);
@@ -287,8 +311,8 @@ struct LemmaTrie {
 };
 
 struct Lemma {
-    std::vector<std::size_t> heads;                // indices into the head list
-    std::set<std::vector<std::string>> chains;     // every prefix of the heads' base chains
+    std::vector<std::size_t> heads;                  // indices into the head list
+    std::set<std::vector<std::string>> chains;       // every prefix of the heads' base chains
     std::set<std::vector<std::string>> verb_chains;  // verbs' chains, which their participles extend
     std::size_t max_groups = 0;
 };
@@ -317,13 +341,13 @@ struct Candidate {
 };
 
 struct Results {
-    std::vector<std::uint64_t> plain;        // forms of a slot that do not end like a focus particle
-    std::vector<std::uint64_t> plain_any_slot;  // the same, by headword and form only
+    std::vector<std::uint64_t> plain;               // forms of a slot that do not end like a focus particle
+    std::vector<std::uint64_t> plain_any_slot;      // the same, by headword and form only
     std::vector<std::vector<std::uint64_t>> hosts;  // the candidates the index does not have
-    std::vector<Candidate> mapped_particle;  // and those it has
+    std::vector<Candidate> mapped_particle;         // and those it has
     std::vector<Failure> missing;
-    std::vector<Failure> unhosted;           // filled by the second walk only
-    std::set<std::vector<std::uint64_t>> report;  // candidates whose forms the second walk reports
+    std::vector<Failure> unhosted;                             // filled by the second walk only
+    std::set<std::vector<std::uint64_t>> report;               // candidates whose forms the second walk reports
     std::set<std::pair<std::size_t, std::string>> slots_seen;  // of the pinned headwords
     std::uint64_t forms = 0;
 };
@@ -338,7 +362,7 @@ struct Context {
     const LemmaTrie& trie;
     const std::unordered_set<std::string>& nominal;
     const std::unordered_set<std::string>& verbal;
-    std::vector<Tok> kinds;  // by symbol
+    std::vector<Tok> kinds;                 // by symbol
     std::uint16_t lemma_tag, negative_tag;  // [Xp], [Re]
 };
 
@@ -411,8 +435,8 @@ struct CheckPolicy {
         // just before a final [Ef], carries one if the rest of it is a form of
         // the same slot (sanoohan: sanoo); otherwise it is a plain form.
         std::vector<std::size_t> host_lengths;  // pahan and han both fit huopahan
-        bool letters_before_ef = p.out.size() >= 2 && c.v.symbols[p.out.back()] == "[Ef]" &&
-                                 p.out[p.out.size() - 2] < c.v.first_multichar;
+        bool letters_before_ef =
+            p.out.size() >= 2 && c.v.symbols[p.out.back()] == "[Ef]" && p.out[p.out.size() - 2] < c.v.first_multichar;
         if (letters_before_ef)
             for (std::string_view q : kParticles)
                 if (surface.size() > q.size() && std::string_view(surface).ends_with(q))
@@ -425,11 +449,11 @@ struct CheckPolicy {
             // at most the participle's group; or its tag after that group.
             // The negative participle (sanomaton) takes one group more.
             std::size_t k = h.own.bases.size();
-            bool participle = h.verb() && !path.participle.empty() && !path.class_after_participle &&
-                              path.bases.size() >= k && path.bases.size() <= path.participle_groups + 1 &&
-                              std::equal(h.own.bases.begin(), h.own.bases.end(), path.bases.begin()) &&
-                              (path.participle_groups == k ||
-                               (path.participle_groups == k + 1 && path.participle_after_group));
+            bool participle =
+                h.verb() && !path.participle.empty() && !path.class_after_participle && path.bases.size() >= k &&
+                path.bases.size() <= path.participle_groups + 1 &&
+                std::equal(h.own.bases.begin(), h.own.bases.end(), path.bases.begin()) &&
+                (path.participle_groups == k || (path.participle_groups == k + 1 && path.participle_after_group));
             if (!own && !participle) continue;
             std::string slot = path.slot(participle && !own);
             const std::unordered_set<std::string>& wanted = h.verb() ? c.verbal : c.nominal;
@@ -449,7 +473,8 @@ struct CheckPolicy {
                 continue;
             }
             Candidate cand;
-            for (std::size_t n : host_lengths) cand.hosts.push_back(hash_form(h.id, slot, std::string_view(form).substr(0, n)));
+            for (std::size_t n : host_lengths)
+                cand.hosts.push_back(hash_form(h.id, slot, std::string_view(form).substr(0, n)));
             if (mapped) {
                 cand.form = {h.text, slot, form};
                 cand.id = h.id;
@@ -505,10 +530,12 @@ CheckedHeads analyse_headwords(const Vfst& v, const oracle::VoikkoAnalyser& voik
                 }
             }
             Lemma& l = s.lemmas[static_cast<std::size_t>(it->second)];
-            Head h{text, this_id, r, a.baseform, std::find(std::begin(kPinned), std::end(kPinned), text) != std::end(kPinned)};
+            Head h{text, this_id, r, a.baseform,
+                   std::find(std::begin(kPinned), std::end(kPinned), text) != std::end(kPinned)};
             l.heads.push_back(s.heads.size());
             for (std::size_t n = 1; n <= r.bases.size(); ++n)
-                l.chains.insert(std::vector<std::string>(r.bases.begin(), r.bases.begin() + static_cast<std::ptrdiff_t>(n)));
+                l.chains.insert(
+                    std::vector<std::string>(r.bases.begin(), r.bases.begin() + static_cast<std::ptrdiff_t>(n)));
             l.max_groups = std::max(l.max_groups, r.bases.size() + (h.verb() ? 1 : 0));
             if (h.verb()) l.verb_chains.insert(r.bases);
             s.heads.push_back(std::move(h));
@@ -563,7 +590,8 @@ void print_failures(const char* what, std::vector<Failure> failures) {
         heads.insert(f.head);
     }
     std::printf("%s: %zu forms of %zu headwords\n", what, failures.size(), heads.size());
-    for (const auto& [slot, n] : by_slot) std::printf("  %-22s %llu\n", slot.c_str(), static_cast<unsigned long long>(n));
+    for (const auto& [slot, n] : by_slot)
+        std::printf("  %-22s %llu\n", slot.c_str(), static_cast<unsigned long long>(n));
     std::size_t shown = 0;
     for (const Failure& f : failures) {
         if (++shown > 400 && !std::getenv("ORVELLO_SHOW_ALL")) break;
@@ -586,7 +614,8 @@ TEST(RealParadigms, EveryFormOfTheSlotsMapsToItsHeadword) {
         verbal(verbal_set.begin(), verbal_set.end());
     std::vector<Tok> kinds;
     for (const std::string& sym : v->symbols) kinds.push_back(classify(sym));
-    Context c{*v, *form_index, setup.heads, setup.lemmas, setup.trie, nominal, verbal, kinds, v->tag("[Xp]"), v->tag("[Re]")};
+    Context c{*v,      *form_index, setup.heads, setup.lemmas,   setup.trie,
+              nominal, verbal,      kinds,       v->tag("[Xp]"), v->tag("[Re]")};
     Results r = walk(c, {});
 
     std::sort(r.plain.begin(), r.plain.end());
@@ -614,9 +643,10 @@ TEST(RealParadigms, EveryFormOfTheSlotsMapsToItsHeadword) {
 
     std::map<std::string, std::uint64_t> heads_by_class;
     for (const Head& h : setup.heads) ++heads_by_class[h.own.last_class];
-    std::printf("single-word headwords: %llu; analyses checked: %zu (", static_cast<unsigned long long>(setup.single_words),
-                setup.heads.size());
-    for (const auto& [cls, n] : heads_by_class) std::printf(" %s %llu", cls.c_str(), static_cast<unsigned long long>(n));
+    std::printf("single-word headwords: %llu; analyses checked: %zu (",
+                static_cast<unsigned long long>(setup.single_words), setup.heads.size());
+    for (const auto& [cls, n] : heads_by_class)
+        std::printf(" %s %llu", cls.c_str(), static_cast<unsigned long long>(n));
     std::printf(" ); forms checked: %llu\n", static_cast<unsigned long long>(r.forms));
     print_failures("forms missing from the index", missing);
     print_failures("forms with a focus particle in the index", particle_forms);

@@ -74,8 +74,8 @@ TEST(RealRecall, RunningTextFindsItsHeadwords) {
     oracle::VoikkoAnalyser voikko;
     ASSERT_TRUE(voikko.ok()) << "libvoikko: " << voikko.error();
     const Dictionary& d = realdata::dictionary();
-    auto form_index = load_form_index(realdata::images().inflections_fst, realdata::images().inflections_multi,
-                                      d.base_words);
+    auto form_index =
+        load_form_index(realdata::images().inflections_fst, realdata::images().inflections_multi, d.base_words);
     ASSERT_TRUE(form_index) << form_index.error().message;
 
     // A reader types a word as the text has it, or in lower case at the start
@@ -124,19 +124,20 @@ TEST(RealRecall, RunningTextFindsItsHeadwords) {
     for (const auto& [n, pair] : by_count) {
         const auto& [token, headword] = pair;
         const KnownMiss* known = known_miss(token, headword);
-        const char* why = known                                           ? known->why
-                          : has_particle(token, headword)                 ? "a focus or question particle"
-                          : abbreviation_in_lower_case(token, headword)   ? "an abbreviation in lower case"
-                                                                          : nullptr;
+        const char* why = known                                         ? known->why
+                          : has_particle(token, headword)               ? "a focus or question particle"
+                          : abbreviation_in_lower_case(token, headword) ? "an abbreviation in lower case"
+                                                                        : nullptr;
         unexplained += why == nullptr;
         std::printf("missed: %-28s under %-24s %llu: %s\n", token.c_str(), headword.c_str(),
                     static_cast<unsigned long long>(n), why ? why : "NOT EXPLAINED");
     }
     const double recall = pairs ? 100.0 * static_cast<double>(found) / static_cast<double>(pairs) : 0.0;
-    std::printf("running text: %zu tokens from %zu catalogues, %llu with a headword as libvoikko base form; "
-                "%llu of %llu (token, headword) pairs found: %.2f %%\n",
-                text.tokens.size(), text.files_read.size(), static_cast<unsigned long long>(tokens_with_heads),
-                static_cast<unsigned long long>(found), static_cast<unsigned long long>(pairs), recall);
+    std::printf(
+        "running text: %zu tokens from %zu catalogues, %llu with a headword as libvoikko base form; "
+        "%llu of %llu (token, headword) pairs found: %.2f %%\n",
+        text.tokens.size(), text.files_read.size(), static_cast<unsigned long long>(tokens_with_heads),
+        static_cast<unsigned long long>(found), static_cast<unsigned long long>(pairs), recall);
     EXPECT_GE(found * 1000, pairs * 995);
     EXPECT_EQ(unexplained, 0u) << "pairs missed for no known reason (printed above)";
 }
@@ -145,8 +146,8 @@ TEST(RealRecall, RunningTextFindsItsHeadwords) {
 // missed for the reasons above.
 TEST(RealRecall, FixedWordsAreFoundOrMissedAsExpected) {
     const Dictionary& d = realdata::dictionary();
-    auto form_index = load_form_index(realdata::images().inflections_fst, realdata::images().inflections_multi,
-                                      d.base_words);
+    auto form_index =
+        load_form_index(realdata::images().inflections_fst, realdata::images().inflections_multi, d.base_words);
     ASSERT_TRUE(form_index) << form_index.error().message;
     auto found_under = [&](const std::string& form, const std::string& headword) {
         auto value = form_index->keys.get(form);

@@ -23,16 +23,20 @@ EnglishFormSources sources() {
     s.adv_exc = "better well\n";
     // Each index opens with its licence, indented.
     const std::string licence = "  1 This software and database is being provided to you\n";
-    s.noun_index = licence + "child n 1\nman n 1\nlife n 1\nfile n 1\nbook n 1\nglasses n 1\nglass n 1\n"
-                             "box n 1\nsetting n 1\ncolour n 1\ncolor n 1\nsaw n 1\nbus n 1\nnews n 1\n";
-    s.verb_index = licence + "go v 1\nrun v 1\nsee v 1\nleave v 1\nopen v 1\nfile v 1\nsave v 1\nbook v 1\n"
-                             "organize v 1\nsaw v 1\nstop v 1\n";
+    s.noun_index = licence +
+                   "child n 1\nman n 1\nlife n 1\nfile n 1\nbook n 1\nglasses n 1\nglass n 1\n"
+                   "box n 1\nsetting n 1\ncolour n 1\ncolor n 1\nsaw n 1\nbus n 1\nnews n 1\n";
+    s.verb_index = licence +
+                   "go v 1\nrun v 1\nsee v 1\nleave v 1\nopen v 1\nfile v 1\nsave v 1\nbook v 1\n"
+                   "organize v 1\nsaw v 1\nstop v 1\n";
     s.adj_index = licence + "good a 1\nopen a 1\nnew a 1\nlarge a 1\n";
     s.adv_index = licence + "well r 1\n";
-    s.american = "color\ncolors\ncenter\ngray\ngrey\norganize\norganized\nprey\npray\nfile\nfiles\nColorado\n"
-                 "books\nopened\nboxes\nstopped\nlarger\nglasses\nbus\nnews\nfour\nfor\ntraveled\ntravelled\n";
-    s.british = "colour\ncolours\ncentre\ngrey\norganise\norganised\nprey\npray\nfile\nfiles\nbook's\n"
-                "four\nfor\ntravelled\n";
+    s.american =
+        "color\ncolors\ncenter\ngray\ngrey\norganize\norganized\nprey\npray\nfile\nfiles\nColorado\n"
+        "books\nopened\nboxes\nstopped\nlarger\nglasses\nbus\nnews\nfour\nfor\ntraveled\ntravelled\n";
+    s.british =
+        "colour\ncolours\ncentre\ngrey\norganise\norganised\nprey\npray\nfile\nfiles\nbook's\n"
+        "four\nfor\ntravelled\n";
     return s;
 }
 
@@ -44,20 +48,20 @@ TEST(EnglishForms, BaseWordsByExceptionListsAndDetachmentRules) {
         bool own_word;
     };
     const std::vector<Case> cases = {
-        {"files", {"file"}, false},          // noun and verb alike
-        {"boxes", {"box"}, false},           // -xes, not "boxe"
-        {"opened", {"open"}, false},         // "opene" is no lemma
-        {"stopped", {}, false},              // WordNet's rules do not undouble; its exceptions do
-        {"larger", {"large"}, false},        // -er to -e
-        {"children", {"child"}, false},      // irregular, from the exception lists
+        {"files", {"file"}, false},      // noun and verb alike
+        {"boxes", {"box"}, false},       // -xes, not "boxe"
+        {"opened", {"open"}, false},     // "opene" is no lemma
+        {"stopped", {}, false},          // WordNet's rules do not undouble; its exceptions do
+        {"larger", {"large"}, false},    // -er to -e
+        {"children", {"child"}, false},  // irregular, from the exception lists
         {"went", {"go"}, false},
         {"better", {"good", "well"}, false},
-        {"saw", {"see"}, true},              // a word of its own too
+        {"saw", {"see"}, true},  // a word of its own too
         {"left", {"leave"}, false},
         {"glasses", {"glass"}, true},
-        {"news", {}, true},                  // "new" is no noun
-        {"bus", {}, true},                   // no "bu"
-        {"after", {}, false},                // an exception that names itself is none
+        {"news", {}, true},    // "new" is no noun
+        {"bus", {}, true},     // no "bu"
+        {"after", {}, false},  // an exception that names itself is none
         {"xyzzy", {}, false},
     };
     for (const Case& c : cases) {
@@ -78,7 +82,7 @@ TEST(EnglishForms, BaseWordsByExceptionListsAndDetachmentRules) {
 TEST(EnglishForms, SpellingsPairAWordOfOneListWithItsVariantInTheOther) {
     const EnglishFormSources s = sources();
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"centre", "center"},     {"colour", "color"},       {"colours", "colors"}, {"grey", "gray"},
+        {"centre", "center"},     {"colour", "color"},        {"colours", "colors"},     {"grey", "gray"},
         {"organise", "organize"}, {"organised", "organized"}, {"travelled", "traveled"},
     };
     // Not prey/pray nor four/for: both are in both lists. Not "Colorado".

@@ -43,7 +43,8 @@ TEST(ParseEntry, NumberedSensesWithMarkersAndMissingDefinitions) {
     // "ässä": sense 1 has two definitions behind a " 2." marker, and the
     // second definition ends in what looks like a marker but is content.
     auto e = parse_entry(
-        "ässä /ˈæssæ/ <n>\n1. ace 2.\nkortti, jonka arvo on 1 tai 14.\n 3.\nerinomainen henkilö\n2. strike\nläpisyöttö\n");
+        "ässä /ˈæssæ/ <n>\n1. ace 2.\nkortti, jonka arvo on 1 tai 14.\n 3.\nerinomainen henkilö\n2. "
+        "strike\nläpisyöttö\n");
     ASSERT_TRUE(e) << e.error().message;
     ASSERT_EQ(e->senses.size(), 2u);
     EXPECT_EQ(e->senses[0].translations, "ace");
@@ -93,9 +94,9 @@ TEST(ParseEntry, MalformedEntriesFailWithTheirReason) {
 }
 
 TEST(ParseFreedict, SplitsByIndexSpansSkipsMetaAndCountsMalformed) {
-    std::string text = "\n";                                       // 0..1: utf8 flag
-    std::string talo = "talo /x/ <n>\nhouse\nrakennus\n";          // 1..
-    std::string bad = "rikki /x/ <n>\n";                           // no senses
+    std::string text = "\n";                               // 0..1: utf8 flag
+    std::string talo = "talo /x/ <n>\nhouse\nrakennus\n";  // 1..
+    std::string bad = "rikki /x/ <n>\n";                   // no senses
     std::string kissa = "Kissa /x/ <pn>\ncat\n";
     text += talo + bad + kissa;
     auto n = [](std::size_t v) {

@@ -123,7 +123,8 @@ TEST_F(FstTool, BadInputNamesTheLineAndLeavesNoImage) {
         {"a\t-1\n", "1: malformed value \"-1\" (expected a decimal number below 2^64)"},
         {"a\t 1\n", "1: malformed value \" 1\" (expected a decimal number below 2^64)"},
         {"a\t1\t2\n", "1: malformed value \"1\\x092\" (expected a decimal number below 2^64)"},
-        {"a\t18446744073709551616\n", "1: malformed value \"18446744073709551616\" (expected a decimal number below 2^64)"},
+        {"a\t18446744073709551616\n",
+         "1: malformed value \"18446744073709551616\" (expected a decimal number below 2^64)"},
     };
     for (const auto& c : cases) {
         spit(path("in.tsv"), c.input);

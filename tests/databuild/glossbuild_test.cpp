@@ -50,7 +50,8 @@ TEST(GlossPosNames, TableOrderEndingInTheUnnamedSection) {
     EXPECT_EQ(names[23], "devlog");
     EXPECT_EQ(names.back(), "");
     const std::pair<std::string_view, std::string_view> tags[] = {
-        {"n", "noun"}, {"pn", "name"}, {"", "phrase"}, {"idiom", "phrase"}, {"article", "det"}, {"abbreviation", "abbrev"},
+        {"n", "noun"},       {"pn", "name"},     {"", "phrase"},
+        {"idiom", "phrase"}, {"article", "det"}, {"abbreviation", "abbrev"},
     };
     for (auto [tag, name] : tags) EXPECT_EQ(names[*section_for_tag(tag)], name) << tag;
     EXPECT_FALSE(section_for_tag("verb"));
@@ -113,7 +114,8 @@ TEST_F(Merge, FinEngSectionsLeadAndInvertedMeaningsMergeWithoutDuplicates) {
     EXPECT_EQ(talo->sections[0].meanings,
               (std::vector<std::string>{"house, home — yleensä asuinrakennus", "building [structure]",
                                         "dwelling [place to live • residence]"}));
-    EXPECT_EQ(meanings_of(build, "rakennus", "noun"), (std::vector<std::string>{"house [abode]", "building [structure]"}));
+    EXPECT_EQ(meanings_of(build, "rakennus", "noun"),
+              (std::vector<std::string>{"house [abode]", "building [structure]"}));
 
     const BuiltHeadword* aika = find(build, "aika");
     ASSERT_TRUE(aika);
@@ -158,9 +160,10 @@ TEST_F(Merge, DroppedMaterialIsCountedByReason) {
     EXPECT_EQ(build.dropped.at("eng-fin suffix entry (damaged upstream), not inverted"), 1u);
     EXPECT_EQ(build.dropped.at("inverted meaning already given by fin-eng"), 1u);
     EXPECT_EQ(build.inversion.dropped.at("already a translation in the Finnish–English dictionary"), 1u);
-    EXPECT_EQ(build.inversion.dropped_sample,
-              (std::vector<std::string>{"Finnish item not usable as a headword (grammar note, lost words, markup): }} ← boat",
-                                        "already a translation in the Finnish–English dictionary: talo ← house"}));
+    EXPECT_EQ(
+        build.inversion.dropped_sample,
+        (std::vector<std::string>{"Finnish item not usable as a headword (grammar note, lost words, markup): }} ← boat",
+                                  "already a translation in the Finnish–English dictionary: talo ← house"}));
     EXPECT_EQ(build.dropped.at("eng-fin Finnish item not usable as a headword"), 1u);  // the lone "}}"
     EXPECT_EQ(build.cleaning.touched.at("damaged suffix translation repaired by hand"), 1u);
     EXPECT_EQ(build.cleaning.touched.at("bare wiki anchor dropped"), 2u);
@@ -233,10 +236,8 @@ TEST(Inversion, SensesNotToBeTrustedAreDroppedByReason) {
     for (int i = 0; i < 50; ++i) common += "talo talon ";
     DictParse fin, eng;
     fin.entries = {
-        entry("päivä", "n", {{"day", {"valoisa aika"}}}),
-        entry("koira", "n", {{"dog", {"kotieläin"}}}),
-        entry("talo", "n", {{"house", {common}}}),
-        entry("paikka", "n", {{"place", {"kohta"}}}),
+        entry("päivä", "n", {{"day", {"valoisa aika"}}}), entry("koira", "n", {{"dog", {"kotieläin"}}}),
+        entry("talo", "n", {{"house", {common}}}),        entry("paikka", "n", {{"place", {"kohta"}}}),
         entry("huone", "n", {{"room", {"talon osa"}}}),
     };
     eng.entries = {
@@ -251,7 +252,7 @@ TEST(Inversion, SensesNotToBeTrustedAreDroppedByReason) {
     const GlossBuild b = build_glosses(fin, eng, classes({}));
     using M = std::vector<std::string>;
     EXPECT_EQ(meanings_of(b, "päivä", "noun"), (M{"day — valoisa aika"}));  // Day is all päivä gives of the name
-    EXPECT_EQ(meanings_of(b, "maanantai", ""), (M{"Monday"}));             // a word fin-eng lacks keeps its name
+    EXPECT_EQ(meanings_of(b, "maanantai", ""), (M{"Monday"}));              // a word fin-eng lacks keeps its name
     EXPECT_EQ(meanings_of(b, "koira", "noun"), (M{"dog — kotieläin", "dog paddle"}));
     EXPECT_EQ(meanings_of(b, "koiran liha", ""), (M{"dog meat [dog eaten as meat]"}));
     EXPECT_EQ(meanings_of(b, "talo", "noun"), (M{"house — " + common.substr(0, common.size() - 1), "place"}));
@@ -260,9 +261,11 @@ TEST(Inversion, SensesNotToBeTrustedAreDroppedByReason) {
     EXPECT_EQ(dropped.at("English headword a name that fin-eng's translation of the word is only part of (päivä ← "
                          "Anzac Day)"),
               1u);
-    EXPECT_EQ(dropped.at("the English phrase's entry gives a longer item that holds the word (dog meat: koiran liha)"), 1u);
-    EXPECT_EQ(dropped.at("English headword fin-eng never uses, for one of the commonest Finnish words (talo ← siheyuan)"),
+    EXPECT_EQ(dropped.at("the English phrase's entry gives a longer item that holds the word (dog meat: koiran liha)"),
               1u);
+    EXPECT_EQ(
+        dropped.at("English headword fin-eng never uses, for one of the commonest Finnish words (talo ← siheyuan)"),
+        1u);
 }
 
 TEST(Inversion, FinnishPhrasesStayWholeAcrossTheirCommas) {
@@ -282,11 +285,10 @@ TEST(Inversion, FinnishPhrasesStayWholeAcrossTheirCommas) {
     const GlossBuild b = build_glosses(fin, eng, classes({{"haukkuu", {{}, true}}, {"päivä", {{"noun"}, false}}}));
     std::vector<std::string> words;
     for (const BuiltHeadword& hw : b.headwords) words.push_back(hw.text);
-    EXPECT_EQ(words, (std::vector<std::string>{"henkilö, jota päin on pierty", "henkilö, jota päin pierrään",
-                                               "joka päivä", "koska", "kun", "mennä niin pitkälle, että", "mikä",
-                                               "milloin", "mitä", "ne, joilla on", "päivittäin", "rikkaat",
-                                               "se, joka haukkuu, on itse", "se, mikä ei tapa, vahvistaa",
-                                               "sen jälkeen, kun"}))
+    EXPECT_EQ(words, (std::vector<std::string>{
+                         "henkilö, jota päin on pierty", "henkilö, jota päin pierrään", "joka päivä", "koska", "kun",
+                         "mennä niin pitkälle, että", "mikä", "milloin", "mitä", "ne, joilla on", "päivittäin",
+                         "rikkaat", "se, joka haukkuu, on itse", "se, mikä ei tapa, vahvistaa", "sen jälkeen, kun"}))
         << "no word of a phrase gets the phrase's English headword";
     EXPECT_EQ(b.inversion.phrases_kept_whole, 8u);  // the one with lost words among them
     EXPECT_EQ(b.inversion.dropped.at("Finnish item not usable as a headword (grammar note, lost words, markup)"), 1u);
@@ -314,7 +316,8 @@ TEST(Inversion, OwnSensesFirstThenFirstTranslationsAtMostTwelve) {
 // whichever sense comes first; the cap drops from the end of the others.
 TEST(Inversion, AFirstTranslationInAnySenseLeadsAndSurvivesTheCap) {
     DictParse fin, eng;
-    for (int i = 0; i < 12; ++i) eng.entries.push_back(entry("hollow" + std::to_string(10 + i), "n", {{"kuoppa, kolo", {}}}));
+    for (int i = 0; i < 12; ++i)
+        eng.entries.push_back(entry("hollow" + std::to_string(10 + i), "n", {{"kuoppa, kolo", {}}}));
     eng.entries.push_back(entry("nook", "n", {{"kolo", {}}, {"soppi, kolo", {}}}));
     const GlossBuild b = build_glosses(fin, eng, classes({}));
     const std::vector<std::string> m = meanings_of(b, "kolo", "");
@@ -345,8 +348,8 @@ TEST(Inversion, TheCapKeepsTheSensesThatNameTheWordEarliestInTheirEnglishEntry) 
     // comes later in that entry than in any of the others.
     eng.entries = {entry("cancel", "v", {{"peruuttaa", {}}, {"kumota, mitätöidä", {}}}),
                    entry("lift", "v", {{"nostaa", {}}, {"kohottaa", {}}, {"kumota", {}}})};
-    for (const char* english : {"abrogate", "debunk", "defeat", "disprove", "negate", "overrule", "overturn",
-                                "quash", "repeal", "rescind", "subvert"})
+    for (const char* english : {"abrogate", "debunk", "defeat", "disprove", "negate", "overrule", "overturn", "quash",
+                                "repeal", "rescind", "subvert"})
         eng.entries.push_back(entry(english, "v", {{"kumota", {}}}));
     eng.entries.push_back(entry("undo", "v", {{"kumota", {"to reverse"}}, {"avata", {}}}));
     const GlossBuild b = build_glosses(fin, eng, classes({{"kumota", {{"verb"}, {}}}}));
@@ -368,11 +371,16 @@ TEST(Inversion, RunTogetherTranslationsSplitOnlyWhereEngFinVouchesForEachWord) {
         entry("yksin", "adv", {{"alone by", {}}}),  // no list: nothing lost a comma
     };
     eng.entries = {
-        entry("select", "v", {{"valita", {}}}),        entry("elect", "v", {{"valita", {}}}),
-        entry("phone", "n", {{"puhelin", {}}}),        entry("call", "n", {{"puhelu", {}}}),
-        entry("subway", "n", {{"metro", {}}}),         entry("train", "n", {{"juna", {}}}),
-        entry("dwelling", "n", {{"asunto", {"a dwelling unit"}}}), entry("unit", "n", {{"asunto", {}}}),
-        entry("alone", "adv", {{"yksin", {}}}),        entry("by", "adv", {{"yksin", {}}}),
+        entry("select", "v", {{"valita", {}}}),
+        entry("elect", "v", {{"valita", {}}}),
+        entry("phone", "n", {{"puhelin", {}}}),
+        entry("call", "n", {{"puhelu", {}}}),
+        entry("subway", "n", {{"metro", {}}}),
+        entry("train", "n", {{"juna", {}}}),
+        entry("dwelling", "n", {{"asunto", {"a dwelling unit"}}}),
+        entry("unit", "n", {{"asunto", {}}}),
+        entry("alone", "adv", {{"yksin", {}}}),
+        entry("by", "adv", {{"yksin", {}}}),
     };
     const GlossBuild b = build_glosses(fin, eng, classes({}));
     EXPECT_EQ(meanings_of(b, "valita", "verb").front(), "choose, select, elect — ottaa jokin vaihtoehdoista");

@@ -27,12 +27,10 @@ protected:
     void TearDown() override { fs::remove_all(root); }
 
     int run(std::vector<std::string> extra) {
-        std::vector<std::string> args = {"--out",           (root / "out").string(),
-                                         "--fin-eng-index", (root / "fe.index").string(),
-                                         "--fin-eng-dict",  (root / "fe.dict.dz").string(),
-                                         "--eng-fin-index", (root / "ef.index").string(),
-                                         "--eng-fin-dict",  (root / "ef.dict.dz").string(),
-                                         "--mor-vfst",      (root / "mor.vfst").string()};
+        std::vector<std::string> args = {
+            "--out",          (root / "out").string(),        "--fin-eng-index", (root / "fe.index").string(),
+            "--fin-eng-dict", (root / "fe.dict.dz").string(), "--eng-fin-index", (root / "ef.index").string(),
+            "--eng-fin-dict", (root / "ef.dict.dz").string(), "--mor-vfst",      (root / "mor.vfst").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
@@ -77,8 +75,8 @@ TEST_F(ImagesCommand, BrokenSourceFailsAndLeavesNothingBehind) {
     EXPECT_EQ(status, 1);
     EXPECT_NE(err.find("fe.dict.dz"), std::string::npos) << err;
     // No partial directory beside the output, and the output holds only what it held.
-    EXPECT_EQ(entries_beside_out(), (std::vector<std::string>{"ef.dict.dz", "ef.index", "fe.dict.dz", "fe.index",
-                                                              "mor.vfst", "out"}));
+    EXPECT_EQ(entries_beside_out(),
+              (std::vector<std::string>{"ef.dict.dz", "ef.index", "fe.dict.dz", "fe.index", "mor.vfst", "out"}));
     std::vector<std::string> in_out;
     for (const auto& e : fs::directory_iterator(root / "out")) in_out.push_back(e.path().filename().string());
     EXPECT_EQ(in_out, std::vector<std::string>{"keep.txt"});
@@ -96,9 +94,9 @@ TEST_F(ImagesCommand, DirectoriesOfAbandonedRunsAreRemoved) {
 }
 
 TEST_F(ImagesCommand, BadArgumentsPrintUsage) {
-    for (std::vector<std::string> extra : {std::vector<std::string>{"--threads", "many"},
-                                           std::vector<std::string>{"--colour", "red"},
-                                           std::vector<std::string>{"--out"}}) {
+    for (std::vector<std::string> extra :
+         {std::vector<std::string>{"--threads", "many"}, std::vector<std::string>{"--colour", "red"},
+          std::vector<std::string>{"--out"}}) {
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(run(extra), 2);
         EXPECT_NE(::testing::internal::GetCapturedStderr().find("usage:"), std::string::npos);

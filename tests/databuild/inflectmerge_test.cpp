@@ -44,7 +44,8 @@ TEST(InflectionMerge, RangesReadInOrderAreTheUnionOfAllParts) {
                 previous = text;
                 first = false;
                 std::vector<std::uint32_t> ids(m.ids.begin() + f.ids_begin, m.ids.begin() + f.ids_begin + f.ids_count);
-                EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()) && std::adjacent_find(ids.begin(), ids.end()) == ids.end());
+                EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()) &&
+                            std::adjacent_find(ids.begin(), ids.end()) == ids.end());
                 got[text].insert(ids.begin(), ids.end());
             }
         }

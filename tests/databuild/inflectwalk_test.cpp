@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "databuild/inflectwrite.hpp"
+#include "../support/files.hpp"
 #include "databuild/inflectwalk.hpp"
-#include "format/voikkofile.hpp"
+#include "databuild/inflectwrite.hpp"
 #include "format/fst.hpp"
 #include "format/multi.hpp"
-#include "../support/files.hpp"
+#include "format/voikkofile.hpp"
 
 using namespace orvello;
 namespace fs = std::filesystem;
@@ -29,9 +29,10 @@ const fs::path kMorphology = ORVELLO_MORPHOLOGY;
 // Each rule of the plan and the walk has a headword here whose forms change
 // when the rule breaks; the cases below name the rule.
 const std::vector<std::string> kHeadwords = {
-    "-lyysi", "Helsinki", "aakkoset", "ei", "eikä", "ettei", "halvalla", "hyvä", "kirjoittaa", "kirjoittava",
-    "linja-auto", "miesten", "multi word", "määritellä", "olla", "on", "opetella", "sanakirja", "sanoa", "talo",
-    "talossa", "vanha", "vanhat", "ääntäminen", "ääntää",
+    "-lyysi", "Helsinki",   "aakkoset",    "ei",         "eikä",    "ettei",      "halvalla",
+    "hyvä",   "kirjoittaa", "kirjoittava", "linja-auto", "miesten", "multi word", "määritellä",
+    "olla",   "on",         "opetella",    "sanakirja",  "sanoa",   "talo",       "talossa",
+    "vanha",  "vanhat",     "ääntäminen",  "ääntää",
 };
 
 struct Built {
@@ -43,7 +44,8 @@ struct Built {
 Built build(unsigned threads) {
     std::vector<HeadwordInfo> hw;
     for (const std::string& s : kHeadwords) hw.push_back({s, {}});
-    fs::path dir = fs::temp_directory_path() / ("orvello-infl-test-" + std::to_string(threads) + "-" + std::to_string(::getpid()));
+    fs::path dir =
+        fs::temp_directory_path() / ("orvello-infl-test-" + std::to_string(threads) + "-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     auto r = write_inflection_images({kMorphology}, hw, dir, threads);
     EXPECT_TRUE(r) << (r ? "" : r.error().message);
@@ -103,19 +105,19 @@ TEST_F(RealMorphology, FormsMapToTheHeadwordsTheyBelongTo) {
         const char* form;
         V heads;
     } cases[] = {
-        {"talo", {"talo"}},                      // a base form maps to itself
+        {"talo", {"talo"}},  // a base form maps to itself
         {"taloissani", {"talo"}},
-        {"talossa", {"talo", "talossa"}},        // a case form that is a headword of its own
+        {"talossa", {"talo", "talossa"}},  // a case form that is a headword of its own
         {"talossani", {"talo", "talossa"}},
-        {"miestensä", {"miesten"}},              // ... keeps its possessive forms
-        {"Helsingissä", {"Helsinki"}},           // names keep their capitals
+        {"miestensä", {"miesten"}},     // ... keeps its possessive forms
+        {"Helsingissä", {"Helsinki"}},  // names keep their capitals
         {"helsingissä", {}},
-        {"sanakirjoissani", {"sanakirja"}},      // a compound through its last part
+        {"sanakirjoissani", {"sanakirja"}},  // a compound through its last part
         {"linja-autolla", {"linja-auto"}},
         {"kirjoittavassa", {"kirjoittaa", "kirjoittava"}},  // participles also under the verb
         {"kirjoitetuille", {"kirjoittaa"}},
         {"kirjoitan", {"kirjoittaa"}},
-        {"paremmalla", {"hyvä"}},                // irregular comparison
+        {"paremmalla", {"hyvä"}},  // irregular comparison
         {"ääntämisessä", {"ääntäminen", "ääntää"}},
         {"on", {"olla", "on"}},
         // Untagged focus particles are left out, but not a form whose ending
@@ -124,12 +126,12 @@ TEST_F(RealMorphology, FormsMapToTheHeadwordsTheyBelongTo) {
         {"sanoohan", {}},
         {"sanoopa", {}},
         {"talossahan", {}},
-        {"talossakin", {}},                      // nor tagged particles
+        {"talossakin", {}},  // nor tagged particles
         {"talossako", {}},
         // Only the paradigm of a -sti adverb varies in comparison: a plural
         // or a case form does not take the compared forms of its word.
         {"vanhat", {"vanha", "vanhat"}},
-        {"vanhoissa", {"vanha", "vanhat"}},      // a plural headword: its cases, in the plural only
+        {"vanhoissa", {"vanha", "vanhat"}},  // a plural headword: its cases, in the plural only
         {"vanhimmat", {"vanha"}},
         {"vanhassa", {"vanha"}},
         {"aakkosissa", {"aakkoset"}},
@@ -174,7 +176,8 @@ TEST_F(RealMorphology, UntaggedFocusParticlesEndThePath) {
     auto symbols = [&](std::string_view out) {
         std::vector<std::uint16_t> syms;
         for (std::size_t i = 0; i < out.size();) {
-            std::size_t len = out[i] == '[' ? out.find(']', i) + 1 - i : (static_cast<unsigned char>(out[i]) >= 0xC0 ? 2 : 1);
+            std::size_t len =
+                out[i] == '[' ? out.find(']', i) + 1 - i : (static_cast<unsigned char>(out[i]) >= 0xC0 ? 2 : 1);
             std::string_view piece = out.substr(i, len);
             std::uint16_t s = 0;
             for (std::size_t k = v->first_normal; k < v->symbols.size(); ++k)

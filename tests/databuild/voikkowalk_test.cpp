@@ -7,20 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "format/voikkofile.hpp"
-#include "format/voikkotext.hpp"
 #include "databuild/voikkowalk.hpp"
 #include "format/utf8.hpp"
+#include "format/voikkofile.hpp"
+#include "format/voikkotext.hpp"
 
 using namespace orvello;
 
 namespace {
 
 const std::vector<std::string> kTags = {
-    "[Bc]", "[Bh]", "[Bm]", "[Cc]", "[Cs]", "[De]", "[Dg]", "[Ef]", "[Fkaan]", "[Fkin]", "[Fko]", "[Ica]", "[Icu]",
-    "[Isf]", "[La]", "[Lee]", "[Lem]", "[Lep]", "[Les]", "[Ll]", "[Ln]", "[Lnl]", "[Lt]", "[Lu]", "[Lur]", "[Nm]",
-    "[Ny]", "[O1m]", "[O1y]", "[O2m]", "[O2y]", "[O3]", "[Ra]", "[Re]", "[Rm]", "[Rt]", "[Ru]", "[Rv]", "[Sn]",
-    "[Ssti]", "[Tn4]", "[X]", "[Xj]", "[Xp]", "[Xr]",
+    "[Bc]",  "[Bh]",  "[Bm]", "[Cc]",   "[Cs]",  "[De]",  "[Dg]",  "[Ef]", "[Fkaan]", "[Fkin]", "[Fko]", "[Ica]",
+    "[Icu]", "[Isf]", "[La]", "[Lee]",  "[Lem]", "[Lep]", "[Les]", "[Ll]", "[Ln]",    "[Lnl]",  "[Lt]",  "[Lu]",
+    "[Lur]", "[Nm]",  "[Ny]", "[O1m]",  "[O1y]", "[O2m]", "[O2y]", "[O3]", "[Ra]",    "[Re]",   "[Rm]",  "[Rt]",
+    "[Ru]",  "[Rv]",  "[Sn]", "[Ssti]", "[Tn4]", "[X]",   "[Xj]",  "[Xp]", "[Xr]",
 };
 
 struct Cell {
@@ -89,12 +89,12 @@ TEST(Vfst, FlagsDecideWhichPathsComplete) {
     // 0 eps, 1 @P.F.ON@, 2 @R.F.ON@, 3 @D.F@, 4 a, 5 b
     auto symbols = symbols_with({"", "@P.F.ON@", "@R.F.ON@", "@D.F@", "a", "b"});
     std::vector<Cell> cells = {
-        {1, 0, 3, 2}, {4, 4, 4, 0}, {3, 0, 5, 0},  // start: set F / read a / F must be unset
-        {2, 0, 6, 0},                              // F required: set on this path
-        {2, 0, 6, 0},                              // F required: never set after "a"
-        {5, 4, 7, 0},                              // b -> a
-        {5, 5, 7, 0},                              // b -> b
-        {0xFFFF, 0, 0, 0},                         // final
+        {1, 0, 3, 2},      {4, 4, 4, 0}, {3, 0, 5, 0},  // start: set F / read a / F must be unset
+        {2, 0, 6, 0},                                   // F required: set on this path
+        {2, 0, 6, 0},                                   // F required: never set after "a"
+        {5, 4, 7, 0},                                   // b -> a
+        {5, 5, 7, 0},                                   // b -> b
+        {0xFFFF, 0, 0, 0},                              // final
     };
     auto v = parse_vfst(make_vfst(symbols, cells));
     ASSERT_TRUE(v) << v.error().message;
@@ -168,8 +168,7 @@ TEST(VoikkoText, StructureAndBaseformAgreeWithTheAnalyser) {
          "linja-auto"},
         {"linja-autolla", "[Ln][Xp]linja[X]linj[Sn][Ny]a-[Bc][Les][Xp]Autto[X]auto[Sade][Ny]lla", "=ppppp-=ipppppp",
          "linja-Autto"},
-        {"isolla-britannialla",
-         "[Lnl][De][Xp]iso[X]iso[Sade][Ny]lla-[Bc][Lep][Xp]Britannia[X]britannia[Sade][Ny]lla",
+        {"isolla-britannialla", "[Lnl][De][Xp]iso[X]iso[Sade][Ny]lla-[Bc][Lep][Xp]Britannia[X]britannia[Sade][Ny]lla",
          "=ippppp-=ippppppppppp", "Iso-Britannia"},
         {"kirjallisuutta", "[Ln][Xp]kirja[X]kirja[Ll]lli[Xj]nen[X]su[Ln][Xj]us[X]u[Sp][Ny]tta", "=pppppppppppppp",
          "kirjallisuus"},

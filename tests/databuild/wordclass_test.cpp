@@ -22,13 +22,13 @@ TEST(WordClasses, TheWordsOwnClassesMostLikelyFirst) {
     const std::vector<Case> cases = {
         {"talo", {"noun"}, false},
         {"suomalainen", {"noun", "adj"}, false},  // a noun-adjective is either
-        {"kanssa", {"postp", "prep"}, false},      // an adposition is mostly a postposition
+        {"kanssa", {"postp", "prep"}, false},     // an adposition is mostly a postposition
         {"juosta", {"verb"}, true},
-        {"ei", {"verb"}, true},                    // the negation verb
-        {"luostarin", {"noun"}, false},            // known only as a form: the form's class
-        {"helsinki", {"name"}, false},             // a lower-case word the analyser capitalises
-        {"Talo", {}, false},                       // a capitalised word is not the common word
-        {"talo auto", {}, false},                  // phrases are not classified
+        {"ei", {"verb"}, true},          // the negation verb
+        {"luostarin", {"noun"}, false},  // known only as a form: the form's class
+        {"helsinki", {"name"}, false},   // a lower-case word the analyser capitalises
+        {"Talo", {}, false},             // a capitalised word is not the common word
+        {"talo auto", {}, false},        // phrases are not classified
         {"", {}, false},
     };
     for (const Case& c : cases) {

@@ -41,8 +41,7 @@ std::string output_within(int fd, std::chrono::milliseconds window) {
 bool first_frame(int master) {
     std::string out;
     for (int i = 0; i < 20 && out.find(" orv") == std::string::npos; ++i) out += output_within(master, 250ms);
-    while (!output_within(master, 300ms).empty()) {
-    }
+    while (!output_within(master, 300ms).empty()) {}
     return out.find(" orv") != std::string::npos;
 }
 

@@ -33,13 +33,13 @@ TEST(Likely, TheFirstScreenOpensWithTheLikelyMeaning) {
     for (const Row& row : rows) {
         tmux.keys("C-u");
         tmux.literal(row.word);
-        ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return tmux.search_line() == row.word; }))
-            << tmux.screen();
+        ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return tmux.search_line() == row.word; })) << tmux.screen();
         // The entry pane: its headword line, a blank line, the class, then the first meaning.
         EXPECT_TRUE(tmux.wait_for([&](const std::string& screen) {
             return screen.find("││" + row.word + " ") != std::string::npos &&
                    screen.find("││" + row.first) != std::string::npos;
-        })) << row.word << "\n"
+        })) << row.word
+            << "\n"
             << tmux.screen();
     }
 }

@@ -242,8 +242,7 @@ TEST_F(Session, ClicksOnRowsLinksAndTheEntryTitle) {
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == top; }));
     // Ctrl+Down and Ctrl+Up do the same from the keyboard.
     tmux.keys("C-Down");
-    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col).empty(); }))
-        << tmux.screen();
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col).empty(); })) << tmux.screen();
     tmux.keys("C-Up");
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == top; }));
 
@@ -287,8 +286,8 @@ TEST_F(Session, ColumnBorderDragIsSavedOnceAndRestored) {
     type("talo");
     ASSERT_EQ(column_of(tmux.lines()[0], "┐┌"), 39);  // 40 % of 100 columns
 
-    tmux.mouse(0, 39, 10);          // press on the left column's border
-    tmux.mouse(32, 50, 10);         // drag with the button held
+    tmux.mouse(0, 39, 10);   // press on the left column's border
+    tmux.mouse(32, 50, 10);  // drag with the button held
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return column_of(tmux.lines()[0], "┐┌") == 50; }))
         << tmux.screen();
     tmux.mouse(32, 59, 10);
@@ -349,15 +348,13 @@ TEST_F(Session, SequencesWhoseBytesArriveApartOrTogether) {
     tmux.bytes("\x1b[<0;60;11M\x1b[<32;45;11M\x1b[<32;40;11M\x1b[<0;40;11m");
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return column_of(tmux.lines()[0], "┐┌") == 39; }))
         << tmux.screen();
-    ASSERT_TRUE(tmux.wait_for([&](const std::string&) {
-        return read_file(box.layout_file()).find("left_pct = 40\n") != std::string::npos;
-    }));
+    ASSERT_TRUE(tmux.wait_for(
+        [&](const std::string&) { return read_file(box.layout_file()).find("left_pct = 40\n") != std::string::npos; }));
 
     // A key's sequence in pieces: Ctrl+Down scrolls the entry.
     const int entry_col = *column_of(tmux.lines()[0], "┐┌") + 1;
     apart({"\x1b[1;", "5B"});
-    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col).empty(); }))
-        << tmux.screen();
+    ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col).empty(); })) << tmux.screen();
     EXPECT_EQ(query(), "laskea");  // no byte of any of them was typed
     quit_and_expect_clean_terminal();
 }
@@ -470,7 +467,7 @@ TEST_F(Session, EscStepsBackAndShiftPageDownPagesTheEntry) {
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) {
         const std::string top = entry_headword(entry_col);
         return !top.empty() && top != "olla";
-    })) << tmux.screen();  // 22 lines down
+    })) << tmux.screen();                                          // 22 lines down
     EXPECT_NE(tmux.screen().find("│> olla "), std::string::npos);  // the list's selection stayed
     tmux.keys("S-PPage");
     ASSERT_TRUE(tmux.wait_for([&](const std::string&) { return entry_headword(entry_col) == "olla"; }));

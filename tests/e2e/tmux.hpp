@@ -28,8 +28,10 @@ namespace fs = std::filesystem;
 inline std::string shell_quote(std::string_view s) {
     std::string out = "'";
     for (char c : s) {
-        if (c == '\'') out += "'\\''";
-        else out += c;
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
     }
     return out + "'";
 }
@@ -129,7 +131,8 @@ struct Sandbox {
     std::string script(const std::string& env = "", const std::string& prefix = "",
                        const std::string& stderr_file = "") const {
         const std::string sh = fmt::format(
-            "cd {root}; before=$(stty -g); {prefix} env -u XDG_CONFIG_HOME TERM=xterm-256color HOME={home} {env} {exe}{stderr}; s=$?; "
+            "cd {root}; before=$(stty -g); {prefix} env -u XDG_CONFIG_HOME TERM=xterm-256color HOME={home} {env} "
+            "{exe}{stderr}; s=$?; "
             "[ \"$before\" = \"$(stty -g)\" ] && echo TTY-RESTORED; "
             "echo \"MODES:$(stty -a | grep -o -e '-\\?icanon' -e ' -\\?echo ' | tr -d ' \\n')\"; "
             "echo {marker}$s; exec sleep 600",
@@ -161,7 +164,8 @@ public:
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         auto gone = [&] {
             const std::string out = run("list-sessions");
-            return out.find("no server running") != std::string::npos || out.find("error connecting") != std::string::npos;
+            return out.find("no server running") != std::string::npos ||
+                   out.find("error connecting") != std::string::npos;
         };
         while (!gone() && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -182,9 +186,7 @@ public:
         run("set-option -g remain-on-exit on");
     }
 
-    std::string run(const std::string& args) const {
-        return capture(fmt::format("tmux -L {} {} 2>&1", socket_, args));
-    }
+    std::string run(const std::string& args) const { return capture(fmt::format("tmux -L {} {} 2>&1", socket_, args)); }
 
     void keys(const std::string& args) const { run("send-keys -t 0 " + args); }
     void literal(const std::string& text) const { run("send-keys -t 0 -l " + shell_quote(text)); }

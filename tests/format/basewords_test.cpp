@@ -13,8 +13,8 @@ using ByteVec = std::vector<std::uint8_t>;
 
 TEST(BaseWords, RoundTripAndViewsIntoTheTable) {
     // Plain, two-byte and longer sequences: the inline check and the full one.
-    const std::vector<std::string> expected = {"", "talo", "\xc3\xa4iti", "talossa", "\xe2\x80\x9dsana\xe2\x80\x9d",
-                                               "\xf0\x9f\x99\x82"};
+    const std::vector<std::string> expected = {
+        "", "talo", "\xc3\xa4iti", "talossa", "\xe2\x80\x9dsana\xe2\x80\x9d", "\xf0\x9f\x99\x82"};
     const ByteVec table = encode_base_words({expected.begin(), expected.end()});
     auto words = decode_base_words(table);
     ASSERT_TRUE(words) << words.error().message;
@@ -55,8 +55,12 @@ TEST(BaseWords, DamagedTables) {
         {patched(8, 5), 0, {"bad base-word offsets at 0"}},   // a middle offset past the texts spoils both words
         {patched(12, 9), 1, {"bad base-word offsets at 1"}},  // the last end past the texts
         {patched(17, 0xff), 0, {"non-utf8 base word 0", "invalid utf-8 sequence of 1 bytes from index 1"}},
-        {patched(16, 0xc3), 0, {"non-utf8 base word 0", "invalid utf-8 sequence of 1 bytes from index 0"}},  // no continuation
-        {patched(16, 0xc0), 0, {"non-utf8 base word 0", "invalid utf-8 sequence of 1 bytes from index 0"}},  // overlong lead
+        {patched(16, 0xc3),
+         0,
+         {"non-utf8 base word 0", "invalid utf-8 sequence of 1 bytes from index 0"}},  // no continuation
+        {patched(16, 0xc0),
+         0,
+         {"non-utf8 base word 0", "invalid utf-8 sequence of 1 bytes from index 0"}},  // overlong lead
     };
     for (const Fetch& c : cases) {
         auto words = decode_base_words(c.table);

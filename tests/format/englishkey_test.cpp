@@ -33,11 +33,11 @@ TEST(EnglishKeys, NormalisedAsUsersTypeThem) {
         {"(intransitive) to sleep", false, {"(intransitive) to sleep", "to sleep", "sleep"}},
         {"\"hello!\"", false, {"hello"}},
         {"“well…”", false, {"well"}},
-        {"'cause", false, {"'cause"}},      // an apostrophe of the word stays
-        {"'quoted'", false, {"quoted"}},   // quotes do not
-        {"(aside)", false, {"aside"}},     // enclosing brackets go
+        {"'cause", false, {"'cause"}},                    // an apostrophe of the word stays
+        {"'quoted'", false, {"quoted"}},                  // quotes do not
+        {"(aside)", false, {"aside"}},                    // enclosing brackets go
         {"(a) or (b)", false, {"(a) or (b)", "(a) or"}},  // the qualifier at the end goes first
-        {"-ness", false, {"-ness"}},       // a suffix keeps its hyphen
+        {"-ness", false, {"-ness"}},                      // a suffix keeps its hyphen
         {"?!", false, {}},
         {"to ", false, {"to"}},
         {"", false, {}},

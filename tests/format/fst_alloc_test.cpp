@@ -34,7 +34,8 @@ namespace {
 
 TEST(FstLookup, AllocatesNothing) {
     std::vector<std::pair<std::string, std::uint64_t>> items;
-    for (int b = 0; b < 256; ++b) items.emplace_back(std::string(1, static_cast<char>(b)) + "longer-than-any-small-buffer", b);
+    for (int b = 0; b < 256; ++b)
+        items.emplace_back(std::string(1, static_cast<char>(b)) + "longer-than-any-small-buffer", b);
     auto image = build_fst(items);
     ASSERT_TRUE(image.has_value());
     auto map = FstMap::open(Bytes(image->data(), image->size()));

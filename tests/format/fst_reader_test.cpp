@@ -191,9 +191,8 @@ TEST(FstReader, VersionOneImageByteForByte) {
         // node after "a" (address 23): outputs 7 5, deltas 0 0, inputs c b
         7, 5, 0, 0, 'c', 'b', 0x11, 0x02,
         // root (address 31): outputs 3 0, deltas 0 1, inputs b a
-        3, 0, 0, 1, 'b', 'a', 0x11, 0x02,
-        3, 0, 0, 0, 0, 0, 0, 0,   // key count
-        31, 0, 0, 0, 0, 0, 0, 0,  // root
+        3, 0, 0, 1, 'b', 'a', 0x11, 0x02, 3, 0, 0, 0, 0, 0, 0, 0,  // key count
+        31, 0, 0, 0, 0, 0, 0, 0,                                   // root
     };
     FstMap map = open_ok(image);
     expect_contents(map, {{"ab", 5}, {"ac", 7}, {"b", 3}});
@@ -364,8 +363,7 @@ TEST(FstReader, CorruptedImagesFaultOrAnswerButNeverReadOutside) {
             (void)map.get(items[rng() % items.size()].first);
             (void)drain(map.stream_all(), 1000);
             (void)drain(map.stream_prefix("k1"), 1000);
-        } catch (const FstFault&) {
-        }
+        } catch (const FstFault&) {}
     }
 }
 

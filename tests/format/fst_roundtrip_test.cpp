@@ -87,24 +87,19 @@ std::string random_key(std::mt19937_64& rng, const std::vector<std::string>& par
 
 std::uint64_t random_value(std::mt19937_64& rng) {
     switch (rng() % 5) {
-        case 0:
-            return 0;
-        case 1:
-            return UINT64_MAX - rng() % 3;
-        case 2:
-            return rng() % 10;
-        case 3:
-            return rng() % 100000;
-        default:
-            return rng();
+        case 0: return 0;
+        case 1: return UINT64_MAX - rng() % 3;
+        case 2: return rng() % 10;
+        case 3: return rng() % 100000;
+        default: return rng();
     }
 }
 
 TEST(FstRoundTrip, RandomKeySets) {
     std::mt19937_64 rng(20261220);
     // Finnish-like pieces so that prefixes and suffixes are shared often.
-    const std::vector<std::string> parts = {"talo", "ssa", "lla", "t", "a", "ä", "kirja", "n", "isto",
-                                            "ko",   "ö",   " ",   "-", "oi", "x", "\xe2\x80\x9d"};
+    const std::vector<std::string> parts = {"talo", "ssa", "lla", "t", "a", "ä",  "kirja", "n",
+                                            "isto", "ko",  "ö",   " ", "-", "oi", "x",     "\xe2\x80\x9d"};
     for (int round = 0; round < 60; ++round) {
         Model model;
         std::size_t size = round < 10 ? round : rng() % 600;

@@ -1,5 +1,6 @@
 // What the writer must guarantee beyond a correct round trip: the layout
 // rules of the format, a minimal automaton, its errors, and the footer.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,8 +12,6 @@
 #include <string>
 #include <tuple>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "format/fst.hpp"
 #include "format/write/fstwriter.hpp"
@@ -131,8 +130,7 @@ void check_layout(const std::vector<std::uint8_t>& image) {
                 ASSERT_EQ(n.output_width, need_o);
                 break;
             }
-            case NodeKind::FinalLeaf:
-                break;
+            case NodeKind::FinalLeaf: break;
         }
     }
     // Nodes tile the node area exactly: nothing unreachable, nothing overlapping.
@@ -187,7 +185,8 @@ TEST(FstWriter, SharesSuffixesAcrossValues) {
     // the outputs near the root the tail is stored once.
     const std::string tail = "ssakaankohankinkaan";
     Items items;
-    for (int i = 0; i < 200; ++i) items.emplace_back(fmt::format("{:03}", i) + tail, static_cast<std::uint64_t>(i) * 1000);
+    for (int i = 0; i < 200; ++i)
+        items.emplace_back(fmt::format("{:03}", i) + tail, static_cast<std::uint64_t>(i) * 1000);
     auto image = build(items);
     check_layout(image);
     EXPECT_LT(image.size(), 1200u);

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 #define ZSTD_STATIC_LINKING_ONLY
+#include <fmt/format.h>
 #include <zstd.h>
 
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "format/basewords.hpp"
 #include "format/glosses.hpp"
@@ -83,25 +82,35 @@ TEST(GlossesHeader, FailuresInReadOrder) {
         {"no name count", bytes_of("ORVB\x02"), "truncated header"},
         {"name cut", bytes_of("ORVB\x02\x01\x04nou"), "truncated header"},
         {"name length missing", bytes_of("ORVB\x02\x02\x04noun"), "truncated header"},
-        {"block count past the file", [&] {
+        {"block count past the file",
+         [&] {
              ByteVec f = full;
              f[20] = 0xE8;  // the block count, 1000 blocks where the file holds 3
              f[21] = 0x03;
              return f;
-         }(), "truncated header"},
+         }(),
+         "truncated header"},
         {"blocks past the end", with([](Layout& l) { l.blocks.pop_back(); }), "truncated header"},
-        {"index not from 0", with([](Layout& l) { l.index[0] = {1, 0}; }), "bad block index at block 0"},
-        {"compressed not from 0", with([](Layout& l) { l.index[0] = {0, 1}; }), "bad block index at block 0"},
+        {"index not from 0", with([](Layout& l) {
+             l.index[0] = {1, 0};
+         }),
+         "bad block index at block 0"},
+        {"compressed not from 0", with([](Layout& l) {
+             l.index[0] = {0, 1};
+         }),
+         "bad block index at block 0"},
         {"plain starts fall", with([](Layout& l) { l.index[2].first = 9; }), "bad block index at block 2"},
         {"an empty block", with([](Layout& l) { l.index[2].first = 10; }), "bad block index at block 2"},
         {"frames fall", with([](Layout& l) { l.index[3].second = 7; }), "bad block index at block 3"},
         {"index short of the plain size", with([](Layout& l) { l.plain = 41; }),
          "block index ends at 40, not at the plain size 41"},
-        {"no blocks but a plain size", [] {
+        {"no blocks but a plain size",
+         [] {
              Layout l;
              l.plain = 5;
              return file_of(l);
-         }(), "block index ends at 0, not at the plain size 5"},
+         }(),
+         "block index ends at 0, not at the plain size 5"},
     };
     // Cutting a valid file anywhere must fail as truncated, never read further.
     for (std::size_t n = 5; n < full.size(); ++n)
@@ -117,7 +126,10 @@ TEST(GlossesHeader, FailuresInReadOrder) {
 
 TEST(GlossesHeader, ReadsNamesSectionsAndBlocksIgnoringTrailingBytes) {
     Layout l = three_blocks();
-    l.names = std::string("\x03\x04noun\x00\x03" "adj", 11);
+    l.names = std::string(
+        "\x03\x04noun\x00\x03"
+        "adj",
+        11);
     l.blocks += "TRAILING";
     const ByteVec file = file_of(l);
     auto r = decode_glosses_header(file);
@@ -196,7 +208,10 @@ TEST(GlossesRecord, Failures) {
 }
 
 TEST(GlossesRecord, BadUtf8MeaningCarriesTheUtf8Error) {
-    auto r = decode_entry(as_bytes(std::string("\x01\x01\x01\x03\x00" "ab\xc3", 8)), pos);
+    auto r = decode_entry(as_bytes(std::string("\x01\x01\x01\x03\x00"
+                                               "ab\xc3",
+                                               8)),
+                          pos);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message, "bad utf8 in meaning");
     ASSERT_NE(r.error().cause, nullptr);
@@ -211,7 +226,14 @@ TEST(GlossesRecord, DecodesExactlyWhatTheCountsSay) {
     EXPECT_EQ(empty->consumed, 1u);
 
     // Sections out of table order, an empty meaning, and the next record's bytes after it.
-    const std::string record = std::string("\x02\x01\x02\x00\x00\x04\x00" "h\xc3\xa4t", 11) + std::string("\x00\x01\x02\x00" "ok", 6);
+    const std::string record = std::string(
+                                   "\x02\x01\x02\x00\x00\x04\x00"
+                                   "h\xc3\xa4t",
+                                   11) +
+                               std::string(
+                                   "\x00\x01\x02\x00"
+                                   "ok",
+                                   6);
     auto r = decode_entry(as_bytes(record + "\x01\x00"), pos);
     ASSERT_TRUE(r) << r.error().message;
     EXPECT_EQ(r->consumed, record.size());
@@ -238,9 +260,9 @@ Made make_records(const std::vector<std::vector<SectionInput>>& records) {
 // Every block decompressed on its own, checked as a frame and joined.
 ByteVec join_blocks(const GlossesHeader& header) {
     ByteVec plain;
-    ZSTD_DDict* dictionary =
-        header.zstd_dictionary.empty() ? nullptr
-                                       : ZSTD_createDDict(header.zstd_dictionary.data(), header.zstd_dictionary.size());
+    ZSTD_DDict* dictionary = header.zstd_dictionary.empty()
+                                 ? nullptr
+                                 : ZSTD_createDDict(header.zstd_dictionary.data(), header.zstd_dictionary.size());
     ZSTD_DCtx* context = ZSTD_createDCtx();
     for (std::uint64_t offset = 0; offset < header.plain_size;) {
         const auto block = find_gloss_block(header, offset);
@@ -252,9 +274,10 @@ ByteVec join_blocks(const GlossesHeader& header) {
         EXPECT_EQ(fh.frameContentSize, block->plain_end - block->plain_start);
         ByteVec part(block->plain_end - block->plain_start);
         const std::size_t n =
-            dictionary ? ZSTD_decompress_usingDDict(context, part.data(), part.size(), block->frame.data(),
-                                                    block->frame.size(), dictionary)
-                       : ZSTD_decompressDCtx(context, part.data(), part.size(), block->frame.data(), block->frame.size());
+            dictionary
+                ? ZSTD_decompress_usingDDict(context, part.data(), part.size(), block->frame.data(),
+                                             block->frame.size(), dictionary)
+                : ZSTD_decompressDCtx(context, part.data(), part.size(), block->frame.data(), block->frame.size());
         EXPECT_EQ(n, part.size()) << (ZSTD_isError(n) ? ZSTD_getErrorName(n) : "");
         plain.insert(plain.end(), part.begin(), part.end());
         offset = block->plain_end;
@@ -271,7 +294,8 @@ TEST(GlossesWriter, RoundTripsRecordsBlocksAndBaseWords) {
         {},
         {{2, {std::string(65535, 'x')}}, {1, {"", "p\xc3\xa4\xc3\xa4"}}},
     };
-    for (int i = 0; i < 300; ++i) records.push_back({{static_cast<std::uint8_t>(i % 3), {fmt::format("meaning {}", i)}}});
+    for (int i = 0; i < 300; ++i)
+        records.push_back({{static_cast<std::uint8_t>(i % 3), {fmt::format("meaning {}", i)}}});
     const Made m = make_records(records);
     auto file = encode_glosses(names, m.payload, m.headwords, 3, GlossBlocking{256, 0});
     ASSERT_TRUE(file) << file.error().message;
@@ -360,8 +384,8 @@ TEST(GlossesWriter, RefusesWhatTheFormatCannotHold) {
     EXPECT_FALSE(encode_glosses({"\xc3"}, {}, {}));
     EXPECT_TRUE(encode_glosses(std::vector<std::string>(255, std::string(255, 'n')), {}, {}, 1));
     // Base ids are key ranks: the headwords must come in byte order, once each, as UTF-8.
-    for (const HeadwordOffsets& bad : {HeadwordOffsets{{"b", 0}, {"a", 0}}, HeadwordOffsets{{"a", 0}, {"a", 0}},
-                                       HeadwordOffsets{{"a\xff", 0}}})
+    for (const HeadwordOffsets& bad :
+         {HeadwordOffsets{{"b", 0}, {"a", 0}}, HeadwordOffsets{{"a", 0}, {"a", 0}}, HeadwordOffsets{{"a\xff", 0}}})
         EXPECT_FALSE(encode_glosses({"noun"}, {}, bad));
 }
 

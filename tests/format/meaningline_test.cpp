@@ -65,7 +65,8 @@ TEST(MeaningLine, SeparatorsInsideAPartCannotBeMisread) {
                          {"a — b • c [d]"}};
     const std::string line = compose_meaning(in);
     const MeaningParts parts = split_meaning(line);
-    EXPECT_EQ(texts_of(line, parts.translations), (Texts{"C (programming) – language", "\"quoted\"", "open paren", "– x"}));
+    EXPECT_EQ(texts_of(line, parts.translations),
+              (Texts{"C (programming) – language", "\"quoted\"", "open paren", "– x"}));
     EXPECT_EQ(texts_of(line, parts.notes), (Texts{"see (here); there – now"}));
     EXPECT_EQ(texts_of(line, parts.definitions), (Texts{"a – b; c (d)"}));
 }

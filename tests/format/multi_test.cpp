@@ -50,7 +50,11 @@ TEST(MultiTable, DecodesOffsetsAndBorrowsTheBody) {
     EXPECT_TRUE(empty->body.empty());
 
     const auto file = bytes_of(header(3) + u32(0) + u32(9) + u32(10) +
-                               std::string("\x02\x01\x00\x00\x00\x05\x00\x00\x00" "\x00" "\x01\x07\x00\x00\x80" "junk", 19));
+                               std::string("\x02\x01\x00\x00\x00\x05\x00\x00\x00"
+                                           "\x00"
+                                           "\x01\x07\x00\x00\x80"
+                                           "junk",
+                                           19));
     auto table = decode_multi_table(file);
     ASSERT_TRUE(table) << table.error().message;
     EXPECT_EQ(table->count, 3u);
@@ -69,8 +73,8 @@ TEST(MultiTable, DecodesOffsetsAndBorrowsTheBody) {
 // The offsets are read in place unchecked at load, so every damage to them
 // or to the body is found when its entry is fetched.
 TEST(MultiTable, DamagedEntriesFailWhenFetched) {
-    const auto file = bytes_of(header(4) + u32(0) + u32(7) + u32(100) + u32(5) +
-                               std::string("\x02\x01\x00\x00\x00\x02\x00", 7));
+    const auto file =
+        bytes_of(header(4) + u32(0) + u32(7) + u32(100) + u32(5) + std::string("\x02\x01\x00\x00\x00\x02\x00", 7));
     auto table = decode_multi_table(file);
     ASSERT_TRUE(table) << table.error().message;
     struct Case {

@@ -11,11 +11,11 @@
 #include "core/formsearch.hpp"
 #include "core/functionwords.hpp"
 #include "core/search.hpp"
+#include "format/meaningline.hpp"
+#include "format/utf8.hpp"
 #include "screen/state.hpp"
 #include "screen/view.hpp"
 #include "tests/support/realdata.hpp"
-#include "format/meaningline.hpp"
-#include "format/utf8.hpp"
 
 namespace orvello {
 namespace {
@@ -54,9 +54,10 @@ protected:
             std::size_t last_end = 0;
             for (const Link& link : content.links[k]) {
                 // English translations and notes are never looked at
-                EXPECT_TRUE(std::any_of(finnish.begin(), finnish.end(), [&](const MeaningPart& p) {
-                    return link.start >= p.start && link.end <= p.start + p.text.size();
-                })) << text << " @" << link.start;
+                EXPECT_TRUE(std::any_of(
+                    finnish.begin(), finnish.end(),
+                    [&](const MeaningPart& p) { return link.start >= p.start && link.end <= p.start + p.text.size(); }))
+                    << text << " @" << link.start;
                 ASSERT_LT(link.start, link.end);
                 ASSERT_LE(link.end, text.size());
                 EXPECT_GE(link.start, last_end) << text;
@@ -195,11 +196,11 @@ TEST_F(RealData, SampledEntriesHaveConsistentLinks) {
 TEST_F(RealData, FrequentEntriesReadCleanly) {
     struct Case {
         std::string headword;
-        std::vector<std::string> no_sections;          // parts of speech the entry must not have
-        std::vector<std::string> meaning_has;          // some meaning contains each
-        std::vector<std::string> no_meaning_has;       // no meaning contains any
-        std::vector<std::string> not_expanded;         // no first-level expansion of these
-        std::vector<std::string> not_linked_in;        // "meaning prefix|word": that word of it is no link
+        std::vector<std::string> no_sections;     // parts of speech the entry must not have
+        std::vector<std::string> meaning_has;     // some meaning contains each
+        std::vector<std::string> no_meaning_has;  // no meaning contains any
+        std::vector<std::string> not_expanded;    // no first-level expansion of these
+        std::vector<std::string> not_linked_in;   // "meaning prefix|word": that word of it is no link
     };
     const std::vector<Case> cases = {
         {"tämä", {"det"}, {"this"}, {}, {}, {}},
@@ -229,14 +230,16 @@ TEST_F(RealData, FrequentEntriesReadCleanly) {
         };
         for (const std::string& t : c.meaning_has) EXPECT_TRUE(any_has(t)) << c.headword << ": " << t;
         for (const std::string& t : c.no_meaning_has) EXPECT_FALSE(any_has(t)) << c.headword << ": " << t;
-        const EntryContent content = build_entry_content(state().data->dictionary, state().data->form_index, c.headword, *entry);
+        const EntryContent content =
+            build_entry_content(state().data->dictionary, state().data->form_index, c.headword, *entry);
         check_content(c.headword, *entry, content);
         for (const auto& list : content.expansions)
             for (const Expansion& e : list)
                 for (const std::string& w : c.not_expanded) EXPECT_NE(e.phrase, w) << c.headword;
         for (const std::string& place : c.not_linked_in) {
             const std::string prefix = place.substr(0, place.find('|')), word = place.substr(place.find('|') + 1);
-            auto it = std::find_if(meanings.begin(), meanings.end(), [&](const std::string& m) { return m.starts_with(prefix); });
+            auto it = std::find_if(meanings.begin(), meanings.end(),
+                                   [&](const std::string& m) { return m.starts_with(prefix); });
             ASSERT_NE(it, meanings.end()) << c.headword << ": " << prefix;
             for (const Link& l : content.links[it - meanings.begin()])
                 EXPECT_NE(it->substr(l.start, l.end - l.start), word) << c.headword;
@@ -257,7 +260,8 @@ TEST_F(RealData, EntryFiguresOverASample) {
         const std::string& headword = headwords[random() % headwords.size()];
         auto entry = lookup_entry(state().data->dictionary, headword);
         ASSERT_TRUE(entry) << headword;
-        const EntryContent content = build_entry_content(state().data->dictionary, state().data->form_index, headword, *entry);
+        const EntryContent content =
+            build_entry_content(state().data->dictionary, state().data->form_index, headword, *entry);
         lines.push_back(
             render_entry_content(headword, entry->sections, content.expansions, content.links, false, 80).lines.size());
         narrow.push_back(
@@ -273,17 +277,20 @@ TEST_F(RealData, EntryFiguresOverASample) {
     std::printf("500 random entries at 80 columns: median %zu lines, 90th percentile %zu, longest %zu\n",
                 lines[lines.size() / 2], lines[lines.size() * 9 / 10], lines.back());
     std::sort(narrow.begin(), narrow.end());
-    std::printf("the same at 46 columns (the entry pane at 80 x 24): median %zu lines, 90th percentile %zu, "
-                "longest %zu\n",
-                narrow[narrow.size() / 2], narrow[narrow.size() * 9 / 10], narrow.back());
+    std::printf(
+        "the same at 46 columns (the entry pane at 80 x 24): median %zu lines, 90th percentile %zu, "
+        "longest %zu\n",
+        narrow[narrow.size() / 2], narrow[narrow.size() * 9 / 10], narrow.back());
     EXPECT_LT(narrow[narrow.size() * 9 / 10], 40u);
     std::printf("first-level expansions: %zu, of them to function words: %zu\n", expansions, to_function_words);
     for (const char* word : {"talo", "olla", "laskea", "se", "ei"}) {
         auto entry = lookup_entry(state().data->dictionary, word);
         ASSERT_TRUE(entry) << word;
-        const EntryContent content = build_entry_content(state().data->dictionary, state().data->form_index, word, *entry);
-        std::printf("%s: %zu lines at 80 columns\n", word,
-                    render_entry_content(word, entry->sections, content.expansions, content.links, false, 80).lines.size());
+        const EntryContent content =
+            build_entry_content(state().data->dictionary, state().data->form_index, word, *entry);
+        std::printf(
+            "%s: %zu lines at 80 columns\n", word,
+            render_entry_content(word, entry->sections, content.expansions, content.links, false, 80).lines.size());
     }
     EXPECT_EQ(to_function_words, 0u);
 }
@@ -295,9 +302,9 @@ TEST_F(RealData, OwnMeaningsOfFrequentWordsOnTheFirstScreen) {
     constexpr std::uint16_t pane_width = 46, pane_height = 22;
     constexpr std::size_t counted = 12;
     std::size_t own = 0, visible = 0;
-    for (const char* word : {"olla", "ei", "se", "että", "joka", "mikä", "hän", "tämä", "myös", "vain", "jo", "mutta",
-                             "nyt", "sitten", "vielä", "jos", "koska", "aina", "paljon", "hyvin", "yksi", "kaksi",
-                             "suuri", "kysymys", "vastaus"}) {
+    for (const char* word : {"olla",   "ei",    "se",    "että",  "joka",   "mikä",    "hän",    "tämä",  "myös",
+                             "vain",   "jo",    "mutta", "nyt",   "sitten", "vielä",   "jos",    "koska", "aina",
+                             "paljon", "hyvin", "yksi",  "kaksi", "suuri",  "kysymys", "vastaus"}) {
         apply(state(), SetQuery{word});
         auto entry = lookup_entry(state().data->dictionary, word);
         ASSERT_TRUE(entry) << word;

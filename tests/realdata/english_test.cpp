@@ -9,8 +9,8 @@
 
 #include "core/commonness.hpp"
 #include "core/english.hpp"
-#include "screen/state.hpp"
 #include "format/utf8.hpp"
+#include "screen/state.hpp"
 #include "tests/support/realdata.hpp"
 
 namespace orvello {
@@ -68,7 +68,7 @@ TEST_F(RealEnglish, CommonWordsFindTheirFinnishWords) {
     };
     const std::vector<Case> cases = {
         {"library", "kirjasto", 1}, {"Library", "kirjasto", 1}, {"run", "juosta", 3},
-        {"to run", "juosta", 3},    {"dog", "koira", 3},         {"water", "vesi", 3},
+        {"to run", "juosta", 3},    {"dog", "koira", 3},        {"water", "vesi", 3},
     };
     for (const Case& c : cases) {
         const Words words = finnish_for(c.query);
@@ -289,9 +289,9 @@ TEST_F(RealEnglish, FormsAndSpellingsFindTheirWords) {
     const std::vector<Case> cases = {
         {"files", "file", "tiedosto"},  {"settings", "setting", "asetus"}, {"layers", "layer", "kerros"},
         {"images", "image", "kuva"},    {"went", "go", "mennä"},           {"opened", "open", "avata"},
-        {"saved", "save", "tallentaa"}, {"children", "child", "lapsi"},     {"tools", "tool", "työkalu"},
+        {"saved", "save", "tallentaa"}, {"children", "child", "lapsi"},    {"tools", "tool", "työkalu"},
         {"books", "book", "kirja"},     {"better", "better", "parempi"},   {"colors", "color", "väri"},
-        {"centre", "centre", "keskus"}, {"center", "center", "keskus"},     {"organise", "organise", "järjestää"},
+        {"centre", "centre", "keskus"}, {"center", "center", "keskus"},    {"organise", "organise", "järjestää"},
         {"grey", "grey", "harmaa"},     {"gray", "gray", "harmaa"},
     };
     for (const Case& c : cases) {

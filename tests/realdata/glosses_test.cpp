@@ -29,8 +29,8 @@ TEST(RealGlosses, EveryRecordIsCleanAndInPlace) {
     auto whole = read_all_gloss_blocks(d.glosses);
     ASSERT_TRUE(whole) << whole.error().message;
     const std::vector<std::uint8_t>& payload = *whole;
-    static constexpr std::string_view kDebris[] = {"#Englanti", "#englanti", "[[", "]]", "{{", "}}", "&ndash;",
-                                                   "()",        "( )",       "  ", "\u00ad", "\u200e", "w:en:"};
+    static constexpr std::string_view kDebris[] = {
+        "#Englanti", "#englanti", "[[", "]]", "{{", "}}", "&ndash;", "()", "( )", "  ", "\u00ad", "\u200e", "w:en:"};
     std::uint64_t offset = 0, records = 0, meanings = 0;
     auto stream = d.headword_index.stream_all();
     while (auto item = stream.next()) {
@@ -73,11 +73,20 @@ TEST(RealGlosses, CommonWordsHaveTheirMeanings) {
         const char* in_a_meaning;
     };
     const Case cases[] = {
-        {"talo", "noun", "house"},       {"kissa", "noun", "cat"},      {"koira", "noun", "dog"},
-        {"olla", "verb", "be"},          {"juosta", "verb", "run"},     {"hyvä", "adj", "good"},
-        {"ja", "conj", "and"},           {"-kin", "suffix", "also"},    {"Suomi", "name", "Finland"},
-        {"kiitos", "intj", "thank"},     {"ennen kaikkea", "adv", "above all"},
-        {"-ismi", "suffix", "-ism"},     {"vesi", "noun", "water"},     {"syödä", "verb", "eat"},
+        {"talo", "noun", "house"},
+        {"kissa", "noun", "cat"},
+        {"koira", "noun", "dog"},
+        {"olla", "verb", "be"},
+        {"juosta", "verb", "run"},
+        {"hyvä", "adj", "good"},
+        {"ja", "conj", "and"},
+        {"-kin", "suffix", "also"},
+        {"Suomi", "name", "Finland"},
+        {"kiitos", "intj", "thank"},
+        {"ennen kaikkea", "adv", "above all"},
+        {"-ismi", "suffix", "-ism"},
+        {"vesi", "noun", "water"},
+        {"syödä", "verb", "eat"},
     };
     for (const Case& c : cases) {
         auto entry = lookup_entry(dictionary(), c.word);

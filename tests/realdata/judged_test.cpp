@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/realstate.hpp"
 #include "tests/support/finnish_text.hpp"
+#include "tests/support/realstate.hpp"
 
 namespace orvello {
 namespace {
@@ -115,8 +115,8 @@ const std::set<std::string> kNotInTheText = {"nainen", "kuusi"};
 // What the shown entry of `form` opens with: kOwn, or its first reading.
 std::string opening(AppState& state, const std::string& form) {
     apply(state, SetQuery{form});
-    if (!state.current_entry || state.current_headword != form) return "(another word: " +
-                                                                          state.current_headword.value_or("none") + ")";
+    if (!state.current_entry || state.current_headword != form)
+        return "(another word: " + state.current_headword.value_or("none") + ")";
     const FormEntry& readings = state.searched_form;
     if (state.current_is_form && readings.mentions_from > 0 && !readings.entry.sections.empty() &&
         !readings.entry.sections[0].meanings.empty())
@@ -134,9 +134,12 @@ TEST(Judged, TheEntryOpensWithTheReadingTheTextNeeds) {
     for (const Judged& j : kJudged) {
         EXPECT_TRUE(words.contains(j.form) || kNotInTheText.contains(j.form)) << j.form << " is not in the text";
         const std::string opens = opening(*state, j.form);
-        const bool ok = j.opens_with == std::string(kOwn) ? opens == kOwn : opens.find(j.opens_with) != std::string::npos;
-        if (ok) ++right;
-        else wrong += std::string("\n  ") + j.form + ": opens with " + opens + ", wanted " + j.opens_with;
+        const bool ok =
+            j.opens_with == std::string(kOwn) ? opens == kOwn : opens.find(j.opens_with) != std::string::npos;
+        if (ok)
+            ++right;
+        else
+            wrong += std::string("\n  ") + j.form + ": opens with " + opens + ", wanted " + j.opens_with;
     }
     EXPECT_GE(kJudged.size(), 60u);
     std::printf("judged table: %zu of %zu open right%s\n", right, kJudged.size(), wrong.c_str());

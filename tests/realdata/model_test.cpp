@@ -60,8 +60,8 @@ TEST(Model, AmbiguousFormsHaveTheirReadingsInOrder) {
         std::size_t at = 0;
         for (const std::string& want : row.order) {
             while (at < readings.size() && readings[at].find(want) == std::string::npos) ++at;
-            EXPECT_LT(at, readings.size()) << row.form << ": \"" << want << "\" missing or out of order in "
-                                           << ::testing::PrintToString(readings);
+            EXPECT_LT(at, readings.size())
+                << row.form << ": \"" << want << "\" missing or out of order in " << ::testing::PrintToString(readings);
             ++at;
         }
     }
@@ -98,8 +98,8 @@ TEST(Model, NoHeadwordIsIndexedAsAFormOfItsOwnForms) {
     // The index leaves out the particle forms (niinpä), so only the others
     // are also checked the right way round.
     const std::vector<std::pair<std::string, std::string>> backwards = {
-        {"kaikki", "kaikkensa"}, {"niin", "niinpä"}, {"mennä", "mennään"},
-        {"tietää", "tietääkseen"}, {"pää", "päähän"}, {"maa", "maahan"},
+        {"kaikki", "kaikkensa"},   {"niin", "niinpä"}, {"mennä", "mennään"},
+        {"tietää", "tietääkseen"}, {"pää", "päähän"},  {"maa", "maahan"},
     };
     for (const auto& [form, other] : backwards) {
         const std::vector<std::string> bases = indexed_bases(state().data->form_index, form);

@@ -12,8 +12,7 @@ using realdata::images;
 
 // The invariants every form index must keep, whatever the morphology gave.
 TEST(RealMorphology, EveryValueNamesValidHeadwords) {
-    auto form_index = load_form_index(images().inflections_fst, images().inflections_multi,
-                                      dictionary().base_words);
+    auto form_index = load_form_index(images().inflections_fst, images().inflections_multi, dictionary().base_words);
     ASSERT_TRUE(form_index) << form_index.error().message;
     ASSERT_EQ(form_index->base_words.count, dictionary().headword_index.key_count());
     std::vector<bool> multi_used(form_index->multi.count);
@@ -55,8 +54,7 @@ TEST(RealMorphology, BaseWordsAreTheHeadwordKeysInOrder) {
 
 // Forms of the real index that once went missing or were mapped wrongly.
 TEST(RealMorphology, FormsOfTheParadigmsTheIndexOnceLacked) {
-    auto form_index = load_form_index(images().inflections_fst, images().inflections_multi,
-                                      dictionary().base_words);
+    auto form_index = load_form_index(images().inflections_fst, images().inflections_multi, dictionary().base_words);
     ASSERT_TRUE(form_index) << form_index.error().message;
     auto heads = [&](const char* form) {
         std::vector<std::string> out;
@@ -74,7 +72,7 @@ TEST(RealMorphology, FormsOfTheParadigmsTheIndexOnceLacked) {
         const char* head;
         bool listed;
     } cases[] = {
-        {"opettelee", "opetella", true},     // strong grade of a -tella verb
+        {"opettelee", "opetella", true},  // strong grade of a -tella verb
         {"opettelen", "opetella", true},
         {"opetteli", "opetella", true},
         {"odottelee", "odotella", true},
@@ -82,10 +80,10 @@ TEST(RealMorphology, FormsOfTheParadigmsTheIndexOnceLacked) {
         {"määritelty", "määritellä", true},  // past participles of derived verbs
         {"lueteltu", "luetella", true},
         {"määritellyissä", "määritellä", true},
-        {"sanomitta", "sanoa", true},         // agent participle tagged after its group
-        {"miestensä", "miesten", true},       // a case form keeps its possessives
+        {"sanomitta", "sanoa", true},    // agent participle tagged after its group
+        {"miestensä", "miesten", true},  // a case form keeps its possessives
         {"miestensä", "mies", true},
-        {"ei", "eikä", false},                // ei is not a form of eikä
+        {"ei", "eikä", false},  // ei is not a form of eikä
         {"eikä", "eikä", true},
     };
     for (const Case& c : cases) EXPECT_EQ(has(c.form, c.head), c.listed) << c.form << " ~> " << c.head;
@@ -97,8 +95,7 @@ TEST(RealMorphology, FormsOfTheParadigmsTheIndexOnceLacked) {
 // (asemakaava: ase + makaava rather than asema + kaava), and names and
 // hyphenated compounds keep their first part as written.
 TEST(RealMorphology, CompoundHeadwordsInflectThroughTheirLastPart) {
-    auto form_index = load_form_index(images().inflections_fst, images().inflections_multi,
-                                      dictionary().base_words);
+    auto form_index = load_form_index(images().inflections_fst, images().inflections_multi, dictionary().base_words);
     ASSERT_TRUE(form_index) << form_index.error().message;
     auto heads = [&](std::string_view form) {
         std::vector<std::string> out;
@@ -108,19 +105,14 @@ TEST(RealMorphology, CompoundHeadwordsInflectThroughTheirLastPart) {
         return out;
     };
     const std::pair<const char*, const char*> listed[] = {
-        {"asemakaavat", "asemakaava"},
-        {"asemakaaviltamme", "asemakaava"},
-        {"aatemaailmassa", "aatemaailma"},
-        {"aatemaailmoissa", "aatemaailma"},
-        {"etelänapinoita", "etelänapina"},   // etelä + napina, or etelän + apina
-        {"jarrunesteitä", "jarruneste"},     // jarru + neste, or jarrun + este
-        {"kasteluojissa", "kasteluoja"},     // kastelu + oja, or kaste + luoja
-        {"hiihtokouluissa", "hiihtokoulu"},
-        {"esimerkkitapauksia", "esimerkkitapaus"},
-        {"Lappeenrannassa", "Lappeenranta"},
-        {"Seinäjoella", "Seinäjoki"},
-        {"Manner-Kiinassa", "Manner-Kiina"},
-        {"kauko-ohjattua", "kauko-ohjattu"},
+        {"asemakaavat", "asemakaava"},       {"asemakaaviltamme", "asemakaava"},
+        {"aatemaailmassa", "aatemaailma"},   {"aatemaailmoissa", "aatemaailma"},
+        {"etelänapinoita", "etelänapina"},  // etelä + napina, or etelän + apina
+        {"jarrunesteitä", "jarruneste"},    // jarru + neste, or jarrun + este
+        {"kasteluojissa", "kasteluoja"},    // kastelu + oja, or kaste + luoja
+        {"hiihtokouluissa", "hiihtokoulu"},  {"esimerkkitapauksia", "esimerkkitapaus"},
+        {"Lappeenrannassa", "Lappeenranta"}, {"Seinäjoella", "Seinäjoki"},
+        {"Manner-Kiinassa", "Manner-Kiina"}, {"kauko-ohjattua", "kauko-ohjattu"},
     };
     for (const auto& [form, head] : listed) {
         const std::vector<std::string> h = heads(form);
@@ -130,8 +122,8 @@ TEST(RealMorphology, CompoundHeadwordsInflectThroughTheirLastPart) {
     // Headwords that are themselves a case form or an adverb have no case
     // forms of their own: every form listed under one begins with it (its
     // possessive variants, kotonaan).
-    for (const char* head : {"avosylin", "ulkomailla", "kotona", "jalkaisin", "kesäisin", "paljain", "käsin",
-                             "vähitellen"}) {
+    for (const char* head :
+         {"avosylin", "ulkomailla", "kotona", "jalkaisin", "kesäisin", "paljain", "käsin", "vähitellen"}) {
         const std::string stem = std::string(head).substr(0, std::string_view(head).size() - 3);
         std::size_t under = 0;
         auto stream = form_index->keys.stream_prefix(stem);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/layoutconfig.hpp"
 #include "fuzz/checks.hpp"
+#include "screen/layoutconfig.hpp"
 #include "tests/support/files.hpp"
 
 namespace orvello {
@@ -24,8 +24,8 @@ TEST(Regress, EveryKeptInputIsHandledSoundly) {
         for (const auto& file : fs::directory_iterator(dir)) {
             const std::vector<std::uint8_t> bytes = slurp<std::vector<std::uint8_t>>(file.path());
             const fuzz::Finding finding = target.check(Bytes(bytes.data(), bytes.size()));
-            EXPECT_FALSE(finding.has_value()) << target.name << "/" << file.path().filename().string() << ": "
-                                              << finding.value_or("");
+            EXPECT_FALSE(finding.has_value())
+                << target.name << "/" << file.path().filename().string() << ": " << finding.value_or("");
             ++replayed;
         }
     }
@@ -43,9 +43,9 @@ TEST(LayoutText, NonAsciiCharactersKeepTheirMeaning) {
         {"left_pct = 55 # pää ﻘ\n", {55, 60}},
         {"\"pää\" = 1\nleft_pct = 55\n", {55, 60}},
         {"title = \"ä ö ﻘ\"\nmatches_pct = 70\n", {40, 70}},
-        {"ä = 1\nleft_pct = 55\n", {40, 60}},     // not a bare key in TOML 1.0
-        {"left_pct = 55ä\n", {40, 60}},           // junk after a value
-        {"left_pct = 55\xc3\n", {40, 60}},        // not UTF-8
+        {"ä = 1\nleft_pct = 55\n", {40, 60}},  // not a bare key in TOML 1.0
+        {"left_pct = 55ä\n", {40, 60}},        // junk after a value
+        {"left_pct = 55\xc3\n", {40, 60}},     // not UTF-8
     };
     for (const Case& c : cases) EXPECT_EQ(parse_layout(c.text), c.want) << c.text;
 }

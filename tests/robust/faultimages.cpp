@@ -34,9 +34,9 @@ int main(int argc, char** argv) {
     // O = 0), input "q" in its own byte, state byte. Its end is 16, so the
     // target lies 239 bytes below the image.
     for (int b : {0xff, 0x10, int{'q'}, 0x80}) fst.push_back(static_cast<std::uint8_t>(b));
-    put_u64(fst, 1);   // key count
-    put_u64(fst, 19);  // root address
-    for (int i = 0; i < 4; ++i) fst.push_back(0);  // checksum, never verified
+    put_u64(fst, 1);                                                              // key count
+    put_u64(fst, 19);                                                             // root address
+    for (int i = 0; i < 4; ++i) fst.push_back(0);                                 // checksum, never verified
     const std::vector<std::uint8_t> multi = {'O', 'R', 'V', 'M', 2, 0, 0, 0, 0};  // version 2, no entries
     return write(argv[1], fst) && write(argv[2], multi) ? 0 : 1;
 }

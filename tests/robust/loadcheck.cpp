@@ -9,8 +9,8 @@
 #include "core/dictionary.hpp"
 #include "core/english.hpp"
 #include "core/formindex.hpp"
-#include "format/report.hpp"
 #include "embedded/images.hpp"
+#include "format/report.hpp"
 
 int main() {
     using namespace orvello;

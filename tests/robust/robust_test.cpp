@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <csignal>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <random>
@@ -26,7 +26,8 @@ using namespace std::chrono_literals;
 
 std::string layout_text(int left, int matches) {
     return fmt::format(
-        "# orvello layout, written automatically. Safe to delete.\nleft_pct = {}\nmatches_pct = {}\ndirection = \"fi-en\"\n",
+        "# orvello layout, written automatically. Safe to delete.\nleft_pct = {}\nmatches_pct = {}\ndirection = "
+        "\"fi-en\"\n",
         left, matches);
 }
 
@@ -156,7 +157,8 @@ TEST_F(Robust, TenThousandCharactersThenBackspaceToEmpty) {
     start(100, 30);
     std::string text;
     const std::string alphabet = "abcdefghijklmnopqrstuvwxyzäö";
-    for (std::size_t i = 0; scalars(text) < 10000; ++i) text += std::string(i % 5 == 0 ? "ä" : alphabet.substr(i % 26, 1));
+    for (std::size_t i = 0; scalars(text) < 10000; ++i)
+        text += std::string(i % 5 == 0 ? "ä" : alphabet.substr(i % 26, 1));
     send_literal_in_pieces(text);
     // The search line shows the end of what was typed.
     const std::string shown = text.substr(text.size() - 20);
@@ -172,12 +174,12 @@ TEST_F(Robust, UnknownEscapeSequencesAreSwallowedWhole) {
     tmux.literal("ta");
     ASSERT_TRUE(query_becomes("ta"));
     const std::vector<std::string> sequences = {
-        "\x1b[999z",     "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20q",
-        "\x1b[?1;2c",    "\x1b[>0;276;0c",
-        "\x1bOZ",        "\x1b[24;80R",
-        "\x1b[15;5~",    "\x1b[200;201;202~",
-        "\x1b[57399u",   "\x1b[1;9P",
-        "\x1b[I",        "\x1b[O",
+        "\x1b[999z",   "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19;20q",
+        "\x1b[?1;2c",  "\x1b[>0;276;0c",
+        "\x1bOZ",      "\x1b[24;80R",
+        "\x1b[15;5~",  "\x1b[200;201;202~",
+        "\x1b[57399u", "\x1b[1;9P",
+        "\x1b[I",      "\x1b[O",
     };
     for (const auto& s : sequences) tmux.bytes(s);
     expect_responsive("ta");
@@ -211,11 +213,11 @@ TEST_F(Robust, MouseReportsOutsideTheScreenDoNothing) {
         tmux.bytes(fmt::format("\x1b[<{};{};{}{}", code, column, row, end));
     };
     for (auto [column, row] : {std::pair{500L, 300L}, {101L, 10L}, {10L, 31L}, {65536L, 65536L}, {99999999999L, 1L}}) {
-        sgr(0, column, row, 'M');    // press
-        sgr(32, column, row, 'M');   // drag
-        sgr(0, column, row, 'm');    // release
-        sgr(64, column, row, 'M');   // wheel
-        sgr(35, column, row, 'M');   // motion
+        sgr(0, column, row, 'M');   // press
+        sgr(32, column, row, 'M');  // drag
+        sgr(0, column, row, 'm');   // release
+        sgr(64, column, row, 'M');  // wheel
+        sgr(35, column, row, 'M');  // motion
     }
     sgr(0, 0, 0, 'M');  // column and row 0 do not exist in SGR reports
     sgr(0, 0, 0, 'm');
@@ -321,8 +323,8 @@ TEST_F(Robust, CtrlZWithoutJobControlKeepsTheTerminalRaw) {
     tmux.bytes("\x1c");
     expect_responsive("ta");
     quit_and_expect_clean_terminal();
-    ASSERT_TRUE(tmux.wait_for(
-        [&](const std::string&) { return read_file(output).find(exit_marker) != std::string::npos; }));
+    ASSERT_TRUE(
+        tmux.wait_for([&](const std::string&) { return read_file(output).find(exit_marker) != std::string::npos; }));
     const std::string written = read_file(output);
     const auto count = [&](std::string_view what) {
         std::size_t n = 0;
@@ -349,11 +351,14 @@ TEST_F(Robust, SizeFromTheTerminalHeldWithinBounds) {
     }
     start(100, 30);
     resize(1200, 1100);
-    ASSERT_TRUE(tmux.wait_for([&](const std::string&) {
-        const auto lines = tmux.lines();
-        return lines.size() == 1100 && scalars(lines[999]) == 1000 && lines[999].ends_with("┘") &&
-               scalars(lines[1000]) == 0;
-    }, 20s)) << tmux.lines().size();
+    ASSERT_TRUE(tmux.wait_for(
+        [&](const std::string&) {
+            const auto lines = tmux.lines();
+            return lines.size() == 1100 && scalars(lines[999]) == 1000 && lines[999].ends_with("┘") &&
+                   scalars(lines[1000]) == 0;
+        },
+        20s))
+        << tmux.lines().size();
     resize(100, 30);
     expect_responsive();
     quit_and_expect_clean_terminal();
@@ -421,10 +426,10 @@ TEST_F(InternalFault, RestoresTheTerminalBeforeTheMessage) {
 
 TEST_F(Robust, TerminalGoingAwayEndsTheProgram) {
     // The shell ignores the hang-up so that it lives to record the status.
-    const std::string script = fmt::format(
-        "trap '' HUP; env TERM=xterm-256color HOME={home} {exe} 2>/dev/null; echo $? > {status}",
-        fmt::arg("home", shell_quote(box.home.string())), fmt::arg("exe", shell_quote(box.exe.string())),
-        fmt::arg("status", shell_quote((box.root / "status").string())));
+    const std::string script =
+        fmt::format("trap '' HUP; env TERM=xterm-256color HOME={home} {exe} 2>/dev/null; echo $? > {status}",
+                    fmt::arg("home", shell_quote(box.home.string())), fmt::arg("exe", shell_quote(box.exe.string())),
+                    fmt::arg("status", shell_quote((box.root / "status").string())));
     tmux.start("sh -c " + shell_quote(script), 100, 30);
     ASSERT_TRUE(tmux.wait_for_text(" orv")) << tmux.screen();
     const auto pid = program_pid();
@@ -465,10 +470,12 @@ const Hostile hostile_cases[] = {
     {"DirectoryReadOnly", [](const Sandbox& b) { ::chmod(b.bin.c_str(), 0555); }, false},
     {"FileIsADirectory", [](const Sandbox& b) { fs::create_directories(b.beside_file() / "sub"); }, false},
     // A link beside the program, to a file of someone else's: never read, never written.
-    {"LinkBesideTheProgram", [](const Sandbox& b) {
+    {"LinkBesideTheProgram",
+     [](const Sandbox& b) {
          write_file(b.root / "victim", layout_text(20, 20));
          fs::create_symlink(b.root / "victim", b.beside_file());
-     }, false},
+     },
+     false},
     {"TenMegabytesOfBytes", [](const Sandbox& b) { write_file(b.beside_file(), garbage(false)); }, true},
     {"TenMegabytesOfText", [](const Sandbox& b) { write_file(b.beside_file(), garbage(true)); }, true},
 };
@@ -503,8 +510,7 @@ TEST_P(HostileLayout, DefaultsAtStartAndTheDragIsSavedWhereItCan) {
     tmux.mouse(0, 59, 10, true);
     const fs::path saved = GetParam().beside_saved ? box.beside_file() : box.layout_file();
     // (Compared as a flag: the file may hold 10 MB that no report should print.)
-    const bool saved_ok =
-        tmux.wait_for([&](const std::string&) { return read_file(saved) == layout_text(60, 60); });
+    const bool saved_ok = tmux.wait_for([&](const std::string&) { return read_file(saved) == layout_text(60, 60); });
     EXPECT_TRUE(saved_ok) << saved;
     expect_responsive();
     quit_and_expect_clean_terminal();

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "core/english.hpp"
+#include "format/utf8.hpp"
 #include "screen/searchline.hpp"
 #include "screen/state.hpp"
 #include "tests/support/englishfixture.hpp"
 #include "tests/support/fixture.hpp"
 #include "tests/support/fixtureimages.hpp"
-#include "format/utf8.hpp"
 
 namespace orvello {
 namespace {
@@ -104,10 +104,10 @@ TEST_F(English, HeadwordsRankedByWhereTheirEntriesCarryTheWord) {
         {"run", {"juosta", "juoksu"}},
         {"to run", {"juosta"}},  // juoksu is a noun
         {"run (move quickly)", {"juosta"}},
-        {"pen", {"kynä", "sakko"}},  // "penalty" does not begin with the word "pen"
+        {"pen", {"kynä", "sakko"}},     // "penalty" does not begin with the word "pen"
         {"caf", {"hinta", "kahvila"}},  // nor "café" with "caf": a letter outside ASCII goes on the word
-        {"ghost", {}},  // its only headword has no entry
-        {"hous", {}},   // not a key
+        {"ghost", {}},                  // its only headword has no entry
+        {"hous", {}},                   // not a key
     };
     for (const Case& c : cases) EXPECT_EQ(headwords_of(c.key), c.headwords) << c.key;
 
@@ -269,9 +269,12 @@ EnglishWordData ranked_links() {
     const std::uint64_t noun = english_link_form | english_link_noun, verb = english_link_form | english_link_verb;
     EnglishWordData words;
     words.links = {
-        {"colour", "color", english_link_spelling}, {"color", "colour", english_link_spelling},
-        {"grey", "gray", english_link_spelling},    {"files", "file", noun | verb},
-        {"opened", "open", verb},                   {"books", "book", noun | verb},
+        {"colour", "color", english_link_spelling},
+        {"color", "colour", english_link_spelling},
+        {"grey", "gray", english_link_spelling},
+        {"files", "file", noun | verb},
+        {"opened", "open", verb},
+        {"books", "book", noun | verb},
         {"glasses", "glass", noun | english_link_own_word},
         {"files", "filed", verb},  // no such key: left out
     };
@@ -281,10 +284,10 @@ EnglishWordData ranked_links() {
 
 double commonness(std::string_view headword) {
     static const std::map<std::string, double, std::less<>> weights = {
-        {"talo", 40},   {"asumus", 1},  {"kamari", 5},    {"huone", 70},      {"talous", 30},  {"juosta", 28},
-        {"juoksuttaa", 2}, {"käyttää", 60}, {"juoksu", 5}, {"sivu", 500},     {"paaši", 3},    {"väri", 160},
-        {"kulööri", 1}, {"harmaa", 50}, {"avata", 100},   {"avoin", 100},     {"tiedosto", 20}, {"viilata", 20},
-        {"kirja", 100}, {"varata", 100}, {"kirjanpito", 10}, {"lasi", 50},    {"silmälasit", 10},
+        {"talo", 40},      {"asumus", 1},   {"kamari", 5},      {"huone", 70},  {"talous", 30},     {"juosta", 28},
+        {"juoksuttaa", 2}, {"käyttää", 60}, {"juoksu", 5},      {"sivu", 500},  {"paaši", 3},       {"väri", 160},
+        {"kulööri", 1},    {"harmaa", 50},  {"avata", 100},     {"avoin", 100}, {"tiedosto", 20},   {"viilata", 20},
+        {"kirja", 100},    {"varata", 100}, {"kirjanpito", 10}, {"lasi", 50},   {"silmälasit", 10},
     };
     auto it = weights.find(headword);
     return it == weights.end() ? 1 : it->second;
@@ -357,13 +360,13 @@ TEST_F(EnglishRanking, FormsAndSpellingsLeadTheEnglishList) {
     };
     const std::uint64_t noun_verb = english_link_form | english_link_noun | english_link_verb;
     const std::vector<Case> cases = {
-        {"files", {"file"}, "file", noun_verb},                        // not a key: its base leads
+        {"files", {"file"}, "file", noun_verb},  // not a key: its base leads
         {"opened", {"open"}, "open", english_link_form | english_link_verb},
-        {"grey", {"gray"}, "gray", english_link_spelling},             // the other spelling
-        {"books", {"book", "books"}, "book", noun_verb},               // only a form of "book"
-        {"glasses", {"glasses", "glass"}, "", 0},                      // a word of its own
-        {"colour", {"colour"}, "", 0},                                 // a key: "color" ranks with it
-        {"col", {"color", "colour"}, "", 0},                           // a prefix: the keys as they are
+        {"grey", {"gray"}, "gray", english_link_spelling},  // the other spelling
+        {"books", {"book", "books"}, "book", noun_verb},    // only a form of "book"
+        {"glasses", {"glasses", "glass"}, "", 0},           // a word of its own
+        {"colour", {"colour"}, "", 0},                      // a key: "color" ranks with it
+        {"col", {"color", "colour"}, "", 0},                // a prefix: the keys as they are
         {"xyz", {}, "", 0},
     };
     for (const Case& c : cases) {

@@ -26,8 +26,10 @@ std::vector<fixture::Headword> words() {
 
 class EnglishScreen : public ::testing::Test {
 protected:
-    EnglishScreen() : data(fixture::make_data_set(words())), english(fixture::make_english(words())),
-                      state(fixture::shared(fixture::with_english(data, english))) {}
+    EnglishScreen()
+        : data(fixture::make_data_set(words())),
+          english(fixture::make_english(words())),
+          state(fixture::shared(fixture::with_english(data, english))) {}
 
     ui::Frame draw(std::uint16_t width, std::uint16_t height) {
         ui::Frame frame(width, height);

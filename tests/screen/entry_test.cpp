@@ -70,12 +70,9 @@ TEST(WrapWords, LinkRuns) {
     // Adjacent words with different targets: two runs and an unstyled space.
     {
         const std::string text = "talo kissa";
-        const EntryLines out =
-            wrap_words("- ", text, std::vector<Link>{{"talo", 0, 4}, {"kissa", 5, 10}}, Style{}, 80);
-        EXPECT_EQ(runs(out.lines[0]), (std::vector<Span>{{"- ", Style{}},
-                                                         {"talo", underlined},
-                                                         {" ", Style{}},
-                                                         {"kissa", underlined}}));
+        const EntryLines out = wrap_words("- ", text, std::vector<Link>{{"talo", 0, 4}, {"kissa", 5, 10}}, Style{}, 80);
+        EXPECT_EQ(runs(out.lines[0]),
+                  (std::vector<Span>{{"- ", Style{}}, {"talo", underlined}, {" ", Style{}}, {"kissa", underlined}}));
         EXPECT_EQ(out.links[0], (std::vector<LinkSpan>{{2, 6, "talo"}, {7, 12, "kissa"}}));
     }
 }
@@ -86,11 +83,8 @@ TEST(WrapWords, PunctuationOutsideTheLinkStaysPlain) {
     const std::vector<Link> links{{"talo", 1, 5}, {"olla hyvä", 8, 18}};
     const EntryLines out = wrap_words("- ", text, links, grey, 80);
     const Style link = grey.with_underlined();
-    EXPECT_EQ(runs(out.lines[0]), (std::vector<Span>{{"- (", grey},
-                                                     {"talo", link},
-                                                     {"), ", grey},
-                                                     {"olla hyvä", link},
-                                                     {".", grey}}));
+    EXPECT_EQ(runs(out.lines[0]),
+              (std::vector<Span>{{"- (", grey}, {"talo", link}, {"), ", grey}, {"olla hyvä", link}, {".", grey}}));
     EXPECT_EQ(out.links[0], (std::vector<LinkSpan>{{3, 7, "talo"}, {10, 19, "olla hyvä"}}));
 
     // Only the outer ends of a link are trimmed: the inner quote stays in the run.
@@ -259,8 +253,7 @@ TEST(RenderEntryContent, KeptEntryIsDarkGreyWithoutLinks) {
 
 TEST(RenderExpansion, ContinuationLinesIndentUnderTheHeaderPrefix) {
     const Expansion plain{"aaaa bbbb cccc", std::nullopt, Entry{}, {}};
-    EXPECT_EQ(texts(render_expansion(plain, 1, false, 14)),
-              (std::vector<std::string>{"  ~> aaaa bbbb", "     cccc"}));
+    EXPECT_EQ(texts(render_expansion(plain, 1, false, 14)), (std::vector<std::string>{"  ~> aaaa bbbb", "     cccc"}));
     const Expansion based{"aaaa bbbb", std::string("cccc"), Entry{}, {}};
     // A form's expansion stands where the others do.
     EXPECT_EQ(texts(render_expansion(based, 1, false, 14)),
@@ -297,7 +290,8 @@ TEST_F(EntryPane, PlaceholderTexts) {
     for (const ui::Line& line : first) EXPECT_LE(ui::line_length(line), 30u);
     std::string taught;
     for (const ui::Line& line : first) taught += ui::line_text(line) + " ";
-    for (const char* part : {"talossa", "menin", "Ctrl+T", "house", "F1"}) EXPECT_NE(taught.find(part), std::string::npos) << part;
+    for (const char* part : {"talossa", "menin", "Ctrl+T", "house", "F1"})
+        EXPECT_NE(taught.find(part), std::string::npos) << part;
     state.first_screen = false;
     for (const Case& c : cases) {
         state.query = c.query;
@@ -327,7 +321,7 @@ TEST_F(EntryPane, ScrollIsClampedAndTheCacheFollowsGenerationAndWidth) {
     EXPECT_EQ(view.entry_rect, frame.area());
     EXPECT_EQ(view.lines.size(), 50u);
     EXPECT_EQ(state.entry_scroll, 30);
-    EXPECT_EQ(trimmed(text_at(frame, 1, 1, 39)), "- meaning 28");  // line 30
+    EXPECT_EQ(trimmed(text_at(frame, 1, 1, 39)), "- meaning 28");   // line 30
     EXPECT_EQ(trimmed(text_at(frame, 20, 1, 39)), "- meaning 47");  // line 49 on the last inner row
     EXPECT_EQ(text_at(frame, 21, 0, 1), "└");
     EXPECT_EQ(text_at(frame, 0, 0, 10), "┌ entry (c");

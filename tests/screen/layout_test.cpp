@@ -13,21 +13,19 @@ TEST(SplitColumns, WidthsFollowThePercentageWithinBounds) {
         std::uint16_t width, pct, left;
     };
     const Case cases[] = {
-        {80, 40, 32},   // defaults
-        {39, 90, 19},   // narrow screens halve whatever the percentage
-        {39, 10, 19},
-        {40, 90, 16},   // held at width - 24
-        {40, 10, 16},   // held at 16
-        {100, 50, 50},
-        {200, 95, 176}, // 95 counts as 90, then width - 24
-        {200, 5, 20},   // 5 counts as 10
+        {80, 40, 32},                   // defaults
+        {39, 90, 19},                   // narrow screens halve whatever the percentage
+        {39, 10, 19},  {40, 90, 16},    // held at width - 24
+        {40, 10, 16},                   // held at 16
+        {100, 50, 50}, {200, 95, 176},  // 95 counts as 90, then width - 24
+        {200, 5, 20},                   // 5 counts as 10
         {0, 40, 0},
     };
     for (const Case& c : cases) {
         const auto [left, right] = split_columns(c.pct, Rect{2, 1, c.width, 24});
         EXPECT_EQ(left, (Rect{2, 1, c.left, 24})) << c.width << " " << c.pct;
-        EXPECT_EQ(right, (Rect{static_cast<std::uint16_t>(2 + c.left), 1,
-                               static_cast<std::uint16_t>(c.width - c.left), 24}))
+        EXPECT_EQ(right,
+                  (Rect{static_cast<std::uint16_t>(2 + c.left), 1, static_cast<std::uint16_t>(c.width - c.left), 24}))
             << c.width << " " << c.pct;
     }
 }
@@ -115,8 +113,7 @@ TEST(BorderAt, GrabsTheTwoBorderColumnsAndTheListBorderInTheLeftColumn) {
         {40, 14, std::nullopt},  // the same row in the entry pane
         {80, 10, std::nullopt},  // outside the screen
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(border_at(40, 60, screen, true, c.c, c.r), c.expected) << c.c << "," << c.r;
+    for (const Case& c : cases) EXPECT_EQ(border_at(40, 60, screen, true, c.c, c.r), c.expected) << c.c << "," << c.r;
     EXPECT_EQ(border_at(40, 60, screen, false, 5, 14), std::nullopt);
     EXPECT_EQ(border_at(40, 60, screen, false, 32, 14), DragBorder::Columns);
 }
@@ -129,11 +126,10 @@ TEST(DragBorder, PercentageUpToAndIncludingThePointerCell) {
         std::uint16_t left, matches;
     };
     const Case cases[] = {
-        {80, DragBorder::Columns, 79, 0, 90, 60},  // last column: held at 90
-        {80, DragBorder::Columns, 0, 0, 10, 60},   // first column: held at 10
-        {100, DragBorder::Columns, 49, 0, 50, 60},
-        {80, DragBorder::Lists, 0, 13, 40, 52},  // 11 of 21 list rows
-        {80, DragBorder::Lists, 0, 2, 40, 60},   // above the lists: nothing
+        {80, DragBorder::Columns, 79, 0, 90, 60},                                           // last column: held at 90
+        {80, DragBorder::Columns, 0, 0, 10, 60},                                            // first column: held at 10
+        {100, DragBorder::Columns, 49, 0, 50, 60}, {80, DragBorder::Lists, 0, 13, 40, 52},  // 11 of 21 list rows
+        {80, DragBorder::Lists, 0, 2, 40, 60},                                              // above the lists: nothing
         {80, DragBorder::Lists, 0, 23, 40, 90},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include "screen/help.hpp"
 #include "screen/layout.hpp"
@@ -79,7 +78,8 @@ TEST(LegalDocuments, WrappedCleanlyAtEveryWidth) {
         const std::size_t start = line.find_first_not_of(' ');
         return line.substr(start, line.find(' ', start) - start);
     };
-    for (OverlayDoc doc : {OverlayDoc::License, OverlayDoc::Privacy, OverlayDoc::Sources, OverlayDoc::Verify, OverlayDoc::Help}) {
+    for (OverlayDoc doc :
+         {OverlayDoc::License, OverlayDoc::Privacy, OverlayDoc::Sources, OverlayDoc::Verify, OverlayDoc::Help}) {
         for (std::uint16_t width : {40, 72, 120}) {
             SCOPED_TRACE(testing::Message() << overlay_label(doc) << " at " << width);
             for (const std::string& source : split_lines(overlay_text(doc))) {
@@ -102,17 +102,17 @@ TEST(WrapDocument, KeepsIndentationAndBreaksLongWords) {
     };
     const Case cases[] = {
         {"aaa bbb ccc\n", 7, {"aaa bbb", "ccc"}},
-        {"  one two three\n", 9, {"  one two", "  three"}},          // indent repeats
-        {"a\n\n  \nb\n", 10, {"a", "", "", "b"}},                    // blank lines stay one empty line each
-        {"x   y\r\nz", 10, {"x y", "z"}},                             // runs collapse; CR dropped; no final LF
-        {"abcdefghij\n", 4, {"abcd", "efgh", "ij"}},                   // pieces of exactly the width
-        {"  abcdefghij\n", 6, {"  abcd", "  efgh", "  ij"}},           // width minus indent
+        {"  one two three\n", 9, {"  one two", "  three"}},   // indent repeats
+        {"a\n\n  \nb\n", 10, {"a", "", "", "b"}},             // blank lines stay one empty line each
+        {"x   y\r\nz", 10, {"x y", "z"}},                     // runs collapse; CR dropped; no final LF
+        {"abcdefghij\n", 4, {"abcd", "efgh", "ij"}},          // pieces of exactly the width
+        {"  abcdefghij\n", 6, {"  abcd", "  efgh", "  ij"}},  // width minus indent
         {"ab abcdefghij cd\n", 4, {"ab", "abcd", "efgh", "ij", "cd"}},
-        {"  ab\n", 1, {"a", "b"}},                                     // indent dropped: 2 + 1 >= 1
-        {"  ab\n", 3, {"ab"}},                                         // 2 + 1 >= 3
-        {"  - one two three\n", 11, {"  - one two", "    three"}},     // a list item hangs past its marker
+        {"  ab\n", 1, {"a", "b"}},                                  // indent dropped: 2 + 1 >= 1
+        {"  ab\n", 3, {"ab"}},                                      // 2 + 1 >= 3
+        {"  - one two three\n", 11, {"  - one two", "    three"}},  // a list item hangs past its marker
         {"ab\n", 0, {"a", "b"}},
-        {"äöå xyz\n", 3, {"äöå", "xyz"}},                              // characters, not bytes
+        {"äöå xyz\n", 3, {"äöå", "xyz"}},  // characters, not bytes
         {"", 10, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(wrap_document(c.text, c.width), c.expected) << c.text << " @" << c.width;
@@ -160,8 +160,8 @@ TEST_F(LegalOverlay, TheHelpAndWhatFollowsBelowThePane) {
     EXPECT_EQ(text_at(f, 23, 70, 80), "─────────┘");
 
     // What it must tell: the keys nothing else shows, and the layout file.
-    for (std::string_view needle : {"F1", "Esc", "Ctrl+F", "Ctrl+L", "Ctrl+T", "Ctrl+Up", "Ctrl+U", "Ctrl+W",
-                                    "Page Up", "wheel", "Drag the border", "$HOME/.config/orvello/orvello.toml"})
+    for (std::string_view needle : {"F1", "Esc", "Ctrl+F", "Ctrl+L", "Ctrl+T", "Ctrl+Up", "Ctrl+U", "Ctrl+W", "Page Up",
+                                    "wheel", "Drag the border", "$HOME/.config/orvello/orvello.toml"})
         EXPECT_NE(help_text().find(needle), std::string_view::npos) << needle;
 }
 

@@ -67,8 +67,8 @@ TEST(Reader, UpAndDownKeepToTheColumnTheyStartedFrom) {
     };
     // Down past the blank line; the wide characters count two columns each, so
     // "gggg" lies at columns 5 to 8 and "hhhh" at 10 to 13.
-    const Step steps[] = {{+1, "ffffffffffff"}, {+1, "hhhh"}, {+1, "hhhh"}, {-1, "ffffffffffff"}, {-1, "cccc"},
-                          {-1, "cccc"}};
+    const Step steps[] = {{+1, "ffffffffffff"}, {+1, "hhhh"}, {+1, "hhhh"},
+                          {-1, "ffffffffffff"}, {-1, "cccc"}, {-1, "cccc"}};
     for (const Step& s : steps) {
         select_vertical(r, s.direction);
         EXPECT_EQ(selected(r), s.word);
@@ -102,7 +102,8 @@ TEST(Reader, TheSelectionStaysOnScreenAndPagesMoveViewAndSelection) {
 
 TEST(Reader, ScrollingStopsAtTheEndsAndBringsTheSelectionAlong) {
     std::string text;
-    for (int i = 0; i < 20; ++i) text += "sana" + std::to_string(i) + "x\n";  // "sana0x" ... "sana19x": digits join no word
+    for (int i = 0; i < 20; ++i)
+        text += "sana" + std::to_string(i) + "x\n";  // "sana0x" ... "sana19x": digits join no word
     Reader r = reader_of("alku\n" + text + "loppu", 20, 4);
     scroll_text(r, 3);
     EXPECT_EQ(top_line(r).paragraph, 3u);
@@ -127,8 +128,8 @@ TEST(Reader, AClickSelectsTheWordUnderItAndNothingElse) {
         std::string word;
     };
     // "Kissa (istui)" / "katolla" / "" / "koira"
-    const Click clicks[] = {{2, 0, "Kissa"}, {7, 0, "istui"}, {6, 0, "istui"}, {0, 1, "katolla"}, {4, 3, "koira"},
-                            {0, 2, "koira"},  {19, 0, "koira"}, {0, 9, "koira"}};
+    const Click clicks[] = {{2, 0, "Kissa"}, {7, 0, "istui"}, {6, 0, "istui"},  {0, 1, "katolla"},
+                            {4, 3, "koira"}, {0, 2, "koira"}, {19, 0, "koira"}, {0, 9, "koira"}};
     for (const Click& c : clicks) {
         select_at(r, c.column, c.row);
         EXPECT_EQ(selected(r), c.word) << c.column << "," << c.row;
@@ -144,9 +145,8 @@ TEST(Reader, SearchFindsInAnyCaseOnwardsAndWrapsAround) {
         std::size_t paragraph;
     };
     const Search searches[] = {
-        {"talo", +1, "TALOSSA", 0}, {"talo", +1, "Taloa", 2}, {"talo", +1, "Talo", 0},
-        {"talo", -1, "Taloa", 2},   {"KISSA", +1, "kissa", 0}, {"ä", +1, "kissa", 0},
-        {"a.", +1, "Kissa", 0},  // the word the match starts in
+        {"talo", +1, "TALOSSA", 0}, {"talo", +1, "Taloa", 2}, {"talo", +1, "Talo", 0}, {"talo", -1, "Taloa", 2},
+        {"KISSA", +1, "kissa", 0},  {"ä", +1, "kissa", 0},    {"a.", +1, "Kissa", 0},  // the word the match starts in
     };
     select_first(r);
     for (const Search& s : searches) {
@@ -168,18 +168,18 @@ TEST(Reader, WordsDweltOnOrEnteredAreCollectedOnceInOrder) {
     using namespace std::chrono_literals;
     Reader r = reader_of("yksi kaksi kolme yksi neljä", 40, 5);
     const auto t0 = std::chrono::steady_clock::time_point{} + 1h;
-    observe_dwell(r, t0);                   // "yksi" selected at t0
+    observe_dwell(r, t0);  // "yksi" selected at t0
     select_next(r);
-    observe_dwell(r, t0 + 500ms);           // a glance: not collected
+    observe_dwell(r, t0 + 500ms);  // a glance: not collected
     select_next(r);
-    observe_dwell(r, t0 + 3s);              // "kaksi" was looked at for 2.5 s
-    observe_dwell(r, t0 + 6s);              // "kolme" still selected after 3 s: collected once
+    observe_dwell(r, t0 + 3s);  // "kaksi" was looked at for 2.5 s
+    observe_dwell(r, t0 + 6s);  // "kolme" still selected after 3 s: collected once
     observe_dwell(r, t0 + 9s);
     select_next(r);
-    collect_selected(r);                    // Enter on the second "yksi"
+    collect_selected(r);  // Enter on the second "yksi"
     select_next(r);
     collect_selected(r);
-    uncollect_selected(r);                  // taken back out with Delete, and not put back by dwelling
+    uncollect_selected(r);  // taken back out with Delete, and not put back by dwelling
     observe_dwell(r, t0 + 10s);
     observe_dwell(r, t0 + 20s);
     EXPECT_EQ(r.collected.words, (std::vector<std::string>{"kaksi", "kolme", "yksi"}));

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "screen/view.hpp"
 #include "format/utf8.hpp"
 #include "format/write/vfstwriter.hpp"
+#include "screen/view.hpp"
 #include "tests/support/viewfixture.hpp"
 
 namespace orvello {
@@ -94,7 +94,8 @@ TEST(InflectionReadings, AsThePaneWidensTheMarkComesAsSoonAsItFits) {
         {"talot", talo({"[Sn]", "[Nm]"}, "t")},
         {"talot", talo({"[Sak]", "[Nm]"}, "t")},
     });
-    fixture::DataSet data = fixture::make_data_set({fixture::word("talo", "noun", {"house"})}, {{"talot", {"talo"}, {}}});
+    fixture::DataSet data =
+        fixture::make_data_set({fixture::word("talo", "noun", {"house"})}, {{"talot", {"talo"}, {}}});
     data.analyser = m->analyser;
     AppState state(fixture::shared(data));
     ViewState view;

@@ -142,7 +142,7 @@ TEST_F(Screen, AFormRowIsMarkedAndAnotherSpellingIsNamedInTheSearchBoxTitle) {
     apply(state, SetQuery{"sanan0"});
     ui::Frame f = draw(80, 24);
     EXPECT_EQ(trimmed(text_at(f, 4, 1, 31)), "> sanan0  (form)");
-    EXPECT_EQ(f.at(11, 4).style, grey.with_reverse());  // the mark, on the highlighted row
+    EXPECT_EQ(f.at(11, 4).style, grey.with_reverse());    // the mark, on the highlighted row
     EXPECT_EQ(trimmed(text_at(f, 1, 33, 79)), "sanan0");  // its form entry
     EXPECT_EQ(trimmed(text_at(f, 3, 33, 79)), "- form of sana0");
     EXPECT_EQ(trimmed(text_at(f, 4, 33, 79)), "  ~> sana0 (noun)");
@@ -322,11 +322,11 @@ TEST_F(Screen, ClickActionsFromTheLastFrame) {
         {0, 3, "FocusList Matches"},  // border
         {5, 16, "SelectInflection 0"},
         {5, 17, "FocusList Inflections"},
-        {43, 4, "SetQuery talo"},  // first column of the link
-        {46, 4, "SetQuery talo"},  // last column
-        {47, 4, "none"},           // just after it
-        {42, 4, "none"},           // the space before it
-        {33, 1, "none"},           // the headword line
+        {43, 4, "SetQuery talo"},     // first column of the link
+        {46, 4, "SetQuery talo"},     // last column
+        {47, 4, "none"},              // just after it
+        {42, 4, "none"},              // the space before it
+        {33, 1, "none"},              // the headword line
         {32, 0, "ToggleFullscreen"},  // corner of the entry title row
         {79, 0, "ToggleFullscreen"},
         {20, 0, "none"},  // the search box

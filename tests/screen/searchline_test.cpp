@@ -56,14 +56,9 @@ TEST(SearchLine, TheWindowFollowsTheInputPoint) {
         std::size_t column;
     };
     const Case cases[] = {
-        {"talo", 2, 10, "talo", 2},
-        {"päivää", 3, 10, "päivää", 2},  // "pä" is three bytes
-        {"abcdefghijkl", 12, 6, "…hijkl", 6},
-        {"abcdefghijkl", 8, 6, "…hijkl", 2},
-        {"abcdefghijkl", 0, 6, "abcde…", 0},
-        {"abcdefghijkl", 4, 6, "abcde…", 4},
-        {"abcdefghijkl", 5, 6, "…cdef…", 4},
-        {"abcdefghijkl", 6, 6, "…defg…", 4},
+        {"talo", 2, 10, "talo", 2},           {"päivää", 3, 10, "päivää", 2},  // "pä" is three bytes
+        {"abcdefghijkl", 12, 6, "…hijkl", 6}, {"abcdefghijkl", 8, 6, "…hijkl", 2}, {"abcdefghijkl", 0, 6, "abcde…", 0},
+        {"abcdefghijkl", 4, 6, "abcde…", 4},  {"abcdefghijkl", 5, 6, "…cdef…", 4}, {"abcdefghijkl", 6, 6, "…defg…", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query + " " + std::to_string(c.cursor));

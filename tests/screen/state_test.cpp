@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "format/utf8.hpp"
 #include "screen/state.hpp"
 #include "tests/support/fixture.hpp"
-#include "format/utf8.hpp"
 
 namespace orvello {
 namespace {
@@ -61,9 +61,18 @@ protected:
         bool operator==(const Snapshot&) const = default;
     };
     Snapshot snapshot() const {
-        return {state.query,        state.matches,          state.inflections,      state.selected_match,
-                state.selected_lower_row, state.focus,     state.fullscreen,       state.no_results,
-                state.entry_scroll, state.overlay_doc,        state.overlay_scroll,     state.current_headword,
+        return {state.query,
+                state.matches,
+                state.inflections,
+                state.selected_match,
+                state.selected_lower_row,
+                state.focus,
+                state.fullscreen,
+                state.no_results,
+                state.entry_scroll,
+                state.overlay_doc,
+                state.overlay_scroll,
+                state.current_headword,
                 state.previous_headword};
     }
 
@@ -215,12 +224,9 @@ TEST_F(StateTest, WordsCopiedFromTextAreCleanedBeforeTheLookup) {
         std::optional<std::string> headword;
     };
     const std::vector<Case> cases = {
-        {"talo!", "talo", "talo"},
-        {"\"talvi\",", "talvi", "talvi"},
-        {"\u200btalo", "talo", "talo"},
-        {"«Talo»", "talo", "talo"},  // cleaned, then tried in the other case
-        {"ta\u0308", "tä", std::nullopt},
-        {"!", "!", std::nullopt},
+        {"talo!", "talo", "talo"},        {"\"talvi\",", "talvi", "talvi"},
+        {"\u200btalo", "talo", "talo"},   {"«Talo»", "talo", "talo"},  // cleaned, then tried in the other case
+        {"ta\u0308", "tä", std::nullopt}, {"!", "!", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.query);
@@ -444,9 +450,9 @@ TEST_F(StateTest, LegalOverlayTakesOnlyScrollTabAndItsOwnActions) {
     EXPECT_TRUE(state.fullscreen);
 
     const Snapshot before = snapshot();
-    const std::vector<Action> ignored = {InsertChar{'x'},  Backspace{},         Accept{},     SetQuery{"kuu"},
-                                         ToggleFullscreen{}, FocusList{Focus::Inflections}, SelectMatch{1},
-                                         SelectInflection{1}};
+    const std::vector<Action> ignored = {InsertChar{'x'}, Backspace{},        Accept{},
+                                         SetQuery{"kuu"}, ToggleFullscreen{}, FocusList{Focus::Inflections},
+                                         SelectMatch{1},  SelectInflection{1}};
     for (const Action& a : ignored) apply(state, a);
     EXPECT_EQ(snapshot(), before);
 
@@ -456,7 +462,8 @@ TEST_F(StateTest, LegalOverlayTakesOnlyScrollTabAndItsOwnActions) {
     apply(state, MoveSelection{-5});
     EXPECT_EQ(state.overlay_scroll, 0);
 
-    const std::vector<OverlayDoc> order = {OverlayDoc::Privacy, OverlayDoc::Sources, OverlayDoc::Verify, OverlayDoc::License};
+    const std::vector<OverlayDoc> order = {OverlayDoc::Privacy, OverlayDoc::Sources, OverlayDoc::Verify,
+                                           OverlayDoc::License};
     for (OverlayDoc doc : order) {
         apply(state, Scroll{1});
         apply(state, SwitchFocus{});

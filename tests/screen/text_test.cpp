@@ -26,9 +26,12 @@ TEST(OpenText, BadBytesAreShownReplacedAndCountedOnce) {
     const Case cases[] = {
         {"talo\r\nkissa\r\n", "talo\nkissa\n", 0},
         {"\xEF\xBB\xBFtalo", "talo", 0},
-        {"Hyv\xE4\xE4 p\xE4iv\xE4\xE4 kaikille", "Hyv\uFFFD\uFFFD p\uFFFDiv\uFFFD\uFFFD kaikille", 3},  // Latin-1: one note per stretch
-        {"a\x01" "b\tc\fd", "a\uFFFDb\tc\nd", 0},                           // controls are not text, but not UTF-8 errors
-        {"loppu \xC3", "loppu \uFFFD", 1},                                   // cut in a character
+        {"Hyv\xE4\xE4 p\xE4iv\xE4\xE4 kaikille", "Hyv\uFFFD\uFFFD p\uFFFDiv\uFFFD\uFFFD kaikille",
+         3},  // Latin-1: one note per stretch
+        {"a\x01"
+         "b\tc\fd",
+         "a\uFFFDb\tc\nd", 0},              // controls are not text, but not UTF-8 errors
+        {"loppu \xC3", "loppu \uFFFD", 1},  // cut in a character
         {"vanha\rmac", "vanha\nmac", 0},
     };
     for (const Case& c : cases) {
@@ -40,7 +43,9 @@ TEST(OpenText, BadBytesAreShownReplacedAndCountedOnce) {
 }
 
 TEST(OpenText, BinaryFilesAreRefusedWithTheirName) {
-    std::string elf = "\x7F" "ELF\x02\x01\x01";
+    std::string elf =
+        "\x7F"
+        "ELF\x02\x01\x01";
     elf += std::string(64, '\0');
     std::string noise;
     for (int i = 0; i < 400; ++i) noise += static_cast<char>(0x80 + i % 64);

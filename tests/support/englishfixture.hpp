@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/english.hpp"
-#include "tests/support/fixture.hpp"
 #include "format/englishkey.hpp"
 #include "format/write/englishwriter.hpp"
+#include "tests/support/fixture.hpp"
 
 namespace orvello::fixture {
 
@@ -29,7 +29,8 @@ inline EnglishData make_english(std::vector<Headword> headwords, EnglishWordData
         for (const PosSection& s : h.sections)
             for (const Meaning& m : s.meanings) meanings.push_back({m, s.pos == verb_section});
     }
-    auto images = std::make_shared<const EnglishImages>(expect_ok(encode_english_index(sources, std::move(words)), "english index"));
+    auto images = std::make_shared<const EnglishImages>(
+        expect_ok(encode_english_index(sources, std::move(words)), "english index"));
     EnglishIndex index = expect_ok(load_english_index(images->fst, images->multi), "load_english_index");
     return EnglishData{std::move(images), std::move(index)};
 }

@@ -16,8 +16,8 @@ namespace {
 // Packages whose catalogues are large and installed by scripts/install-deps.sh
 // (directly, or as part of build-essential and the base system).
 constexpr const char* kCatalogues[] = {
-    "coreutils", "libc", "gettext-tools", "gettext-runtime", "bash", "tar", "diffutils", "findutils",
-    "make", "grep", "sed", "apt", "libapt-pkg6.0", "binutils", "bfd", "ld", "gprof",
+    "coreutils", "libc", "gettext-tools", "gettext-runtime", "bash",     "tar", "diffutils", "findutils", "make",
+    "grep",      "sed",  "apt",           "libapt-pkg6.0",   "binutils", "bfd", "ld",        "gprof",
 };
 
 }  // namespace

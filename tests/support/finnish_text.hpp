@@ -10,8 +10,8 @@
 namespace orvello {
 
 struct RunningText {
-    std::vector<std::string> tokens;       // in text order, repeated words included
-    std::vector<std::string> files_read;   // the message catalogues found
+    std::vector<std::string> tokens;      // in text order, repeated words included
+    std::vector<std::string> files_read;  // the message catalogues found
 };
 
 // Deterministic for a given set of installed packages: the catalogues are

@@ -131,8 +131,7 @@ inline DataSet make_data_set(std::vector<Headword> headwords, std::vector<Form> 
 
     Dictionary dictionary = expect_ok(load_dictionary(images->glosses_fst, images->glosses_bin), "load_dictionary");
     FormIndex form_index = expect_ok(
-        load_form_index(images->inflections_fst, images->inflections_multi, dictionary.base_words),
-        "load_form_index");
+        load_form_index(images->inflections_fst, images->inflections_multi, dictionary.base_words), "load_form_index");
     DataSet data;
     data.dictionary = std::move(dictionary);
     data.form_index = std::move(form_index);

@@ -19,8 +19,8 @@ struct Owned {
 }  // namespace
 
 Images ImageFiles::images() const {
-    return {glosses_fst, glosses_bin, inflections_fst, inflections_multi, mor_vfst, english_fst, english_multi,
-            commonness};
+    return {glosses_fst, glosses_bin, inflections_fst, inflections_multi,
+            mor_vfst,    english_fst, english_multi,   commonness};
 }
 
 std::optional<ImageFiles> read_image_files(const std::filesystem::path& dir, const std::filesystem::path& form_index) {

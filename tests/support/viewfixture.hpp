@@ -4,13 +4,13 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <variant>
-#include <string>
 #include <vector>
 
-#include "screen/state.hpp"
 #include "format/utf8.hpp"
+#include "screen/state.hpp"
 #include "tests/support/fixture.hpp"
 #include "ui/frame.hpp"
 
@@ -49,13 +49,18 @@ inline std::string describe(const std::optional<Action>& action) {
     return std::visit(
         [](const auto& a) -> std::string {
             using T = std::decay_t<decltype(a)>;
-            if constexpr (std::is_same_v<T, SelectMatch>) return "SelectMatch " + std::to_string(a.index);
-            else if constexpr (std::is_same_v<T, SelectInflection>) return "SelectInflection " + std::to_string(a.index);
-            else if constexpr (std::is_same_v<T, SetQuery>) return "SetQuery " + a.text;
+            if constexpr (std::is_same_v<T, SelectMatch>)
+                return "SelectMatch " + std::to_string(a.index);
+            else if constexpr (std::is_same_v<T, SelectInflection>)
+                return "SelectInflection " + std::to_string(a.index);
+            else if constexpr (std::is_same_v<T, SetQuery>)
+                return "SetQuery " + a.text;
             else if constexpr (std::is_same_v<T, FocusList>)
                 return a.focus == Focus::Matches ? "FocusList Matches" : "FocusList Inflections";
-            else if constexpr (std::is_same_v<T, ToggleFullscreen>) return "ToggleFullscreen";
-            else return "other";
+            else if constexpr (std::is_same_v<T, ToggleFullscreen>)
+                return "ToggleFullscreen";
+            else
+                return "other";
         },
         *action);
 }

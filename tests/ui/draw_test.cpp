@@ -55,8 +55,10 @@ std::string row_text(const Frame& frame, std::uint16_t row) {
     std::string text;
     for (std::uint16_t c = 0; c < frame.width(); ++c) {
         const char32_t ch = frame.at(c, row).ch;
-        if (ch < 0x80) text += static_cast<char>(ch);
-        else text += '*';  // a drawn non-ASCII character
+        if (ch < 0x80)
+            text += static_cast<char>(ch);
+        else
+            text += '*';  // a drawn non-ASCII character
     }
     return text;
 }

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "../support/files.hpp"
 #include "format/fst.hpp"
 #include "format/multi.hpp"
 #include "format/utf8.hpp"
 #include "tests/voikko/libvoikko.hpp"
-#include "../support/files.hpp"
 
 using namespace orvello;
 namespace fs = std::filesystem;
@@ -40,8 +40,10 @@ std::string participle_verb(const std::string& out) {
     for (std::size_t i = 0; i < out.size();) {
         if (out[i] != '[') {
             std::size_t len = static_cast<unsigned char>(out[i]) >= 0xC0 ? 2 : 1;
-            if (in == None) outside += out.substr(i, len);
-            else if (in != Skip) group += out.substr(i, len);
+            if (in == None)
+                outside += out.substr(i, len);
+            else if (in != Skip)
+                group += out.substr(i, len);
             i += len;
             continue;
         }
@@ -62,8 +64,10 @@ std::string participle_verb(const std::string& out) {
             in = Skip;
         } else if (tag == "[X]") {
             std::erase(group, '=');  // boundaries of lexicalised compounds
-            if (in == Lemma) bases.push_back(group);
-            else if (in == Base) bases.push_back(outside + group);
+            if (in == Lemma)
+                bases.push_back(group);
+            else if (in == Base)
+                bases.push_back(outside + group);
             in = None;
         }
     }
@@ -106,7 +110,9 @@ fs::path image_dir() {
     // Built once into a private directory that goes away with the process.
     struct Built {
         fs::path dir = fs::temp_directory_path() / ("orvello-agreement-" + std::to_string(::getpid()));
-        bool ok = std::system((std::string(ORVELLO_TEST_DATABUILD) + " images --out " + dir.string() + " > /dev/null").c_str()) == 0;
+        bool ok =
+            std::system(
+                (std::string(ORVELLO_TEST_DATABUILD) + " images --out " + dir.string() + " > /dev/null").c_str()) == 0;
         ~Built() {
             std::error_code ec;
             fs::remove_all(dir, ec);
@@ -150,12 +156,15 @@ TEST(Agreement, SampledPairsAreConfirmedByTheAnalyser) {
         ASSERT_LT(id, heads.size());
         std::string form(item->key);
         ++checked;
-        if (agrees(analyser, form, heads[id])) ++agreed;
-        else disagreements.push_back(form + "  ~> " + heads[id]);
+        if (agrees(analyser, form, heads[id]))
+            ++agreed;
+        else
+            disagreements.push_back(form + "  ~> " + heads[id]);
     }
     for (const std::string& d : disagreements) std::printf("disagreement: %s\n", d.c_str());
-    std::printf("%llu of %llu sampled pairs confirmed by libvoikko (%.2f %%)\n", static_cast<unsigned long long>(agreed),
-                static_cast<unsigned long long>(checked), checked ? 100.0 * agreed / checked : 0.0);
+    std::printf("%llu of %llu sampled pairs confirmed by libvoikko (%.2f %%)\n",
+                static_cast<unsigned long long>(agreed), static_cast<unsigned long long>(checked),
+                checked ? 100.0 * agreed / checked : 0.0);
     EXPECT_GE(checked, 5000u);
     // The sample is the index's own, not text that changes with the packages:
     // every pair must agree, and each one that does not is printed above.

@@ -14,11 +14,11 @@
 #include <tuple>
 #include <vector>
 
+#include "../support/files.hpp"
 #include "core/analyser.hpp"
 #include "format/fst.hpp"
 #include "tests/support/finnish_text.hpp"
 #include "tests/voikko/libvoikko.hpp"
-#include "../support/files.hpp"
 
 using namespace orvello;
 namespace fs = std::filesystem;
@@ -28,30 +28,43 @@ namespace {
 // One reading as both analysers can state it, in libvoikko's own words.
 using Reading = std::array<std::string, 11>;
 
-const char* const kKeys[] = {"BASEFORM", "CLASS", "SIJAMUOTO", "NUMBER", "PERSON", "TENSE",
-                             "MOOD", "PARTICIPLE", "COMPARISON", "POSSESSIVE", "CLITICS"};
+const char* const kKeys[] = {"BASEFORM", "CLASS",      "SIJAMUOTO",  "NUMBER",     "PERSON", "TENSE",
+                             "MOOD",     "PARTICIPLE", "COMPARISON", "POSSESSIVE", "CLITICS"};
 
 std::string voikko_word(WordClass v) {
-    constexpr const char* names[] = {"", "nimisana", "laatusana", "nimisana_laatusana", "teonsana", "seikkasana",
-                                     "huudahdussana", "etunimi", "sukunimi", "paikannimi", "nimi", "lyhenne",
-                                     "lukusana", "asemosana", "sidesana", "suhdesana", "kieltosana", "etuliite"};
+    constexpr const char* names[] = {"",           "nimisana",      "laatusana", "nimisana_laatusana", "teonsana",
+                                     "seikkasana", "huudahdussana", "etunimi",   "sukunimi",           "paikannimi",
+                                     "nimi",       "lyhenne",       "lukusana",  "asemosana",          "sidesana",
+                                     "suhdesana",  "kieltosana",    "etuliite"};
     return names[static_cast<int>(v)];
 }
 std::string voikko_word(Case v) {
-    constexpr const char* names[] = {"", "nimento", "omanto", "osanto", "olento", "tulento", "sisaolento",
-                                     "sisaeronto", "sisatulento", "ulkoolento", "ulkoeronto", "ulkotulento",
-                                     "vajanto", "seuranto", "keinonto", "kerrontosti", "kohdanto"};
+    constexpr const char* names[] = {
+        "",           "nimento",    "omanto",      "osanto",      "olento",     "tulento",
+        "sisaolento", "sisaeronto", "sisatulento", "ulkoolento",  "ulkoeronto", "ulkotulento",
+        "vajanto",    "seuranto",   "keinonto",    "kerrontosti", "kohdanto"};
     return names[static_cast<int>(v)];
 }
 std::string voikko_word(Number v) { return v == Number::Singular ? "singular" : v == Number::Plural ? "plural" : ""; }
-std::string voikko_word(Tense v) { return v == Tense::Present ? "present_simple" : v == Tense::Past ? "past_imperfective" : ""; }
+std::string voikko_word(Tense v) {
+    return v == Tense::Present ? "present_simple" : v == Tense::Past ? "past_imperfective" : "";
+}
 std::string voikko_word(Mood v) {
-    constexpr const char* names[] = {"", "indicative", "conditional", "imperative", "potential", "A-infinitive",
-                                     "E-infinitive", "MA-infinitive", "MINEN-infinitive", "MAINEN-infinitive"};
+    constexpr const char* names[] = {"",
+                                     "indicative",
+                                     "conditional",
+                                     "imperative",
+                                     "potential",
+                                     "A-infinitive",
+                                     "E-infinitive",
+                                     "MA-infinitive",
+                                     "MINEN-infinitive",
+                                     "MAINEN-infinitive"};
     return names[static_cast<int>(v)];
 }
 std::string voikko_word(Participle v) {
-    constexpr const char* names[] = {"", "present_active", "present_passive", "past_active", "past_passive", "agent", "negation"};
+    constexpr const char* names[] = {"",      "present_active", "present_passive", "past_active", "past_passive",
+                                     "agent", "negation"};
     return names[static_cast<int>(v)];
 }
 std::string voikko_word(Comparison v) {
@@ -64,24 +77,32 @@ std::string voikko_word(Possessive v) {
 }
 
 Reading ours(const WordAnalysis& w) {
-    std::string person = w.person != Person::None ? std::to_string(static_cast<int>(w.person))
-                         : w.voice == Voice::Passive ? "4" : "";
+    std::string person = w.person != Person::None    ? std::to_string(static_cast<int>(w.person))
+                         : w.voice == Voice::Passive ? "4"
+                                                     : "";
     // libvoikko reports the tagged particles only.
     std::string clitics;
     if (w.clitics & CliticKin) clitics += "kin ";
     if (w.clitics & CliticKaan) clitics += "kaan ";
     if (w.clitics & CliticKo) clitics += "ko ";
-    return {w.base, voikko_word(w.word_class), voikko_word(w.grammatical_case), voikko_word(w.number), person,
-            voikko_word(w.tense), voikko_word(w.mood), voikko_word(w.participle), voikko_word(w.comparison),
-            voikko_word(w.possessive), clitics};
+    return {w.base,
+            voikko_word(w.word_class),
+            voikko_word(w.grammatical_case),
+            voikko_word(w.number),
+            person,
+            voikko_word(w.tense),
+            voikko_word(w.mood),
+            voikko_word(w.participle),
+            voikko_word(w.comparison),
+            voikko_word(w.possessive),
+            clitics};
 }
 
 // libvoikko's readings of `word`, with its two particle attributes as one.
 std::set<Reading> libvoikko_readings(const oracle::VoikkoAnalyser& voikko, const std::string& word) {
     std::set<Reading> out;
-    for (const auto& v : voikko.attributes(word, {"BASEFORM", "CLASS", "SIJAMUOTO", "NUMBER", "PERSON", "TENSE",
-                                                  "MOOD", "PARTICIPLE", "COMPARISON", "POSSESSIVE", "FOCUS",
-                                                  "KYSYMYSLIITE"})) {
+    for (const auto& v : voikko.attributes(word, {"BASEFORM", "CLASS", "SIJAMUOTO", "NUMBER", "PERSON", "TENSE", "MOOD",
+                                                  "PARTICIPLE", "COMPARISON", "POSSESSIVE", "FOCUS", "KYSYMYSLIITE"})) {
         Reading r;
         for (std::size_t k = 0; k + 1 < r.size(); ++k) r[k] = v[k];
         if (!v[10].empty()) r.back() += v[10] + " ";
@@ -104,8 +125,9 @@ std::string show(const std::set<Reading>& readings) {
 // The words on which the two analysers are known to differ, and why. Any
 // other difference fails the test, and so does one of these that is gone.
 const std::map<std::string, const char*> kKnownDifferences = {
-    {"2-metyylibutaanistani", "libvoikko gives it no reading; ours: the elative of 2-metyylibutaani with a "
-                              "first-person possessive suffix"},
+    {"2-metyylibutaanistani",
+     "libvoikko gives it no reading; ours: the elative of 2-metyylibutaani with a "
+     "first-person possessive suffix"},
 };
 
 // Words checked whatever the sample and the installed text hold, with the
@@ -113,11 +135,25 @@ const std::map<std::string, const char*> kKnownDifferences = {
 // of the form index, -sti adverbs (which have no number), forms of function
 // words, particles, compounds and participles.
 const std::pair<const char*, std::size_t> kPinnedWords[] = {
-    {"yksinkertaistuttavin", 7}, {"kaksinkertaistuttavaiseni", 4}, {"kansainvälisesti", 1}, {"nopeasti", 1},
-    {"epäsuorasti", 2},          {"paremmin", 1},                  {"kuulin", 2},           {"olen", 1},
-    {"en", 1},                   {"hänen", 1},                     {"tämän", 1},            {"alla", 1},
-    {"Helsingissä", 1},          {"juoksisinko", 1},               {"pakettiluettelon", 1}, {"sanoneetpahan", 1},
-    {"talossakinhan", 1},        {"maan", 2},                      {"suomalaiset", 1},
+    {"yksinkertaistuttavin", 7},
+    {"kaksinkertaistuttavaiseni", 4},
+    {"kansainvälisesti", 1},
+    {"nopeasti", 1},
+    {"epäsuorasti", 2},
+    {"paremmin", 1},
+    {"kuulin", 2},
+    {"olen", 1},
+    {"en", 1},
+    {"hänen", 1},
+    {"tämän", 1},
+    {"alla", 1},
+    {"Helsingissä", 1},
+    {"juoksisinko", 1},
+    {"pakettiluettelon", 1},
+    {"sanoneetpahan", 1},
+    {"talossakinhan", 1},
+    {"maan", 2},
+    {"suomalaiset", 1},
 };
 
 // Every step-th key of the form index.
@@ -171,12 +207,13 @@ TEST(AnalyserAgreement, ReadingsEqualLibvoikkosForSampledWords) {
         differing.insert(word);
         if (kKnownDifferences.contains(word)) continue;
         unexpected.insert(word);
-        std::printf("differs: %s\n    ours:%s\n    libvoikko:%s\n", word.c_str(), show(mine).c_str(), show(theirs).c_str());
+        std::printf("differs: %s\n    ours:%s\n    libvoikko:%s\n", word.c_str(), show(mine).c_str(),
+                    show(theirs).c_str());
     }
-    std::printf("%zu words (%zu from the form index, %zu distinct running-text tokens from %zu catalogues), "
-                "%zu analysed by libvoikko; %zu differ, %zu of them not known to\n",
-                words.size(), from_index, from_text, text.files_read.size(), analysed, differing.size(),
-                unexpected.size());
+    std::printf(
+        "%zu words (%zu from the form index, %zu distinct running-text tokens from %zu catalogues), "
+        "%zu analysed by libvoikko; %zu differ, %zu of them not known to\n",
+        words.size(), from_index, from_text, text.files_read.size(), analysed, differing.size(), unexpected.size());
     EXPECT_GE(words.size(), 50000u);
     EXPECT_GE(from_text, 5000u) << "too little running text: are the packages of scripts/install-deps.sh installed?";
     EXPECT_TRUE(unexpected.empty()) << unexpected.size() << " words differ that are not known to (printed above)";

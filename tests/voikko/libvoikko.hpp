@@ -4,12 +4,12 @@
 
 #include <libvoikko/voikko.h>
 
-#include "format/utf8.hpp"
-
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "format/utf8.hpp"
 
 namespace orvello::oracle {
 
@@ -19,8 +19,10 @@ inline std::string lower(std::string_view s) {
     std::string out;
     for (Utf8Char c : Utf8Chars(s)) {
         char32_t v = c.value;
-        if ((v >= U'A' && v <= U'Z') || (v >= 0xC0 && v <= 0xDE && v != 0xD7)) v += 32;
-        else if (v == 0x160 || v == 0x17D) v += 1;
+        if ((v >= U'A' && v <= U'Z') || (v >= 0xC0 && v <= 0xDE && v != 0xD7))
+            v += 32;
+        else if (v == 0x160 || v == 0x17D)
+            v += 1;
         append_utf8(out, v);
     }
     return out;
@@ -37,7 +39,6 @@ inline std::string upper_initial(std::string_view s) {
     }
     return out;
 }
-
 
 struct VoikkoAnalysis {
     std::string fst_output, baseform;
