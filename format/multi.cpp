@@ -18,7 +18,10 @@ Result<MultiTable> decode_multi_table(Bytes file) {
     return MultiTable{count, file.subspan(header_size, offsets_size), file.subspan(header_size + offsets_size)};
 }
 
-Result<MultiEntry> multi_entry(const MultiTable& table, std::uint32_t index) {
+namespace {
+
+// The bytes of entry `index`'s ids, checked to lie within the body.
+Result<Bytes> entry_ids(const MultiTable& table, std::uint32_t index) {
     if (index >= table.count) return fail(fmt::format("multi index {} out of range", index));
     auto offset = read_u32(table.offsets, 4 * std::size_t{index});
     const std::size_t body_size = table.body.size();
@@ -26,21 +29,28 @@ Result<MultiEntry> multi_entry(const MultiTable& table, std::uint32_t index) {
     const std::size_t p = *offset;
     const std::size_t n = table.body[p];
     if (p + 1 + 4 * n > body_size) return fail("truncated multi ids");
-    MultiEntry ids;
-    ids.reserve(n);
-    for (std::size_t k = 0; k < n; ++k) ids.push_back(*read_u32(table.body, p + 1 + 4 * k));
-    return ids;
+    return table.body.subspan(p + 1, 4 * n);
 }
 
-Result<MultiEntry> value_ids(const MultiTable& table, std::uint64_t value, std::uint32_t base_count) {
+}  // namespace
+
+Result<MultiEntry> multi_entry(const MultiTable& table, std::uint32_t index) {
+    auto bytes = entry_ids(table, index);
+    if (!bytes) return fail(bytes.error());
+    const ValueIds ids(*bytes);
+    return MultiEntry(ids.begin(), ids.end());
+}
+
+Result<ValueIds> value_ids(const MultiTable& table, std::uint64_t value, std::uint32_t base_count) {
     const auto low = static_cast<std::uint32_t>(value);
     if ((low & multi_value_flag) == 0) {
         if (low >= base_count) return fail(fmt::format("base id {} out of range", low));
-        return MultiEntry{low};
+        return ValueIds(low);
     }
-    auto ids = multi_entry(table, low & ~multi_value_flag);
-    if (!ids) return ids;
-    for (std::uint32_t id : *ids)
+    auto bytes = entry_ids(table, low & ~multi_value_flag);
+    if (!bytes) return fail(bytes.error());
+    const ValueIds ids(*bytes);
+    for (std::uint32_t id : ids)
         if (id >= base_count) return fail(fmt::format("multi base id {} out of range", id));
     return ids;
 }
