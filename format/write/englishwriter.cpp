@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <tuple>
 
@@ -92,9 +93,12 @@ Result<EnglishImages> encode_english_index(const std::vector<EnglishSource>& hea
             if (group.empty() || group.back()->id != postings[i].id) group.push_back(&postings[i]);
         out.largest = std::max<std::uint64_t>(out.largest, group.size());
         if (group.size() > max_multi_ids) {
-            // Keep those a user is likeliest to want: where the key comes earliest.
-            std::stable_sort(group.begin(), group.end(), [](const Posting* a, const Posting* b) {
-                return std::tie(a->meaning, a->item) < std::tie(b->meaning, b->item);
+            // Keep those a user is likeliest to want: where the key comes earliest,
+            // ties in the postings' order. (A plain sort with that order: GCC 12's
+            // stable_sort frees its buffer in a way AddressSanitizer reports.)
+            std::sort(group.begin(), group.end(), [](const Posting* a, const Posting* b) {
+                return std::tie(a->meaning, a->item) < std::tie(b->meaning, b->item) ||
+                       (std::tie(a->meaning, a->item) == std::tie(b->meaning, b->item) && std::less<>{}(a, b));
             });
             group.resize(max_multi_ids);
             ++out.capped;
