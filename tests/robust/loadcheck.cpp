@@ -1,4 +1,4 @@
-// Loads the compiled-in data sets the way start-up does and walks them the
+// Loads the compiled-in data sets the way start-up does (load_data) and walks them the
 // way a session would: searches, analyses and entry lookups. Exits 1 on a
 // load error. Meant to run under valgrind, which then sees every read of the
 // images and every allocation of the loaders.
@@ -6,31 +6,23 @@
 #include <string>
 #include <string_view>
 
-#include "core/dictionary.hpp"
-#include "core/english.hpp"
-#include "core/formindex.hpp"
+#include "core/datasets.hpp"
 #include "embedded/images.hpp"
 #include "format/report.hpp"
 
 int main() {
     using namespace orvello;
     namespace e = embedded;
-    auto dictionary = load_dictionary(e::glosses_fst(), e::glosses_bin());
-    if (!dictionary) {
-        std::fputs(format_report(dictionary.error()).c_str(), stderr);
+    const Images images{e::glosses_fst(), e::glosses_bin(), e::inflections_fst(), e::inflections_multi(),
+                        e::mor_vfst(),    e::english_fst(), e::english_multi(),   e::commonness()};
+    auto data = load_data(images);
+    if (!data) {
+        std::fputs(format_report(data.error()).c_str(), stderr);
         return 1;
     }
-    auto form_index = load_form_index(e::inflections_fst(), e::inflections_multi(), dictionary->base_words);
-    if (!form_index) {
-        std::fputs(format_report(form_index.error()).c_str(), stderr);
-        return 1;
-    }
-
-    auto english = load_english_index(e::english_fst(), e::english_multi());
-    if (!english) {
-        std::fputs(format_report(english.error()).c_str(), stderr);
-        return 1;
-    }
+    const Dictionary* dictionary = &data->dictionary;
+    const FormIndex* form_index = &data->form_index;
+    const EnglishIndex* english = &data->english;
 
     std::size_t entries = 0, forms = 0, words = 0, translations = 0;
     for (std::string_view query : {"house", "to r", "x", "\xff"})
