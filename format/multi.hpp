@@ -44,12 +44,8 @@ public:
     explicit ValueIds(Bytes entry_ids) : ids_(entry_ids), many_(true) {}
 
     std::size_t size() const { return many_ ? ids_.size() / 4 : 1; }
-    std::uint32_t operator[](std::size_t i) const {
-        if (!many_) return single_;
-        const std::uint8_t* p = ids_.data() + 4 * i;
-        return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-               std::uint32_t{p[3]} << 24;
-    }
+    // `i` below size(): the entry's bounds were checked when it was read.
+    std::uint32_t operator[](std::size_t i) const { return many_ ? *read_u32(ids_, 4 * i) : single_; }
 
     class iterator {
     public:
